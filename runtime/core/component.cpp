@@ -1,0 +1,45 @@
+// Component glue: services and lifecycle requests forwarded to the world.
+#include "engine/component.h"
+
+#include "engine/context.h"
+#include "engine/object.h"
+#include "engine/reflect.h"
+#include "engine/world.h"
+
+namespace engine {
+
+const std::string& Component::name() const { return object_->name(); }
+const std::string& Component::tag() const { return object_->tag(); }
+
+const std::string& Component::typeName() const {
+    static const std::string unknown = "Component";
+    return type_ ? type_->name : unknown;
+}
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    object_->world().componentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
+
+SequenceId Component::startSequence(Sequence sequence) { return world().startSequence(*this, std::move(sequence)); }
+void Component::stopSequence(SequenceId id) { world().stopSequence(*this, id); }
+void Component::stopAllSequences() { world().stopSequences(*this); }
+
+void Component::invoke(const std::string& method, float delaySeconds) { world().invoke(*this, method, delaySeconds); }
+void Component::cancelInvoke(const std::string& method) { world().cancelInvoke(*this, &method); }
+void Component::cancelInvoke() { world().cancelInvoke(*this, nullptr); }
+bool Component::isInvoking(const std::string& method) const { return world().isInvoking(*this, method); }
+
+World& Component::world() const { return object_->world(); }
+Context& Component::context() const { return object_->world().context(); }
+Time& Component::time() const { return context().time; }
+Log& Component::log() const { return context().log; }
+Random& Component::random() const { return context().random; }
+PersistentStore& Component::store() const { return *context().store; }
+Audio& Component::audio() const { return *context().audio; }
+Application& Component::app() const { return context().app; }
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+// The persistent store on one SQLite file.
+//
+// Every value lives in memory, loaded when the store opens; reads never touch the file.
+// Writes change memory at once and join a pending set that save() commits in a single
+// transaction. Closing the store (its destructor) commits what is still pending; a crash
+// loses only what was never saved, and the file always holds exactly one committed state.
+//
+// A file that is not ours or is damaged is never written to: it is moved aside next to
+// itself as '<name>.damaged-YYYYMMDD-HHMMSS' (with its -wal/-shm), one log line says so,
+// and the store starts on defaults with a fresh file. If even that fails the store keeps
+// working in memory only, and every save() reports failure.
+//
+// Not thread-safe: one owner thread, like the rest of the game state.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "engine/log.h"
+#include "engine/store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace runtime {
+
+class SqliteStore final : public engine::PersistentStore {
+public:
+    // How hard a commit pushes data to the disk (SQLite's synchronous setting, WAL mode).
+    //  Normal: a committed save survives the game being killed at any moment.
+    //  Full:   it also survives the machine losing power right after save() returns.
+    enum class Sync { Normal, Full };
+    static constexpr Sync kDefaultSync = Sync::Full;
+
+    // The database file's name inside the data folder.
+    static constexpr const char* kFileName = "store.db";
+
+    // $XDG_DATA_HOME/vormel, else $HOME/.local/share/vormel; never a trailing slash.
+    static std::string defaultDataDir();
+
+    // Opens (or creates, with any missing parent folders) the database at `path`. Never
+    // throws for a bad or unreachable file; problems go to `log`, which must outlive the store.
+    SqliteStore(std::string path, engine::Log& log, Sync sync = kDefaultSync);
+    // Normal application close: commits whatever is still pending.
+    ~SqliteStore() override;
+
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    int getInt(const std::string& key, int defaultValue = 0) const override;
+    std::string getString(const std::string& key, const std::string& defaultValue = "") const override;
+    bool hasKey(const std::string& key) const override;
+
+    void setInt(const std::string& key, int value) override;
+    void setString(const std::string& key, const std::string& value) override;
+    void deleteKey(const std::string& key) override;
+    void deleteAll() override;
+
+    bool save() override;
+
+    const std::string& path() const { return path_; }
+    // False when the file could not be opened or created: changes then live in memory only.
+    bool isPersistent() const { return db_ != nullptr; }
+
+private:
+    using Value = std::variant<int, std::string>;
+
+    struct StatementDeleter {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+    void open();
+    bool openForWriting(bool createSchema, std::string& error);
+    void closeDatabase();
+    bool commitPending();
+
+    std::string path_;
+    engine::Log& log_;
+    Sync sync_;
+
+    std::map<std::string, Value> values_;
+    // Key -> new value, or nullopt for a deletion; applied after the 'delete all' marker.
+    std::map<std::string, std::optional<Value>> pending_;
+    bool pendingDeleteAll_ = false;
+
+    sqlite3* db_ = nullptr;
+    Statement begin_, commit_, rollback_, upsert_, erase_, eraseAll_;
+};
+
+}  // namespace runtime
