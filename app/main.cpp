@@ -1,1 +1,39 @@
-int main() { return 0; }
+// The game. Headless runs go as fast as the machine allows with a fixed frame time and
+// print the developer log; the windowed game builds on the same host.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "runtime/host/game_host.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = app::parseOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "vormel: %s\n%s\n", error.c_str(), app::usage());
+        return 2;
+    }
+    if (options->help) {
+        std::printf("%s\n", app::usage());
+        return 0;
+    }
+    if (!options->headless) std::printf("vormel: no window in this build yet; running headless.\n");
+
+    runtime::HostOptions host;
+    host.contentDir = options->contentDir.empty() ? runtime::findContentDir(argv[0]) : options->contentDir;
+    host.dataDir = options->dataDir;
+    host.seed = options->seed;
+    runtime::GameHost game(host);
+    if (!game.setupError().empty()) return 1;
+    if (options->offline) game.context().app.setReachability(engine::Reachability::NotReachable);
+    std::string first = options->scene;
+    if (first.empty() && !game.world().buildScenes().empty()) first = game.world().buildScenes().front().name;
+    if (!game.start(first)) return 1;
+
+    long frames = options->frames >= 0 ? options->frames : 600;
+    for (long i = 0; i < frames && !game.context().app.quitRequested(); ++i) game.frame(options->dt);
+    std::fflush(stdout);
+    return 0;
+}

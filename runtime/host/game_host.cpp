@@ -24,6 +24,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
         });
     openStore();
     world_ = std::make_unique<engine::World>(*context_);
+    installServices();
     std::vector<engine::SceneEntry> scenes;
     if (!readBuildList(options_.contentDir, scenes, setupError_)) context_->log.error(setupError_);
     world_->setBuildScenes(std::move(scenes), options_.contentDir + "/scenes");
@@ -31,6 +32,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
 
 GameHost::~GameHost() {
     world_.reset();
+    services_.clear();
     store_.reset();  // a normal close commits
 }
 
@@ -38,6 +40,11 @@ void GameHost::openStore() {
     if (options_.dataDir.empty()) options_.dataDir = SqliteStore::defaultDataDir();
     store_ = std::make_unique<SqliteStore>(options_.dataDir + "/" + SqliteStore::kFileName, context_->log);
     context_->store = store_.get();
+}
+
+// Every backend a game runs on (physics, navigation, audio, UI, ...) is made here, one
+// line each, in the order they must step.
+void GameHost::installServices() {
 }
 
 bool GameHost::start(const std::string& scene) { return world_->loadSceneNow(scene); }

@@ -45,12 +45,19 @@ public:
     // The same without the commit: what a crash leaves behind.
     void reopenStoreAfterCrash();
 
+    // A backend the host owns for the life of the game.
+    struct Service {
+        virtual ~Service() = default;
+    };
+
 private:
     void openStore();
+    void installServices();
 
     HostOptions options_;
     std::unique_ptr<engine::Context> context_;
     std::unique_ptr<SqliteStore> store_;
+    std::vector<std::unique_ptr<Service>> services_;  // destroyed after the world
     std::unique_ptr<engine::World> world_;
     std::string setupError_;
 };

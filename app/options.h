@@ -1,0 +1,27 @@
+// Command-line flags of the game binary.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string scene;          // first scene; the build list's first when empty
+    long frames = -1;           // frames to run; -1: until the game quits (headless: 600)
+    float dt = 1.0f / 60.0f;    // seconds per frame in headless runs
+    uint32_t seed = 1;
+    std::string dataDir;        // the store's folder; the user's data folder when empty
+    std::string contentDir;     // the game's content; found beside the binary when empty
+    bool offline = false;       // report the network unreachable
+    bool help = false;
+};
+
+// Parses argv; on a bad flag returns nullopt and sets `error` to a one-line message.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+const char* usage();
+
+}  // namespace app

@@ -1,0 +1,1 @@
+list(APPEND VORMEL_SCENARIOS engine/runner.json)
