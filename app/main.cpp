@@ -33,7 +33,16 @@ int main(int argc, char** argv) {
     if (!game.start(first)) return 1;
 
     long frames = options->frames >= 0 ? options->frames : 600;
-    for (long i = 0; i < frames && !game.context().app.quitRequested(); ++i) game.frame(options->dt);
+    // Scene changes are part of what a headless run shows.
+    std::string scene = game.world().activeSceneName();
+    std::printf("vormel: scene %s\n", scene.c_str());
+    for (long i = 0; i < frames && !game.context().app.quitRequested(); ++i) {
+        game.frame(options->dt);
+        if (game.world().activeSceneName() != scene) {
+            scene = game.world().activeSceneName();
+            std::printf("vormel: scene %s at %.2f s\n", scene.c_str(), game.context().time.unscaledTime());
+        }
+    }
     std::fflush(stdout);
     return 0;
 }
