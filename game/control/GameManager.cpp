@@ -1,0 +1,173 @@
+#include "game/control/GameManager.h"
+
+#include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/format.h"
+#include "engine/log.h"
+#include "engine/reflect.h"
+#include "engine/time.h"
+#include "engine/world.h"
+#include "state/Preferences.h"
+
+bool GameManager::isGameOver = false;
+bool GameManager::isLevelComplete = false;
+
+namespace {
+
+void show(engine::SceneObject* o) {
+    if (o) o->setActive(true);
+}
+
+void hide(engine::SceneObject* o) {
+    if (o) o->setActive(false);
+}
+
+}  // namespace
+
+void GameManager::start() {
+    isGameOver = false;
+    isLevelComplete = false;
+    time().setTimeScale(1);
+    audio().setPaused(false);
+    selectedPlayer = Preferences::Instance().Itemselected();
+    if (TotalCoins) TotalCoins->text = engine::toText(Preferences::Instance().Coins());
+    show(GamePlayTip);
+    startSequence(GamePlayTipoff());
+}
+
+void GameManager::update() {
+    if (isGameOver) {
+        GameOverFunc(5);
+        return;
+    }
+    if (isLevelComplete) levelComplete(2);
+}
+
+engine::Sequence GameManager::GamePlayTipoff() {
+    co_await engine::seconds(10);
+    hide(GamePlayTip);
+}
+
+void GameManager::GameOverFunc(float time) {
+    if (gameOverStarted_) return;
+    gameOverStarted_ = true;
+    startSequence(waitGameOver(time));
+}
+
+void GameManager::levelComplete(float time) {
+    if (levelCompleteStarted_) return;
+    levelCompleteStarted_ = true;
+    startSequence(waitlevelComplete(time));
+}
+
+engine::Sequence GameManager::waitGameOver(float time) {
+    co_await engine::seconds(time);
+    hide(throwInjectioUI);
+    show(GameOver);
+    hide(GamePlayPanel);
+    hide(touchControls);
+    audio().setPaused(true);
+    hide(BloodFactor);
+    this->time().setTimeScale(0);
+}
+
+engine::Sequence GameManager::waitlevelComplete(float time) {
+    co_await engine::seconds(time);
+    hide(throwInjectioUI);
+    this->time().setTimeScale(0);
+    if (Preferences::Instance().RateUs() != 0)
+        show(LevelComplete);
+    else
+        show(RateUsPanel);
+    for (engine::SceneObject* o : {GamePlayPanel, BloodFactor, touchControls, code, AllVormels, FPSPlayer, Timebar, Countdowner})
+        hide(o);
+}
+
+void GameManager::btn_pause() {
+    time().setTimeScale(0);
+    show(pausePanel);
+    hide(GamePlayPanel);
+    hide(touchControls);
+    audio().setPaused(true);
+}
+
+void GameManager::btn_resume() {
+    time().setTimeScale(1);
+    hide(pausePanel);
+    show(GamePlayPanel);
+    show(touchControls);
+    audio().setPaused(false);
+}
+
+void GameManager::reloadScene() { world().loadScene(world().activeSceneBuildIndex()); }
+
+void GameManager::btn_Next() {
+    Preferences& prefs = Preferences::Instance();
+    prefs.setLevel(prefs.Level() + 1);
+    reloadScene();
+}
+
+void GameManager::btn_Replay() { reloadScene(); }
+
+void GameManager::btn_MainMenu() { world().loadScene("MainMenu"); }
+
+void GameManager::btn_Rate() {
+    app().openURL("market://details?id=" + app().identifier());
+    hide(RateUsPanel);
+    show(LevelComplete);
+    Preferences::Instance().setRateUs(1);
+}
+
+void GameManager::btnRateLatter() {
+    hide(RateUsPanel);
+    show(LevelComplete);
+    world().loadScene("MainMenu");
+    audio().setPaused(true);
+}
+
+void GameManager::SkipLevel() {}
+
+void GameManager::SuccessSkipVideo() { btn_Next(); }
+
+void GameManager::ShowSelectedPlayer() {
+    // An item without an entry shows no character; the controls still come up.
+    if (selectedPlayer >= 0 && static_cast<size_t>(selectedPlayer) < Players.size())
+        show(Players[static_cast<size_t>(selectedPlayer)]);
+    else
+        log().warning("GameManager: no character for item " + engine::toText(selectedPlayer));
+    show(touchControls);
+}
+
+VORMEL_REGISTER(GameManager) {
+    type.staticField("isGameOver", &GameManager::isGameOver);
+    type.staticField("isLevelComplete", &GameManager::isLevelComplete);
+    type.field("LevelComplete", &GameManager::LevelComplete);
+    type.field("GameOver", &GameManager::GameOver);
+    type.field("pausePanel", &GameManager::pausePanel);
+    type.field("RateUsPanel", &GameManager::RateUsPanel);
+    type.field("GamePlayPanel", &GameManager::GamePlayPanel);
+    type.field("touchControls", &GameManager::touchControls);
+    type.field("BloodFactor", &GameManager::BloodFactor);
+    type.field("throwInjectioUI", &GameManager::throwInjectioUI);
+    type.field("AllVormels", &GameManager::AllVormels);
+    type.field("FPSPlayer", &GameManager::FPSPlayer);
+    type.field("code", &GameManager::code);
+    type.field("GamePlayTip", &GameManager::GamePlayTip);
+    type.field("Timebar", &GameManager::Timebar);
+    type.field("Countdowner", &GameManager::Countdowner);
+    type.field("TotalCoins", &GameManager::TotalCoins);
+    type.field("Players", &GameManager::Players);
+    type.field("selectedPlayer", &GameManager::selectedPlayer);
+    type.method("btn_pause", &GameManager::btn_pause);
+    type.method("btn_resume", &GameManager::btn_resume);
+    type.method("btn_Next", &GameManager::btn_Next);
+    type.method("btn_Replay", &GameManager::btn_Replay);
+    type.method("btn_MainMenu", &GameManager::btn_MainMenu);
+    type.method("btn_Rate", &GameManager::btn_Rate);
+    type.method("btnRateLatter", &GameManager::btnRateLatter);
+    type.method("SkipLevel", &GameManager::SkipLevel);
+    type.method("SuccessSkipVideo", &GameManager::SuccessSkipVideo);
+    type.method("GameOverFunc", &GameManager::GameOverFunc);
+    type.method("levelComplete", &GameManager::levelComplete);
+    type.method("ShowSelectedPlayer", &GameManager::ShowSelectedPlayer);
+}

@@ -1,0 +1,4 @@
+list(APPEND VORMEL_SCENARIOS
+  state/scene_changes.json
+  state/splash_screen.json
+)
