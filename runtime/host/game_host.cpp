@@ -7,11 +7,28 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/input.h"
 #include "engine/reflect.h"
 #include "runtime/core/json_value.h"
 #include "runtime/store/sqlite_store.h"
+#include "runtime/ui/ui_system.h"
 
 namespace runtime {
+
+namespace {
+
+// The input state and the UI: layout, hit tests and the routing of the pointers.
+struct UiService : GameHost::Service {
+    engine::Input input;
+    UiSystem ui;
+    UiService(engine::Context& context, engine::World& world) : input(context.time), ui(world, input) {
+        world.addSystem(&ui);
+        context.input = &input;
+        context.ui = &ui;
+    }
+};
+
+}  // namespace
 
 GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     context_ = std::make_unique<engine::Context>();
@@ -45,6 +62,7 @@ void GameHost::openStore() {
 // Every backend a game runs on (physics, navigation, audio, UI, ...) is made here, one
 // line each, in the order they must step.
 void GameHost::installServices() {
+    services_.push_back(std::make_unique<UiService>(*context_, *world_));
 }
 
 bool GameHost::start(const std::string& scene) { return world_->loadSceneNow(scene); }
@@ -57,7 +75,7 @@ void GameHost::reopenStore() {
 
 void GameHost::reopenStoreAfterCrash() {
     context_->store = nullptr;
-    // store_->abandon();
+    store_->abandon();  // what was not committed is lost
     store_.reset();
     openStore();
 }

@@ -61,6 +61,10 @@ public:
 
     bool save() override;
 
+    // Closes the file without committing what is pending, as if the game had been killed:
+    // the file keeps its last committed state. Only destruction may follow.
+    void abandon();
+
     const std::string& path() const { return path_; }
     // False when the file could not be opened or created: changes then live in memory only.
     bool isPersistent() const { return db_ != nullptr; }

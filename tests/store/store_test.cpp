@@ -1,6 +1,4 @@
 // The SQLite store, tested on real files in a temporary folder.
-#include "runtime/store/sqlite_store.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,8 +22,11 @@
 #include <variant>
 #include <vector>
 
+#include "runtime/store/sqlite_store.h"
+
 namespace fs = std::filesystem;
 using runtime::SqliteStore;
+using namespace std::string_literals;
 
 namespace {
 
@@ -114,11 +115,21 @@ bool apply(SqliteStore& store, const std::vector<Op>& ops) {
     bool saved = true;
     for (const Op& op : ops) {
         switch (op.kind) {
-            case Op::SetInt: store.setInt(op.key, op.number); break;
-            case Op::SetString: store.setString(op.key, op.text); break;
-            case Op::Delete: store.deleteKey(op.key); break;
-            case Op::DeleteAll: store.deleteAll(); break;
-            case Op::Save: saved = store.save() && saved; break;
+            case Op::SetInt:
+                store.setInt(op.key, op.number);
+                break;
+            case Op::SetString:
+                store.setString(op.key, op.text);
+                break;
+            case Op::Delete:
+                store.deleteKey(op.key);
+                break;
+            case Op::DeleteAll:
+                store.deleteAll();
+                break;
+            case Op::Save:
+                saved = store.save() && saved;
+                break;
         }
     }
     return saved;
@@ -154,7 +165,8 @@ void expectReads(const SqliteStore& store, const std::vector<Expect>& expects) {
 enum class Then {
     ReadAtOnce,      // read from the same store
     CloseAndReopen,  // normal close, then a new store on the file
-    CrashAndReopen,  // the writing process dies without closing, then a new store
+    CrashAndReopen,  // the writing process dies without closing (and, separately, the
+                     // store is abandoned), then a new store
 };
 
 struct BehaviourCase {
@@ -165,7 +177,7 @@ struct BehaviourCase {
 };
 
 const std::string kOddKey = "it's'; DROP TABLE kv; --";
-const std::string kOddText = std::string("line\nquote' \"dq\" nul\0end \xC3\xBC", 29);
+const std::string kOddText = "line\nquote' \"dq\" nul\0end \xC3\xBC"s;  // with a NUL inside
 
 const BehaviourCase kBehaviourCases[] = {
     {"AbsentKeysReadAsTheCallersDefault", {}, Then::ReadAtOnce, {{"missing", Absent{}}, {"", Absent{}}}},
@@ -173,7 +185,9 @@ const BehaviourCase kBehaviourCases[] = {
      {setInt("hp", 3), setString("name", "Ilse"), setInt("hp", 2)},
      Then::ReadAtOnce,
      {{"hp", 2}, {"name", std::string("Ilse")}}},
-    {"TextReplacesIntUnderTheSameKey", {setInt("k", 1), setString("k", "one")}, Then::ReadAtOnce,
+    {"TextReplacesIntUnderTheSameKey",
+     {setInt("k", 1), setString("k", "one")},
+     Then::ReadAtOnce,
      {{"k", std::string("one")}}},
     {"IntReplacesTextUnderTheSameKey", {setString("k", "one"), setInt("k", 1)}, Then::ReadAtOnce, {{"k", 1}}},
     {"DeleteKeyRemovesOnlyThatKey",
@@ -215,6 +229,16 @@ TEST_P(StoreBehaviour, ReadsMatch) {
     const std::string path = dir.file("nested/folder/store.db");  // folders are created on open
     engine::Log log;
 
+    if (c.then == Then::CrashAndReopen) {  // abandon() must leave what a real crash leaves
+        TempDir abandonDir;
+        const std::string abandonPath = abandonDir.file("store.db");
+        {
+            SqliteStore store(abandonPath, log);
+            EXPECT_TRUE(apply(store, c.ops));
+            store.abandon();
+        }
+        expectReads(SqliteStore(abandonPath, log), c.expect);
+    }
     switch (c.then) {
         case Then::ReadAtOnce: {
             SqliteStore store(path, log);
@@ -295,7 +319,7 @@ std::string realStoreFile(const TempDir& scratch) {
 struct DamageCase {
     const char* name;
     std::function<std::string(const TempDir& scratch)> makeFile;  // returns the file's bytes
-    std::optional<std::string> walBytes;                           // a -wal file next to it
+    std::optional<std::string> walBytes;                          // a -wal file next to it
     bool damaged;
 };
 
@@ -421,7 +445,7 @@ TEST(DamagedFileRepeated, NeverReplacesAnEarlierMovedAsideFile) {
 struct MemoryOnlyCase {
     const char* name;
     std::function<std::string(const TempDir& dir)> prepare;  // returns the store path
-    std::string originalBytes;                                // left untouched at that path
+    std::string originalBytes;                               // left untouched at that path
 };
 
 const MemoryOnlyCase kMemoryOnlyCases[] = {
@@ -584,8 +608,7 @@ TEST_P(KilledWhileCommitting, ReopensOnExactlyTheLastCommittedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sync, KilledWhileCommitting,
-                         testing::Values(SqliteStore::Sync::Full, SqliteStore::Sync::Normal),
-                         [](const auto& info) {
+                         testing::Values(SqliteStore::Sync::Full, SqliteStore::Sync::Normal), [](const auto& info) {
                              return std::string(info.param == SqliteStore::Sync::Full ? "Full" : "Normal");
                          });
 
