@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/input.h"
 #include "engine/reflect.h"
 #include "engine/ui.h"
 #include "runtime/core/json_value.h"
@@ -114,6 +115,23 @@ std::string setStatic(const std::string& name, const json& value) {
     return e.empty() ? "" : name + ": " + e;
 }
 
+// The centre of a shown element, checked to take the pointer there as a finger would
+// find it: the element itself, one inside it, or the element it lies in.
+std::string pointAt(ScenarioRun& run, const json& ref, engine::Vec2& at) {
+    if (!run.context().ui || !run.context().input) return "this game has no UI service";
+    std::string error;
+    engine::SceneObject* o = run.object(ref, error);
+    if (!o) return error;
+    auto rect = run.context().ui->screenRect(*o);
+    if (!rect) return refText(ref) + " is not shown on a canvas (hidden, or under no canvas)";
+    at = rect->centre();
+    engine::SceneObject* hit = run.context().ui->hitTest(at);
+    if (!hit) return refText(ref) + ": nothing takes the pointer at its centre";
+    if (hit != o && !hit->isDescendantOf(*o) && !o->isDescendantOf(*hit))
+        return refText(ref) + " is covered by @" + hit->path() + " at its centre";
+    return "";
+}
+
 void registerBuiltins() {
     auto& S = steps();
     S["load"] = [](ScenarioRun& run, const json& s) -> std::string {
@@ -123,7 +141,8 @@ void registerBuiltins() {
     };
     S["loadInline"] = [](ScenarioRun& run, const json& s) -> std::string {
         std::string name = s.contains("name") && s["name"].is_string() ? s["name"].get<std::string>() : "Inline";
-        if (!run.world().loadSceneTextNow(name, s["loadInline"].dump())) return run.world().lastLoadError();
+        int buildIndex = s.contains("buildIndex") && s["buildIndex"].is_number_integer() ? s["buildIndex"].get<int>() : -1;
+        if (!run.world().loadSceneTextNow(name, s["loadInline"].dump(), buildIndex)) return run.world().lastLoadError();
         return "";
     };
     S["frames"] = [](ScenarioRun& run, const json& s) -> std::string {
@@ -228,6 +247,52 @@ void registerBuiltins() {
         auto r = reachabilityFrom(s["reachability"].is_string() ? s["reachability"].get<std::string>() : "", ok);
         if (!ok) return "expected \"none\", \"carrier\" or \"local\"";
         run.context().app.setReachability(r);
+        return "";
+    };
+    S["tap"] = [](ScenarioRun& run, const json& s) -> std::string {
+        engine::Vec2 at;
+        std::string e = pointAt(run, s["tap"], at);
+        if (!e.empty()) return e;
+        run.context().input->postPointer({0, engine::PointerPhase::Down, at});
+        run.context().input->postPointer({0, engine::PointerPhase::Up, at});
+        run.frame();
+        return "";
+    };
+    S["drag"] = [](ScenarioRun& run, const json& s) -> std::string {
+        engine::Vec2 from, to;
+        std::string e = pointAt(run, s["drag"], from);
+        if (!e.empty()) return e;
+        if (s.contains("to")) {
+            std::string error;
+            engine::SceneObject* o = run.object(s["to"], error);
+            if (!o) return error;
+            auto r = run.context().ui->screenRect(*o);
+            if (!r) return refText(s["to"]) + " is not shown on a canvas";
+            to = r->centre();
+        } else if (s.contains("by") && s["by"].is_array() && s["by"].size() == 2 && s["by"][0].is_number() &&
+                   s["by"][1].is_number()) {
+            to = from + engine::Vec2(s["by"][0].get<float>(), s["by"][1].get<float>());
+        } else {
+            return "expected \"to\": \"@Obj\" or \"by\": [dx, dy] (screen pixels)";
+        }
+        int frames = s.value("frames", 10);
+        if (frames < 1) return "\"frames\" must be at least 1";
+        engine::Input& input = *run.context().input;
+        input.postPointer({0, engine::PointerPhase::Down, from});
+        run.frame();
+        for (int i = 1; i <= frames; ++i) {
+            input.postPointer({0, engine::PointerPhase::Move, from + (to - from) * (float(i) / float(frames))});
+            run.frame();
+        }
+        input.postPointer({0, engine::PointerPhase::Up, to});
+        run.frame();
+        return "";
+    };
+    S["back"] = [](ScenarioRun& run, const json&) -> std::string {
+        if (!run.context().input) return "this game has no input service";
+        run.context().input->postKey(engine::Key::Back, true);
+        run.context().input->postKey(engine::Key::Back, false);
+        run.frame();
         return "";
     };
     S["expect"] = [](ScenarioRun& run, const json& s) -> std::string {
