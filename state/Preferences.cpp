@@ -123,12 +123,7 @@ bool Preferences::isItemUnlocked(const std::string& list, int item) {
 }
 
 std::string Preferences::withItemUnlocked(const std::string& list, int item) {
-    if (isItemUnlocked(list, item)) return list;
-    if (list.empty()) return engine::toText(item);
     return list + "," + engine::toText(item);
 }
 
-void Preferences::unlockItem(int item) {
-    if (isItemUnlocked(item)) return;
-    setUnlockedItems(withItemUnlocked(_unlockedItems, item));
-}
+void Preferences::unlockItem(int item) { setUnlockedItems(withItemUnlocked(_unlockedItems, item)); }

@@ -80,7 +80,8 @@ public:
 
     // The unlocked-items list.
     bool isItemUnlocked(int item) const { return isItemUnlocked(_unlockedItems, item); }
-    // Appends the item to the list (saved at once); an item already listed is not added again.
+    // Appends "," and the item's decimal text to the list, whatever the list holds, and
+    // saves. Item selection unlocks only items it found locked, so no index comes twice.
     void unlockItem(int item);
     // The same rules on a list text.
     static bool isItemUnlocked(const std::string& list, int item);

@@ -22,6 +22,9 @@ void DaysController::start() {
 }
 
 void DaysController::update() {
+    // The next day is on its way (startScene has begun): a further death until it loads
+    // costs nothing, and the next day's start clears it.
+    if (nextDayLoading_) return;
     if (!VormelDetection::playerDead) return;
     Preferences& prefs = Preferences::Instance();
     if (prefs.Days() != 0) {
@@ -41,6 +44,7 @@ engine::Sequence DaysController::StartGame(float time, engine::SceneObject* obje
 }
 
 engine::Sequence DaysController::startScene(float time) {
+    nextDayLoading_ = true;
     co_await engine::seconds(time);
     world().loadScene("GamePlay");
 }

@@ -3,6 +3,8 @@
 // ends the day (Days - 1, CurrentDays + 1, both saved at once) and loads "GamePlay" 5 s
 // later; a death with no day left raises the game-over flag.
 //
+// Once a day has ended, the death watch rests until the next day loads: a second death
+// reported during those 5 s costs no second day and cannot end the game.
 // A new day starts with the death flag clear: a death cannot be pending before its own
 // day has begun, so a replay or a new game after a game over does not start dead.
 // A stored day index without a day panel shows no panel (one log line); the intro camera
@@ -28,4 +30,7 @@ public:
     engine::Sequence StartGame(float time, engine::SceneObject* objectForHide);
     // Waits `time` s and loads the next day.
     engine::Sequence startScene(float time);
+
+private:
+    bool nextDayLoading_ = false;  // startScene has begun; the watch rests until the load
 };

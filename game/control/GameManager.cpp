@@ -36,11 +36,13 @@ void GameManager::start() {
 }
 
 void GameManager::update() {
+    // Each end sequence starts at most once per scene load from here, however long its
+    // flag stays set; game over wins a frame in which both flags are set.
     if (isGameOver) {
-        GameOverFunc(5);
+        if (!gameOverStarted_) GameOverFunc(5);
         return;
     }
-    if (isLevelComplete) levelComplete(2);
+    if (isLevelComplete && !levelCompleteStarted_) levelComplete(2);
 }
 
 engine::Sequence GameManager::GamePlayTipoff() {
@@ -49,13 +51,11 @@ engine::Sequence GameManager::GamePlayTipoff() {
 }
 
 void GameManager::GameOverFunc(float time) {
-    if (gameOverStarted_) return;
     gameOverStarted_ = true;
     startSequence(waitGameOver(time));
 }
 
 void GameManager::levelComplete(float time) {
-    if (levelCompleteStarted_) return;
     levelCompleteStarted_ = true;
     startSequence(waitlevelComplete(time));
 }

@@ -5,8 +5,10 @@
 // rated); and its buttons lead on to the next level, a replay, the main menu or the
 // store's rating page.
 //
-// Each end sequence starts at most once per load of the scene; game over wins when both
-// flags are seen in the same frame. Every wait counts seconds of game time.
+// The end-flag watch starts each end sequence at most once per load of the scene (a
+// sequence started directly through GameOverFunc or levelComplete counts); game over
+// wins when both flags are seen in the same frame. GameOverFunc and levelComplete
+// themselves always start their sequence. Every wait counts seconds of game time.
 #pragma once
 
 #include <vector>
@@ -64,6 +66,7 @@ public:
 
 private:
     void reloadScene();
+    // An end sequence has been started since this scene was loaded.
     bool gameOverStarted_ = false;
     bool levelCompleteStarted_ = false;
 };

@@ -49,18 +49,30 @@ TEST_F(PreferencesTest, FreshStoreGivesTheDefaults) {
 }
 
 TEST_F(PreferencesTest, EveryWriteCommitsAllFifteenKeys) {
-    int value = 40;
-    for (const Property& p : integerProperties()) {
+    // One write per property: the fourteen integers, then the text.
+    std::vector<std::function<void(Preferences&, int)>> writes;
+    for (const Property& p : integerProperties()) writes.push_back(p.write);
+    writes.push_back([](Preferences& prefs, int v) { prefs.setUnlockedItems("0," + std::to_string(v)); });
+
+    int round = 0;
+    for (const auto& write : writes) {
+        ++round;
         Preferences& prefs = Preferences::Instance();
-        p.write(prefs, ++value);
-        EXPECT_EQ(p.read(prefs), value) << p.key;
+        // Raw values under every key, different from anything cached: the write must put
+        // the cached value back under each of them, not only under its own key.
+        for (const Property& p : integerProperties()) store().setInt(p.key, 1000 * round + 7);
+        store().setString("unlockedItems", "raw " + std::to_string(round));
+        write(prefs, 40 + round);
         auto file = committed();
-        EXPECT_EQ(file->getInt(p.key, -999), value) << p.key;
-        for (const Property& other : integerProperties()) EXPECT_TRUE(file->hasKey(other.key)) << other.key;
-        EXPECT_EQ(file->getString("unlockedItems", "absent"), prefs.UnlockedItems());
+        for (const Property& p : integerProperties())
+            EXPECT_EQ(file->getInt(p.key, -999), p.read(prefs)) << "after write " << round << ": " << p.key;
+        EXPECT_EQ(file->getString("unlockedItems", "absent"), prefs.UnlockedItems()) << "after write " << round;
     }
-    Preferences::Instance().setUnlockedItems("0,2");
-    EXPECT_EQ(committed()->getString("unlockedItems"), "0,2");
+    // Each property holds what was written to it, so every cached value above was a real one.
+    Preferences& prefs = Preferences::Instance();
+    for (size_t i = 0; i < integerProperties().size(); ++i)
+        EXPECT_EQ(integerProperties()[i].read(prefs), 41 + static_cast<int>(i)) << integerProperties()[i].key;
+    EXPECT_EQ(prefs.UnlockedItems(), "0,55");
 }
 
 TEST_F(PreferencesTest, LoadsOnceFromTheStoreOfThatMoment) {
@@ -78,13 +90,15 @@ TEST_F(PreferencesTest, LoadsOnceFromTheStoreOfThatMoment) {
     EXPECT_EQ(Preferences::Instance().Level(), 9);
 }
 
-TEST_F(PreferencesTest, ValuesSurviveARestartOfTheGame) {
+TEST_F(PreferencesTest, ValuesSurviveACrashOfTheGame) {
     Preferences::Instance().setCoins(-5);
     Preferences::Instance().setDays(2);
-    runtime::resetGameStatics();
-    host().reopenStore();
+    store().setInt("score", 9);  // written straight into the store and never committed
+    host().reopenStoreAfterCrash();
+    runtime::resetGameStatics();  // the next run of the application
     EXPECT_EQ(Preferences::Instance().Coins(), -5);
     EXPECT_EQ(Preferences::Instance().Days(), 2);
+    EXPECT_EQ(Preferences::Instance().Score(), 0);
 }
 
 TEST_F(PreferencesTest, ASaveOverwritesCoinsWrittenStraightIntoTheStore) {
@@ -126,16 +140,23 @@ TEST_F(PreferencesTest, UnlockedItemsMatchWholeFields) {
         EXPECT_EQ(Preferences::isItemUnlocked(c.list, c.item), c.unlocked) << c.list << " item " << c.item;
 }
 
-TEST_F(PreferencesTest, UnlockingAppendsTheItemAndSaves) {
+TEST_F(PreferencesTest, UnlockingAppendsACommaAndTheItem) {
+    struct Case {
+        const char* list;
+        int item;
+        const char* unlocked;
+    };
+    const Case cases[] = {
+        {"0,2", 1, "0,2,1"}, {"0", 13, "0,13"}, {"", 4, ",4"}, {"0,2", 2, "0,2,2"}, {"0", 0, "0,0"},
+    };
     Preferences& prefs = Preferences::Instance();
-    prefs.setUnlockedItems("0,2");
-    prefs.unlockItem(1);
-    EXPECT_EQ(prefs.UnlockedItems(), "0,2,1");
-    EXPECT_TRUE(prefs.isItemUnlocked(1));
-    EXPECT_EQ(committed()->getString("unlockedItems"), "0,2,1");
-    prefs.unlockItem(2);  // already listed: no second field
-    EXPECT_EQ(prefs.UnlockedItems(), "0,2,1");
-    EXPECT_EQ(Preferences::withItemUnlocked("", 4), "4");
+    for (const Case& c : cases) {
+        prefs.setUnlockedItems(c.list);
+        prefs.unlockItem(c.item);
+        EXPECT_EQ(prefs.UnlockedItems(), c.unlocked) << c.list << " item " << c.item;
+        EXPECT_EQ(committed()->getString("unlockedItems"), c.unlocked) << c.list << " item " << c.item;
+        EXPECT_TRUE(prefs.isItemUnlocked(c.item)) << c.list << " item " << c.item;
+    }
 }
 
 TEST_F(PreferencesTest, InternetConnectivityFollowsReachability) {
