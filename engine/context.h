@@ -12,6 +12,12 @@
 namespace engine {
 
 class World;
+class Physics;
+class Navigation;
+class Animation;
+class AudioDevice;
+class Input;
+class UI;
 
 class Context {
 public:
@@ -27,6 +33,12 @@ public:
     Audio* audio = &defaultAudio_;
     PersistentStore* store = nullptr;  // set by the runtime before any scene loads
     World* world = nullptr;
+    Physics* physics = nullptr;        // set by the runtime's physics world
+    Navigation* navigation = nullptr;  // set by the runtime's navigation
+    Animation* animation = nullptr;    // set by the runtime's animation system
+    AudioDevice* audioDevice = nullptr;  // set by the runtime's audio output
+    Input* input = nullptr;  // the back key and the pointers; set by the host
+    UI* ui = nullptr;        // layout and hit tests of the canvases; set by the host
 
     // The context of the running game, for the few plain (non-component) classes that
     // need the engine, such as the game state created on first use.

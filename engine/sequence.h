@@ -31,7 +31,7 @@ public:
         WaitKind wait = WaitKind::None;
         double waitFor = 0;        // seconds to wait (Seconds, RealSeconds)
         double waitFrom = 0;       // clock reading when the wait began (set by the runner)
-        uint64_t waitFrame = 0;    // frame in which the wait began
+        uint64_t waitFrame = 0;    // first frame in which the wait may end
         bool waitArmed = false;    // the runner has stamped waitFrom/waitFrame
         std::function<bool()> until;
         std::coroutine_handle<promise_type> child;   // a sequence awaited as a step

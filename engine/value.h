@@ -1,9 +1,11 @@
 // Values as scenes, scenarios, buttons and delayed calls carry them: null, truth value,
-// integer, number, text, list, or a reference to a scene object or one of its components.
+// integer, number, text, list, a reference to a scene object or one of its components, or
+// a record of named values (a JSON object in a scene, such as a button's handler).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -23,7 +25,8 @@ struct ObjectRef {
 
 struct Value {
     using List = std::vector<Value>;
-    std::variant<std::monostate, bool, int64_t, double, std::string, List, ObjectRef> data;
+    using Record = std::vector<std::pair<std::string, Value>>;  // named values, in order
+    std::variant<std::monostate, bool, int64_t, double, std::string, List, ObjectRef, Record> data;
 
     Value() = default;
     Value(bool b) : data(b) {}
@@ -35,6 +38,7 @@ struct Value {
     Value(std::string s) : data(std::move(s)) {}
     Value(List l) : data(std::move(l)) {}
     Value(ObjectRef r) : data(std::move(r)) {}
+    Value(Record r) : data(std::move(r)) {}
 
     bool isNull() const { return std::holds_alternative<std::monostate>(data); }
     bool isBool() const { return std::holds_alternative<bool>(data); }
@@ -43,6 +47,7 @@ struct Value {
     bool isText() const { return std::holds_alternative<std::string>(data); }
     bool isList() const { return std::holds_alternative<List>(data); }
     bool isRef() const { return std::holds_alternative<ObjectRef>(data); }
+    bool isRecord() const { return std::holds_alternative<Record>(data); }
 
     bool asBool() const { return std::get<bool>(data); }
     int64_t asInt() const { return std::get<int64_t>(data); }
@@ -50,6 +55,9 @@ struct Value {
     const std::string& asText() const { return std::get<std::string>(data); }
     const List& asList() const { return std::get<List>(data); }
     const ObjectRef& asRef() const { return std::get<ObjectRef>(data); }
+    const Record& asRecord() const { return std::get<Record>(data); }
+    // The named entry of a record, or nullptr when absent (or not a record).
+    const Value* entry(const std::string& name) const;
 
     // "integer", "text", ... for error messages.
     std::string kindName() const;

@@ -1,7 +1,8 @@
 // The world: the scene objects of the open scene (and those kept across loads), the
 // frame loop, scene loading, copies of templates and destruction.
 //
-// One frame, in order: a pending scene load; start calls of components that became
+// One frame, in order: a pending scene load; the subsystems' frame start (input takes in
+// what was posted since the last frame); start calls of components that became
 // live; fixed steps (fixed-step calls, then each subsystem's step and its reports);
 // frame steps of all live components in creation order; start calls of components made
 // during the frame steps; sequences resume; delayed calls that are due; late steps;
@@ -30,6 +31,7 @@ struct Value;
 class FrameSystem {
 public:
     virtual ~FrameSystem() = default;
+    virtual void beginFrame() {}              // at the start of the frame, after a scene load (input)
     virtual void fixedStep(float /*dt*/) {}   // after the fixed-step calls
     virtual void frameStep() {}               // after the frame steps, before sequences
     virtual void endOfFrame() {}              // after destroys: drawing

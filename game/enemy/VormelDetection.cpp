@@ -1,7 +1,98 @@
 #include "game/enemy/VormelDetection.h"
 
+#include "engine/context.h"
+#include "engine/log.h"
+#include "engine/object.h"
 #include "engine/reflect.h"
+#include "engine/world.h"
 
 bool VormelDetection::playerDead = false;
 
-VORMEL_REGISTER(VormelDetection) { type.staticField("playerDead", &VormelDetection::playerDead); }
+void VormelDetection::start() {
+    agent = sceneObject().getComponent<engine::NavMeshAgent>();
+    anim = sceneObject().getComponent<engine::Animator>();
+}
+
+void VormelDetection::update() { _360Ray(); }
+
+void VormelDetection::_360Ray() {
+    // 18 rays 20 degrees apart, none straight ahead; straight behind is cast twice.
+    static constexpr float kAngles[] = {20,  40,  60,  80,  100,  120,  140,  160,  180,
+                                        -20, -40, -60, -80, -100, -120, -140, -160, -180};
+    for (float angle : kAngles) rayCaster(angle);
+}
+
+void VormelDetection::rayCaster(float rayAngle) {
+    if (!rayDrawPos) return;
+    engine::Vec3 direction = engine::angleAxis(rayAngle, engine::Vec3(0, 1, 0)) * rayDrawPos->forward();
+    engine::Vec3 origin = rayDrawPos->position();
+    engine::Physics* physics = engine::physicsOf(*this);
+    engine::RayQuery query;
+    query.origin = origin;
+    query.direction = direction;
+    query.maxDistance = rayDistance;
+    bool met = physics && physics->raycast(query, hit);
+    if (!met) hit = {};
+    if (met && hit.object->compareTag("Player")) {
+        if (source && !source->isPlaying()) source->PlayOneShot(vormelLough);
+        if (hit.distance <= kAttackDistance) {
+            AttackVormel();
+            if (!playerDeath) {
+                invoke("PlayerDeath", 1);
+                playerDeath = true;
+            }
+        }
+        if (player) VormelAlertPosition(player->position());
+    }
+    if (physics) physics->drawRay(origin, direction * rayDistance, engine::Color(0, 1, 0, 1));
+}
+
+void VormelDetection::AttackVormel() {
+    if (controll) controll->setActive(false);
+    if (agent) agent->setStopped(true);
+    if (player) {
+        sceneObject().lookAt(player->position());
+        player->lookAt(sceneObject().position());
+    }
+    if (anim) anim->SetBool("attack", true);
+}
+
+void VormelDetection::PlayerDeath() {
+    if (mainCam) mainCam->setActive(false);
+    if (player) player->setActive(false);
+    if (ragdollTemplate && player) {
+        engine::SceneObject* body = world().instantiate(*ragdollTemplate, player->position(), player->rotation());
+        // The template may be kept hidden in the scene; the body itself is seen.
+        body->setActive(true);
+    }
+    if (bloodScreen) bloodScreen->setActive(true);
+    playerDead = true;
+    if (source) source->PlayOneShot(hardLoughing);
+}
+
+void VormelDetection::VormelAlertPosition(engine::Vec3 pos) {
+    if (agent) agent->setDestination(pos);
+}
+
+void VormelDetection::TriggerEnter(engine::Collider*) { log().info("Collision With Door"); }
+
+VORMEL_REGISTER(VormelDetection) {
+    type.staticField("playerDead", &VormelDetection::playerDead);
+    type.field("bloodScreen", &VormelDetection::bloodScreen);
+    type.field("ragdollTemplate", &VormelDetection::ragdollTemplate);
+    type.field("mainCam", &VormelDetection::mainCam);
+    type.field("controll", &VormelDetection::controll);
+    type.field("vormelLough", &VormelDetection::vormelLough);
+    type.field("hardLoughing", &VormelDetection::hardLoughing);
+    type.field("source", &VormelDetection::source);
+    type.field("rayDrawPos", &VormelDetection::rayDrawPos);
+    type.field("player", &VormelDetection::player);
+    type.field("rayDistance", &VormelDetection::rayDistance);
+    type.field("playerDeath", &VormelDetection::playerDeath);
+    type.method("_360Ray", &VormelDetection::_360Ray);
+    type.method("rayCaster", &VormelDetection::rayCaster);
+    type.method("AttackVormel", &VormelDetection::AttackVormel);
+    type.method("PlayerDeath", &VormelDetection::PlayerDeath);
+    type.method("VormelAlertPosition", &VormelDetection::VormelAlertPosition);
+    type.method("TriggerEnter", &VormelDetection::TriggerEnter);
+}

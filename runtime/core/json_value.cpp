@@ -53,7 +53,20 @@ bool valueFromJson(const nlohmann::json& j, engine::Value& out, std::string& err
             out = Value(std::move(list));
             return true;
         }
-        default: error = "expected a value, got a JSON object"; return false;
+        case nlohmann::json::value_t::object: {
+            Value::Record record;
+            for (auto& [k, e] : j.items()) {
+                Value v;
+                if (!valueFromJson(e, v, error)) {
+                    error = "'" + k + "': " + error;
+                    return false;
+                }
+                record.emplace_back(k, std::move(v));
+            }
+            out = Value(std::move(record));
+            return true;
+        }
+        default: error = "expected a value"; return false;
     }
 }
 
@@ -68,6 +81,11 @@ nlohmann::json valueToJson(const engine::Value& v) {
             nlohmann::json a = nlohmann::json::array();
             for (auto& e : v.asList()) a.push_back(valueToJson(e));
             return a;
+        }
+        case 7: {
+            nlohmann::json o = nlohmann::json::object();
+            for (auto& [k, e] : v.asRecord()) o[k] = valueToJson(e);
+            return o;
         }
         default: {
             const auto& r = v.asRef();

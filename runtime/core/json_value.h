@@ -11,7 +11,7 @@
 
 namespace runtime {
 
-// Returns false with `error` set for JSON objects, which are not values.
+// JSON objects become records. Returns false with `error` set for what is not a value.
 bool valueFromJson(const nlohmann::json& j, engine::Value& out, std::string& error);
 nlohmann::json valueToJson(const engine::Value& v);
 // "line 3, column 14" for a byte offset into `text`.

@@ -38,12 +38,14 @@ Vec3 eulerAngles(const Quat& qIn) {
     Quat q = glm::normalize(qIn);
     // Rotation matrix of q = Ry * Rx * Rz; m[col][row] in GLM.
     glm::mat3 m = glm::mat3_cast(q);
-    // Row 1, column 2 (r12) = -sin(x).
-    float sx = -m[2][1];
-    sx = std::clamp(sx, -1.0f, 1.0f);
+    // Row 1, column 2 (r12) = -sin(x); row 1 of columns 0 and 1 hold sin(z) and cos(z) times cos(x).
+    float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
+    float cx = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);
     float x, y, z;
-    if (std::abs(sx) < 0.9999f) {
-        x = std::asin(sx);
+    // Below this cos(x) the y and z terms drown in rounding; above it, x, y and z read back
+    // within a few hundredths of a degree even a fraction of a degree from straight up.
+    if (cx > 5e-4f) {
+        x = std::atan2(sx, cx);
         y = std::atan2(m[2][0], m[2][2]);
         z = std::atan2(m[0][1], m[1][1]);
     } else {

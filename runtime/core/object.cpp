@@ -21,7 +21,7 @@ void SceneObject::refreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_ && !destroyed_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    // Parents go live before their children and go down after them.
+    // Parents go live, and go down, before their children.
     if (now) world_->objectActivated(*this);
     else world_->objectDeactivated(*this);
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);

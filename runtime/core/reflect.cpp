@@ -14,6 +14,7 @@ std::string Value::kindName() const {
         case 3: return "number";
         case 4: return "text";
         case 5: return "list";
+        case 7: return "record";
         default: return "object reference";
     }
 }
@@ -36,6 +37,16 @@ std::string Value::describe() const {
             s << ']';
             break;
         }
+        case 7: {
+            s << '{';
+            bool first = true;
+            for (auto& [k, v] : asRecord()) {
+                s << (first ? "" : ", ") << k << ": " << v.describe();
+                first = false;
+            }
+            s << '}';
+            break;
+        }
         default: {
             const auto& r = asRef();
             s << '@' << (r.object ? r.object->path() : r.path);
@@ -43,6 +54,13 @@ std::string Value::describe() const {
         }
     }
     return s.str();
+}
+
+const Value* Value::entry(const std::string& name) const {
+    if (!isRecord()) return nullptr;
+    for (auto& [k, v] : asRecord())
+        if (k == name) return &v;
+    return nullptr;
 }
 
 bool sameValue(const Value& a, const Value& b) {
@@ -58,6 +76,13 @@ bool sameValue(const Value& a, const Value& b) {
         if (a.asList().size() != b.asList().size()) return false;
         for (size_t i = 0; i < a.asList().size(); ++i)
             if (!sameValue(a.asList()[i], b.asList()[i])) return false;
+        return true;
+    }
+    if (a.isRecord()) {
+        const auto &x = a.asRecord(), &y = b.asRecord();
+        if (x.size() != y.size()) return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (x[i].first != y[i].first || !sameValue(x[i].second, y[i].second)) return false;
         return true;
     }
     const auto &ra = a.asRef(), &rb = b.asRef();

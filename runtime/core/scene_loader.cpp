@@ -10,6 +10,8 @@
 // Rotations are Euler angles in degrees. Every error names the file, the object and
 // the field; nothing of a scene that fails to build reaches the world.
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/context.h"
@@ -33,7 +35,11 @@ struct PendingField {
     Component* component;
     const FieldInfo* field;
     Value value;
-    std::string where;  // "object 'A/B': component T: field 'f'"
+    // "object 'A/B': component T: field 'f'", for an error.
+    std::string where() const {
+        return "object '" + component->sceneObject().path() + "': component " + component->typeName() + ": field '" +
+               field->name + "'";
+    }
 };
 
 class BuildResolver : public Resolver {
@@ -62,11 +68,135 @@ private:
     World& world_;
 };
 
-bool readVec3(const json& j, Vec3& out) {
-    if (!j.is_array() || j.size() != 3) return false;
-    for (int i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+// Nesting of JSON arrays and objects that a scene may use. Reading is recursive, so
+// deeper (hostile or broken) text is refused while it is parsed.
+constexpr size_t kMaxNesting = 256;
+
+// The scene text as a compact tree: nodes in one array, children linked in text order.
+// Parsing straight into it costs a fraction of a general JSON document (one map node
+// and one heap block per entry), which is most of a large scene's load time.
+struct Doc {
+    enum class Kind : uint8_t { Null, Bool, Int, Unsigned, Float, Text, Array, Object };
+    struct Node {
+        Kind kind = Kind::Null;
+        bool boolean = false;
+        int64_t integer = 0;
+        uint64_t natural = 0;
+        double number = 0;
+        std::string text;  // a text value
+        std::string key;   // the entry's name in its parent object
+        uint32_t first = 0, last = 0, next = 0;  // children; 0 ends (node 0 is the root)
+        uint32_t count = 0;
+    };
+    std::vector<Node> nodes;
+
+    const Node& operator[](uint32_t i) const { return nodes[i]; }
+    bool is(uint32_t i, Kind k) const { return nodes[i].kind == k; }
+    // The last entry of that name in an object (JSON's last-one-wins), or 0.
+    uint32_t find(uint32_t object, std::string_view key) const {
+        uint32_t found = 0;
+        for (uint32_t c = nodes[object].first; c; c = nodes[c].next)
+            if (nodes[c].key == key) found = c;
+        return found;
+    }
+    // A value as general JSON, for the value conversion that scenes share with scenarios.
+    json toJson(uint32_t i) const {
+        const Node& n = nodes[i];
+        switch (n.kind) {
+            case Kind::Null: return nullptr;
+            case Kind::Bool: return n.boolean;
+            case Kind::Int: return n.integer;
+            case Kind::Unsigned: return n.natural;
+            case Kind::Float: return n.number;
+            case Kind::Text: return n.text;
+            case Kind::Array: {
+                json a = json::array();
+                for (uint32_t c = n.first; c; c = nodes[c].next) a.push_back(toJson(c));
+                return a;
+            }
+            case Kind::Object: {
+                json o = json::object();
+                for (uint32_t c = n.first; c; c = nodes[c].next) o[nodes[c].key] = toJson(c);
+                return o;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// Builds a Doc from nlohmann's SAX events.
+class DocBuilder {
+public:
+    DocBuilder(Doc& doc, size_t textBytes) : doc_(doc) { doc_.nodes.reserve(textBytes / 8 + 16); }
+    std::string error = "syntax error";  // why the text was refused
+    std::optional<size_t> errorAt;        // and where, as a byte offset
+
+    bool null() { return add(Doc::Kind::Null); }
+    bool boolean(bool v) { return add(Doc::Kind::Bool) && (back().boolean = v, true); }
+    bool number_integer(int64_t v) { return add(Doc::Kind::Int) && (back().integer = v, true); }
+    bool number_unsigned(uint64_t v) { return add(Doc::Kind::Unsigned) && (back().natural = v, true); }
+    bool number_float(double v, const std::string&) { return add(Doc::Kind::Float) && (back().number = v, true); }
+    bool string(std::string& v) { return add(Doc::Kind::Text) && (back().text = std::move(v), true); }
+    bool binary(json::binary_t&) { return add(Doc::Kind::Null); }
+    bool start_object(size_t) { return open(Doc::Kind::Object); }
+    bool end_object() { return close(); }
+    bool start_array(size_t) { return open(Doc::Kind::Array); }
+    bool end_array() { return close(); }
+    bool key(std::string& k) {
+        key_ = std::move(k);
+        return true;
+    }
+    bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception& e) {
+        error = dynamic_cast<const json::parse_error*>(&e) ? "syntax error" : "number out of range";
+        errorAt = position > 0 ? position - 1 : 0;
+        return false;
+    }
+
+private:
+    Doc::Node& back() { return doc_.nodes.back(); }
+    bool add(Doc::Kind kind) {
+        uint32_t i = static_cast<uint32_t>(doc_.nodes.size());
+        doc_.nodes.emplace_back();
+        Doc::Node& n = doc_.nodes.back();
+        n.kind = kind;
+        if (!open_.empty()) {
+            Doc::Node& parent = doc_.nodes[open_.back()];
+            if (parent.kind == Doc::Kind::Object) n.key = std::move(key_);
+            if (parent.last) doc_.nodes[parent.last].next = i;
+            else parent.first = i;
+            parent.last = i;
+            ++parent.count;
+        }
+        return true;
+    }
+    bool open(Doc::Kind kind) {
+        if (open_.size() >= kMaxNesting) {
+            error = "nested deeper than " + std::to_string(kMaxNesting) + " levels";
+            return false;
+        }
+        add(kind);
+        open_.push_back(static_cast<uint32_t>(doc_.nodes.size() - 1));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+    Doc& doc_;
+    std::vector<uint32_t> open_;
+    std::string key_;
+};
+
+bool readVec3(const Doc& d, uint32_t i, Vec3& out) {
+    if (!d.is(i, Doc::Kind::Array) || d[i].count != 3) return false;
+    int k = 0;
+    for (uint32_t c = d[i].first; c; c = d[c].next, ++k) {
+        switch (d[c].kind) {
+            case Doc::Kind::Int: out[k] = static_cast<float>(d[c].integer); break;
+            case Doc::Kind::Unsigned: out[k] = static_cast<float>(d[c].natural); break;
+            case Doc::Kind::Float: out[k] = static_cast<float>(d[c].number); break;
+            default: return false;
+        }
     }
     return true;
 }
@@ -75,119 +205,137 @@ bool readVec3(const json& j, Vec3& out) {
 
 class SceneLoader {
 public:
-    static bool buildObject(World& world, const json& j, SceneObject* parent, const std::string& label,
+    static bool buildObject(World& world, const Doc& d, uint32_t j, SceneObject* parent, const std::string& label,
                             std::vector<std::unique_ptr<SceneObject>>& objects, std::vector<PendingField>& fields,
                             std::string& error);
 };
 
 // Builds one object (and its subtree) of a scene file; returns false with `error` set.
-bool SceneLoader::buildObject(World& world, const json& j, SceneObject* parent, const std::string& label,
+// Error texts are made only when something is wrong: a scene of a thousand objects
+// should not pay for a thousand messages it never shows.
+bool SceneLoader::buildObject(World& world, const Doc& d, uint32_t j, SceneObject* parent, const std::string& label,
                         std::vector<std::unique_ptr<SceneObject>>& objects, std::vector<PendingField>& fields,
                         std::string& error) {
-    std::string where = label + ": ";
-    if (!j.is_object()) {
-        error = where + "an object entry must be a JSON object" + (parent ? " (under '" + parent->path() + "')" : "");
+    using namespace std::string_view_literals;
+    using Kind = Doc::Kind;
+    if (!d.is(j, Kind::Object)) {
+        error = label + ": an object entry must be a JSON object" + (parent ? " (under '" + parent->path() + "')" : "");
         return false;
     }
-    if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
-        error = where + "an object" + (parent ? " under '" + parent->path() + "'" : "") + " has no name";
+    uint32_t name = d.find(j, "name");
+    if (!name || !d.is(name, Kind::Text) || d[name].text.empty()) {
+        error = label + ": an object" + (parent ? " under '" + parent->path() + "'" : "") + " has no name";
         return false;
     }
-    auto object = std::make_unique<SceneObject>(world, j["name"].get<std::string>());
+    auto object = std::make_unique<SceneObject>(world, d[name].text);
     SceneObject* o = object.get();
     if (parent) {
         o->parent_ = parent;
         parent->children_.push_back(o);
     }
     objects.push_back(std::move(object));
-    std::string at = where + "object '" + o->path() + "'";
-    for (auto& [key, v] : j.items()) {
-        if (key == "name" || key == "components" || key == "children") continue;
-        std::string field = at + ": field '" + key + "': ";
-        if (key == "tag") {
-            if (!v.is_string()) return error = field + "expected text", false;
-            o->tag_ = v.get<std::string>();
-        } else if (key == "layer") {
-            if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) {
-                o->layer_ = v.get<int>();
-            } else if (v.is_string() && layerNames().count(v.get<std::string>())) {
-                o->layer_ = layerNames().at(v.get<std::string>());
+    auto at = [&] { return label + ": object '" + o->path() + "'"; };
+    auto fail = [&](std::string_view key, const std::string& what) {
+        error = at() + ": field '" + std::string(key) + "': " + what;
+        return false;
+    };
+    uint32_t components = 0, children = 0;
+    for (uint32_t e = d[j].first; e; e = d[e].next) {
+        const std::string& key = d[e].key;
+        const Doc::Node& v = d[e];
+        if (key == "name"sv) continue;
+        if (key == "components"sv) {
+            components = e;
+        } else if (key == "children"sv) {
+            children = e;
+        } else if (key == "tag"sv) {
+            if (v.kind != Kind::Text) return fail(key, "expected text");
+            o->tag_ = v.text;
+        } else if (key == "layer"sv) {
+            if (v.kind == Kind::Int && v.integer >= 0 && v.integer < 32) {
+                o->layer_ = static_cast<int>(v.integer);
+            } else if (v.kind == Kind::Unsigned && v.natural < 32) {
+                o->layer_ = static_cast<int>(v.natural);
+            } else if (v.kind == Kind::Text && layerNames().count(v.text)) {
+                o->layer_ = layerNames().at(v.text);
             } else {
-                return error = field + "expected a layer number 0..31 or a layer name", false;
+                return fail(key, "expected a layer number 0..31 or a layer name");
             }
-        } else if (key == "active") {
-            if (!v.is_boolean()) return error = field + "expected truth value", false;
-            o->activeSelf_ = v.get<bool>();
-        } else if (key == "position") {
-            if (!readVec3(v, o->localPosition_)) return error = field + "expected list of 3 numbers", false;
-        } else if (key == "rotation") {
-            Vec3 e;
-            if (!readVec3(v, e)) return error = field + "expected list of 3 angles", false;
-            o->localRotation_ = euler(e);
-        } else if (key == "scale") {
-            if (!readVec3(v, o->localScale_)) return error = field + "expected list of 3 numbers", false;
+        } else if (key == "active"sv) {
+            if (v.kind != Kind::Bool) return fail(key, "expected truth value");
+            o->activeSelf_ = v.boolean;
+        } else if (key == "position"sv) {
+            if (!readVec3(d, e, o->localPosition_)) return fail(key, "expected list of 3 numbers");
+        } else if (key == "rotation"sv) {
+            Vec3 angles;
+            if (!readVec3(d, e, angles)) return fail(key, "expected list of 3 angles");
+            o->localRotation_ = euler(angles);
+        } else if (key == "scale"sv) {
+            if (!readVec3(d, e, o->localScale_)) return fail(key, "expected list of 3 numbers");
         } else {
-            return error = at + ": unknown field '" + key + "'", false;
+            error = at() + ": unknown field '" + key + "'";
+            return false;
         }
     }
-    if (j.contains("components")) {
-        const json& list = j["components"];
-        if (!list.is_array()) return error = at + ": field 'components': expected a list", false;
-        for (const json& cj : list) {
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                return error = at + ": field 'components': each component needs a \"type\"", false;
-            std::string type = cj["type"].get<std::string>();
-            const TypeInfo* info = Registry::instance().find(type);
-            if (!info) return error = at + ": field 'components': unknown component type '" + type + "'", false;
+    if (components) {
+        if (!d.is(components, Kind::Array)) return fail("components", "expected a list");
+        for (uint32_t cj = d[components].first; cj; cj = d[cj].next) {
+            uint32_t type = d.is(cj, Kind::Object) ? d.find(cj, "type") : 0;
+            if (!type || !d.is(type, Kind::Text)) return fail("components", "each component needs a \"type\"");
+            const std::string& typeName = d[type].text;
+            const TypeInfo* info = Registry::instance().find(typeName);
+            if (!info) return fail("components", "unknown component type '" + typeName + "'");
             Component* c = o->attach(info->create(), info);
-            std::string cat = at + ": component " + type;
-            for (auto& [key, v] : cj.items()) {
-                if (key == "type") continue;
-                if (key == "enabled") {
-                    if (!v.is_boolean()) return error = cat + ": field 'enabled': expected truth value", false;
-                    c->enabled_ = v.get<bool>();
+            auto cat = [&] { return at() + ": component " + typeName; };
+            for (uint32_t e = d[cj].first; e; e = d[e].next) {
+                const std::string& key = d[e].key;
+                if (key == "type"sv) continue;
+                if (key == "enabled"sv) {
+                    if (!d.is(e, Kind::Bool)) return error = cat() + ": field 'enabled': expected truth value", false;
+                    c->enabled_ = d[e].boolean;
                     continue;
                 }
                 const FieldInfo* f = info->field(key);
-                if (!f) return error = cat + ": unknown field '" + key + "'", false;
+                if (!f) return error = cat() + ": unknown field '" + key + "'", false;
                 Value value;
                 std::string verr;
-                if (!runtime::valueFromJson(v, value, verr)) return error = cat + ": field '" + key + "': " + verr, false;
-                fields.push_back(PendingField{c, f, std::move(value), cat + ": field '" + key + "'"});
+                if (!runtime::valueFromJson(d.toJson(e), value, verr))
+                    return error = cat() + ": field '" + key + "': " + verr, false;
+                fields.push_back(PendingField{c, f, std::move(value)});
             }
         }
     }
-    if (j.contains("children")) {
-        const json& list = j["children"];
-        if (!list.is_array()) return error = at + ": field 'children': expected a list", false;
-        for (const json& cj : list)
-            if (!SceneLoader::buildObject(world, cj, o, label, objects, fields, error)) return false;
+    if (children) {
+        if (!d.is(children, Kind::Array)) return fail("children", "expected a list");
+        for (uint32_t cj = d[children].first; cj; cj = d[cj].next)
+            if (!SceneLoader::buildObject(world, d, cj, o, label, objects, fields, error)) return false;
     }
     return true;
 }
 
 bool World::buildScene(const std::string& text, const std::string& label, Build& out, std::string& error) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = label + ": syntax error at " + runtime::positionInText(text, e.byte > 0 ? e.byte - 1 : 0);
+    Doc doc;
+    DocBuilder builder(doc, text.size());
+    if (!json::sax_parse(text, &builder) || doc.nodes.empty()) {
+        error = label + ": " + builder.error;
+        if (builder.errorAt) error += " at " + runtime::positionInText(text, *builder.errorAt);
         return false;
     }
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    uint32_t objects = doc.is(0, Doc::Kind::Object) ? doc.find(0, "objects") : 0;
+    if (!objects || !doc.is(objects, Doc::Kind::Array)) {
         error = label + ": a scene file is a JSON object with a list \"objects\"";
         return false;
     }
-    for (auto& [key, v] : doc.items())
-        if (key != "objects" && key != "name") {
-            error = label + ": unknown field '" + key + "'";
+    for (uint32_t e = doc[0].first; e; e = doc[e].next)
+        if (doc[e].key != "objects" && doc[e].key != "name") {
+            error = label + ": unknown field '" + doc[e].key + "'";
             return false;
         }
     std::vector<PendingField> fields;
     staging_ = &out.components;
     bool ok = true;
-    for (const json& oj : doc["objects"])
-        if (!SceneLoader::buildObject(*this, oj, nullptr, label, out.objects, fields, error)) {
+    for (uint32_t oj = doc[objects].first; oj; oj = doc[oj].next)
+        if (!SceneLoader::buildObject(*this, doc, oj, nullptr, label, out.objects, fields, error)) {
             ok = false;
             break;
         }
@@ -200,7 +348,7 @@ bool World::buildScene(const std::string& text, const std::string& label, Build&
         for (auto& f : fields) {
             std::string e = f.field->set(*f.component, f.value, resolver);
             if (!e.empty()) {
-                error = f.where + ": " + e;
+                error = label + ": " + f.where() + ": " + e;
                 ok = false;
                 break;
             }
@@ -219,6 +367,8 @@ void remap(Value& v, const std::unordered_map<const SceneObject*, SceneObject*>&
            const std::unordered_map<const Component*, Component*>& components) {
     if (v.isList()) {
         for (auto& e : std::get<Value::List>(v.data)) remap(e, objects, components);
+    } else if (v.isRecord()) {
+        for (auto& e : std::get<Value::Record>(v.data)) remap(e.second, objects, components);
     } else if (v.isRef()) {
         auto& r = std::get<ObjectRef>(v.data);
         if (auto it = objects.find(r.object); it != objects.end()) r.object = it->second;

@@ -13,6 +13,12 @@
 
 namespace engine {
 
+namespace {
+// Times add up float frame times in double precision; due times within this much count
+// as reached, so that three frames of 0.1 s end a 0.3 s wait.
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
+
 struct World::SequenceRecord {
     Component* owner = nullptr;
     Sequence::Handle top;
@@ -36,11 +42,28 @@ struct World::PendingDestroy {
 
 namespace {
 
-void destroyChain(Sequence::Handle h) {
-    while (h) {
-        Sequence::Handle child = h.promise().child;
-        h.destroy();
-        h = child;
+// Destroys a sequence and the steps it awaits, innermost first: a step may hold
+// references into the frames of the sequences that await it.
+void destroyChain(Sequence::Handle top) {
+    std::vector<Sequence::Handle> chain;
+    for (Sequence::Handle h = top; h; h = h.promise().child) chain.push_back(h);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->destroy();
+}
+
+// Stamps a new wait: it begins at the end of the current frame, or, between frames, at
+// the end of the frame just run, so that it may end from the next frame on.
+void armWait(Sequence::promise_type& p, const Time& t, bool inFrame) {
+    if (p.waitArmed) return;
+    p.waitArmed = true;
+    p.waitFrom = p.wait == WaitKind::RealSeconds ? t.unscaledTime() : t.time();
+    p.waitFrame = t.frameCount() + (inFrame ? 1 : 0);
+}
+
+// Arms the waits from the innermost step up to `top`.
+void armChain(Sequence::Handle leaf, Sequence::Handle top, const Time& t, bool inFrame) {
+    for (Sequence::Handle h = leaf; h; h = h.promise().parent) {
+        armWait(h.promise(), t, inFrame);
+        if (h == top) break;
     }
 }
 
@@ -106,6 +129,7 @@ void World::frame(float realDeltaSeconds) {
     }
     Time& time = context_.time;
     time.beginFrame(realDeltaSeconds);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
     runStarts();
     while (time.nextFixedStep()) {
         time.setInFixedStep(true);
@@ -236,16 +260,7 @@ SequenceId World::startSequence(Component& owner, Sequence sequence) {
     } else if (r.top.done()) {
         r.dead = true;
     } else {
-        Sequence::Handle leaf = leafOf(r.top);
-        for (Sequence::Handle h = leaf; h; h = h.promise().parent) {
-            auto& p = h.promise();
-            if (!p.waitArmed) {
-                p.waitArmed = true;
-                p.waitFrom = p.wait == WaitKind::RealSeconds ? context_.time.unscaledTime() : context_.time.time();
-                p.waitFrame = context_.time.frameCount();
-            }
-            if (h == r.top) break;
-        }
+        armChain(leafOf(r.top), r.top, context_.time, inFrame_);
     }
     return SequenceId{r.id};
 }
@@ -269,17 +284,15 @@ size_t World::liveSequenceCount() const {
 bool World::armAndReady(Sequence::promise_type& p) {
     const Time& t = context_.time;
     if (!p.waitArmed) {
-        p.waitArmed = true;
-        p.waitFrom = p.wait == WaitKind::RealSeconds ? t.unscaledTime() : t.time();
-        p.waitFrame = t.frameCount();
+        armWait(p, t, inFrame_);
         return false;
     }
-    if (t.frameCount() <= p.waitFrame) return false;
+    if (t.frameCount() < p.waitFrame) return false;
     switch (p.wait) {
         case WaitKind::Seconds:
-            return t.time() > p.waitFrom && t.time() + 1e-9 >= p.waitFrom + p.waitFor;
+            return t.time() > p.waitFrom && t.time() + kTimeTolerance >= p.waitFrom + p.waitFor;
         case WaitKind::RealSeconds:
-            return t.unscaledTime() + 1e-9 >= p.waitFrom + p.waitFor;
+            return t.unscaledTime() + kTimeTolerance >= p.waitFrom + p.waitFor;
         case WaitKind::Until:
             return !p.until || p.until();
         default:
@@ -315,15 +328,7 @@ void World::resumeSequences() {
             }
             if (!h.done()) {
                 // Stamp the new wait (and any child sequence's) with this frame.
-                for (Sequence::Handle w = leafOf(h);; w = w.promise().parent) {
-                    auto& wp = w.promise();
-                    if (!wp.waitArmed) {
-                        wp.waitArmed = true;
-                        wp.waitFrom = wp.wait == WaitKind::RealSeconds ? context_.time.unscaledTime() : context_.time.time();
-                        wp.waitFrame = context_.time.frameCount();
-                    }
-                    if (w == h) break;
-                }
+                armChain(leafOf(h), h, context_.time, inFrame_);
                 break;
             }
             if (h == r->top) {
@@ -370,7 +375,7 @@ void World::runDelayedCalls() {
     double now = context_.time.time();
     for (size_t i = 0; i < delayed_.size(); ++i) {
         if (delayed_[i].dead) continue;
-        if (!(now > delayed_[i].scheduledAt && now + 1e-9 >= delayed_[i].due)) continue;
+        if (!(now > delayed_[i].scheduledAt && now + kTimeTolerance >= delayed_[i].due)) continue;
         delayed_[i].dead = true;
         Component* owner = delayed_[i].owner;
         std::string method = delayed_[i].method;  // the list may grow during the call
@@ -484,7 +489,7 @@ void World::dontDestroyOnLoad(SceneObject* object) {
 void World::runDestroys() {
     double now = context_.time.time();
     for (size_t i = 0; i < destroys_.size(); ++i) {
-        if (destroys_[i].object && now + 1e-9 >= destroys_[i].due) {
+        if (destroys_[i].object && now + kTimeTolerance >= destroys_[i].due) {
             SceneObject* o = destroys_[i].object;
             destroys_[i].object = nullptr;
             destroyNow(*o);

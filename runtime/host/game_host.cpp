@@ -12,6 +12,10 @@
 #include "runtime/core/json_value.h"
 #include "runtime/store/sqlite_store.h"
 #include "runtime/ui/ui_system.h"
+#include "runtime/animation/animation_system.h"
+#include "runtime/audio/null_audio_output.h"
+#include "runtime/navigation/detour_navigation.h"
+#include "runtime/physics/bullet_world.h"
 
 namespace runtime {
 
@@ -21,11 +25,26 @@ namespace {
 struct UiService : GameHost::Service {
     engine::Input input;
     UiSystem ui;
-    UiService(engine::Context& context, engine::World& world) : input(context.time), ui(world, input) {
+    UiService(engine::Context& context, engine::World& world) : ui(world, input) {
         world.addSystem(&ui);
         context.input = &input;
         context.ui = &ui;
     }
+};
+
+// A backend that takes part in the frame and is reached through one context pointer.
+template <class Backend, class Interface>
+struct FrameService : GameHost::Service {
+    Backend backend;
+    engine::Context& context;
+    Interface* engine::Context::*slot;
+    template <class... A>
+    FrameService(engine::Context& c, engine::World& world, Interface* engine::Context::*s, A&&... args)
+        : backend(c, std::forward<A>(args)...), context(c), slot(s) {
+        world.addSystem(&backend);
+        context.*slot = &backend;
+    }
+    ~FrameService() override { context.*slot = nullptr; }
 };
 
 }  // namespace
@@ -63,6 +82,10 @@ void GameHost::openStore() {
 // line each, in the order they must step.
 void GameHost::installServices() {
     services_.push_back(std::make_unique<UiService>(*context_, *world_));
+    services_.push_back(std::make_unique<FrameService<BulletWorld, engine::Physics>>(*context_, *world_, &engine::Context::physics));
+    services_.push_back(std::make_unique<FrameService<DetourNavigation, engine::Navigation>>(*context_, *world_, &engine::Context::navigation));
+    services_.push_back(std::make_unique<FrameService<AnimationSystem, engine::Animation>>(*context_, *world_, &engine::Context::animation, options_.contentDir + "/animation"));
+    services_.push_back(std::make_unique<FrameService<NullAudioOutput, engine::AudioDevice>>(*context_, *world_, &engine::Context::audioDevice, options_.contentDir + "/sounds"));
 }
 
 bool GameHost::start(const std::string& scene) { return world_->loadSceneNow(scene); }

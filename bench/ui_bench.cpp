@@ -1,0 +1,103 @@
+// A frame of the menu scene with every panel of it shown at once (the worst case for the
+// UI): the frame alone as headless runs it, the frame with the layout of every element as
+// the window draws it, and a frame with a tap on a button.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/input.h"
+#include "engine/ui.h"
+#include "runtime/host/game_host.h"
+#include "runtime/ui/ui_system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MenuWithEveryPanel {
+public:
+    MenuWithEveryPanel() {
+        folder_ = (fs::temp_directory_path() / "vormel-ui-bench-XXXXXX").string();
+        if (mkdtemp(folder_.data()) == nullptr) {
+            error_ = "cannot create a temporary folder";
+            return;
+        }
+        runtime::resetGameStatics();
+        runtime::HostOptions options;
+        options.contentDir = runtime::findContentDir(nullptr);
+        options.dataDir = folder_;
+        options.echoLog = false;
+        host_ = std::make_unique<runtime::GameHost>(options);
+        host_->log().setCapture(false);
+        if (!host_->world().loadSceneNow("MainMenu")) {
+            error_ = host_->world().lastLoadError();
+            return;
+        }
+        host_->frame(kFrame);
+        // Every panel shown, every panel's components started; the loading panel stays
+        // hidden (showing it leaves the menu).
+        for (const char* panel : {"HelpScreen", "GameType", "Tips", "LevelSelection", "ItemSelection", "Store",
+                                  "VideoStore", "ExitPanel", "RateUsPanel", "NoInternet",
+                                  "LevelSelection/MessagePanel", "ItemSelection/NoMoney"})
+            if (engine::SceneObject* o = host_->world().find(std::string("Canvas/") + panel)) o->setActive(true);
+        host_->frame(kFrame);
+        ui_ = dynamic_cast<runtime::UiSystem*>(host_->context().ui);
+        if (!ui_) error_ = "no UI service";
+    }
+    ~MenuWithEveryPanel() {
+        host_.reset();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    const std::string& error() const { return error_; }
+    runtime::GameHost& host() { return *host_; }
+    runtime::UiSystem& ui() { return *ui_; }
+
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+private:
+    std::string folder_;
+    std::string error_;
+    std::unique_ptr<runtime::GameHost> host_;
+    runtime::UiSystem* ui_ = nullptr;
+};
+
+void MenuFrame(benchmark::State& state) {
+    MenuWithEveryPanel menu;
+    if (!menu.error().empty()) return state.SkipWithError(menu.error().c_str());
+    for (auto _ : state) menu.host().frame(MenuWithEveryPanel::kFrame);
+}
+BENCHMARK(MenuFrame);
+
+void MenuFrameWithLayout(benchmark::State& state) {
+    MenuWithEveryPanel menu;
+    if (!menu.error().empty()) return state.SkipWithError(menu.error().c_str());
+    size_t elements = 0;
+    for (auto _ : state) {
+        menu.host().frame(MenuWithEveryPanel::kFrame);
+        elements = menu.ui().layout().elements().size();
+    }
+    state.counters["elements"] = static_cast<double>(elements);
+}
+BENCHMARK(MenuFrameWithLayout);
+
+void MenuFrameWithTap(benchmark::State& state) {
+    MenuWithEveryPanel menu;
+    if (!menu.error().empty()) return state.SkipWithError(menu.error().c_str());
+    // The previous-item button at the first item: its handler runs, nothing is saved.
+    engine::SceneObject* button = menu.host().world().find("Canvas/ItemSelection/BtnPrev");
+    auto rect = button ? menu.ui().screenRect(*button) : std::nullopt;
+    if (!rect) return state.SkipWithError("no previous-item button on screen");
+    engine::Input& input = *menu.host().context().input;
+    for (auto _ : state) {
+        input.postPointer({0, engine::PointerPhase::Down, rect->centre()});
+        input.postPointer({0, engine::PointerPhase::Up, rect->centre()});
+        menu.host().frame(MenuWithEveryPanel::kFrame);
+    }
+}
+BENCHMARK(MenuFrameWithTap);
+
+}  // namespace

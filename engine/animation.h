@@ -1,0 +1,58 @@
+// Animation controllers as components see them. A controller is data
+// (content/animation/NAME.json): true-or-false parameters, states with keyframed clips of
+// local position and rotation, transitions on parameter conditions and clip events that
+// call an operation of a component on the same object by name. The runtime
+// (runtime/animation/) steps every animator once per frame, after the frame's sequences.
+//
+// Times are seconds of scaled game time.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/component.h"
+
+namespace engine {
+
+struct AnimatorControllerData;  // parsed controller, owned by the runtime
+
+class Animator : public Component {
+public:
+    std::string controller;  // the controller's name: content/animation/NAME.json
+
+    // Setting an unknown parameter logs "Parameter 'NAME' does not exist." and changes
+    // nothing. Changes take effect at the controller's next update.
+    void SetBool(const std::string& name, bool value);
+    bool GetBool(const std::string& name) const;
+    bool hasParameter(const std::string& name) const;
+    // The current state's own name on layer 0 ("" without a controller).
+    const std::string& currentStateName() const { return state_; }
+    bool IsName(const std::string& state) const { return state_ == state; }
+    float stateTime() const { return stateTime_; }  // seconds in the current state
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+
+    // Runtime side.
+    std::shared_ptr<const AnimatorControllerData> data_;
+    std::map<std::string, bool> params_;
+    std::string state_;
+    float stateTime_ = 0;
+    bool registered_ = false;
+};
+
+// The animation system: loads controllers by name and steps the animators.
+class Animation {
+public:
+    virtual ~Animation() = default;
+    // The controller of that name, or nullptr (logged) when it is missing or broken.
+    virtual std::shared_ptr<const AnimatorControllerData> controller(const std::string& name) = 0;
+    virtual void animatorEnabled(Animator& a) = 0;
+    virtual void animatorDisabled(Animator& a) = 0;
+};
+
+Animation* animationOf(const Component& c);
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+// Audio clips and audio sources as components see them. Clips are WAV files in
+// content/sounds/ named by their file name without ".wav". A source plays one clip at a
+// time, or clips "once" over each other; it counts as playing until the longest clip it
+// started has run its length in real time (a global audio pause holds that clock). The
+// runtime's audio device (runtime/audio/) mixes to SDL2 in a window and to nothing headless.
+//
+// Lengths are seconds, volumes 0..1.
+#pragma once
+
+#include <string>
+
+#include "engine/component.h"
+#include "engine/reflect.h"
+
+namespace engine {
+
+// A clip named in a scene: "laugh" is content/sounds/laugh.wav.
+struct AudioClip {
+    std::string name;
+    bool empty() const { return name.empty(); }
+};
+
+template <>
+struct Codec<AudioClip> {
+    static std::string kind() { return "audio clip name"; }
+    static std::string read(AudioClip& out, const Value& v, Resolver&) {
+        if (v.isNull()) {
+            out.name.clear();
+            return "";
+        }
+        if (!v.isText()) return "expected " + kind() + ", got " + v.kindName();
+        out.name = v.asText();
+        return "";
+    }
+    static Value write(const AudioClip& c) { return c.name.empty() ? Value() : Value(c.name); }
+};
+
+class AudioSource : public Component {
+public:
+    AudioClip clip;
+    float volume = 1;
+    bool loop = false;
+    bool playOnAwake = false;
+
+    void Play();                                    // restarts `clip`
+    void PlayOneShot(const AudioClip& c, float volumeScale = 1);  // over whatever plays
+    void Stop();
+    bool isPlaying() const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+    // Runtime side: the real-time clock reading at which the last started sound ends.
+    double playingUntil_ = 0;
+    bool looping_ = false;
+};
+
+// The audio device: clip lengths and playback.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    // Length in seconds of a clip; negative (logged once) when it cannot be read.
+    virtual float clipLength(const std::string& name) = 0;
+    // Starts a clip on a source (the device mixes it in the window build).
+    virtual void play(AudioSource& source, const std::string& clip, float volume) = 0;
+    virtual void stop(AudioSource& source) = 0;
+    // Seconds of real time that playback has run (stands still while audio is paused).
+    virtual double clock() const = 0;
+};
+
+AudioDevice* audioDeviceOf(const Component& c);
+
+}  // namespace engine

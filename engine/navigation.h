@@ -1,0 +1,81 @@
+// Navigation as components see it: an agent that walks its scene object along a baked
+// navigation mesh. The runtime bakes the mesh from the scene's static colliders when a
+// scene loads and moves the agents on a crowd (runtime/navigation/, Recast/Detour).
+//
+// Distances are metres, speeds metres per second, angular speeds degrees per second.
+#pragma once
+
+#include <limits>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+
+class NavMeshAgent : public Component {
+public:
+    float speed = 3.5f;             // m/s
+    float angularSpeed = 120;       // degrees/s
+    float acceleration = 8;         // m/s^2
+    float stoppingDistance = 0;     // metres
+    float radius = 0.5f;            // metres
+    float height = 2;               // metres
+    float baseOffset = 0;           // metres from the mesh to the object's origin
+
+    // Sends the agent to the mesh point nearest `target` (within a few metres); false,
+    // and nothing changes, when no mesh lies near it.
+    bool setDestination(const Vec3& target);
+    Vec3 destination() const { return destination_; }
+    // The stop state halts the agent on its path; clearing it resumes the path.
+    bool isStopped() const { return stopped_; }
+    void setStopped(bool stopped);
+    // Distance along the path to the destination; infinite while the path is unknown.
+    float remainingDistance() const { return remaining_; }
+    bool hasPath() const { return hasPath_; }
+    bool pathPending() const { return pending_; }
+    Vec3 velocity() const { return velocity_; }
+    // Moves the agent to a mesh point at once (no path).
+    bool warp(const Vec3& position);
+
+    void onEnable() override;
+    void onDisable() override;
+
+    // Runtime side.
+    void* backend = nullptr;
+    Vec3 destination_{0, 0, 0};
+    bool hasDestination_ = false;
+    bool stopped_ = false;
+    bool hasPath_ = false;
+    bool pending_ = false;
+    float remaining_ = std::numeric_limits<float>::infinity();
+    Vec3 velocity_{0, 0, 0};
+};
+
+// A polygon of the baked mesh, for the developer view.
+struct NavPolygon {
+    std::vector<Vec3> vertices;
+};
+
+class Navigation {
+public:
+    virtual ~Navigation() = default;
+    // Whether a mesh is baked for the open scene.
+    virtual bool hasMesh() const = 0;
+    // The nearest mesh point within `reach` metres (horizontally and vertically); false if none.
+    virtual bool nearestPoint(const Vec3& p, float reach, Vec3& out) const = 0;
+    // Length of the shortest path between two mesh points; infinite when none.
+    virtual float pathLength(const Vec3& from, const Vec3& to) const = 0;
+    virtual std::vector<NavPolygon> polygons() const = 0;
+
+    // Runtime side, called by the agent component.
+    virtual void agentEnabled(NavMeshAgent& a) = 0;
+    virtual void agentDisabled(NavMeshAgent& a) = 0;
+    virtual bool agentSetDestination(NavMeshAgent& a, const Vec3& target) = 0;
+    virtual void agentSetStopped(NavMeshAgent& a, bool stopped) = 0;
+    virtual bool agentWarp(NavMeshAgent& a, const Vec3& position) = 0;
+};
+
+Navigation* navigationOf(const Component& c);
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#include "game/enemy/VormelDoorController.h"
+
+#include "engine/object.h"
+#include "engine/reflect.h"
+#include "game/player/Door.h"
+
+void VormelDoorController::update() {
+    engine::Physics* physics = engine::physicsOf(*this);
+    if (!physics) return;
+    engine::SceneObject& self = sceneObject();
+    engine::RayQuery query;
+    query.origin = self.position();
+    query.direction = self.forward();
+    query.maxDistance = kRayLength;
+    if (!physics->raycast(query, hit)) {
+        hit = {};
+        return;
+    }
+    if (hit.object->compareTag("Door") && hit.distance <= kOpenDistance) {
+        Door* door = hit.object->getComponent<Door>();
+        if (door && !door->RotationPending) {
+            startSequence(door->Move());
+            startSequence(offDoor(door));
+        }
+    }
+    physics->drawRay(self.position(), self.forward() * kRayLength, engine::Color(1, 0, 0, 1));
+}
+
+engine::Sequence VormelDoorController::offDoor(Door* door) {
+    co_await engine::seconds(kCloseAfter);
+    if (door) startSequence(door->Move());
+}
+
+VORMEL_REGISTER(VormelDoorController) { type.method("offDoor", &VormelDoorController::offDoor); }

@@ -1,0 +1,119 @@
+// Animation controllers stepped per frame. See animation_system.h.
+#include "runtime/animation/animation_system.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/context.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/reflect.h"
+#include "engine/time.h"
+#include "runtime/animation/controller_data.h"
+
+namespace runtime {
+
+AnimationSystem::AnimationSystem(engine::Context& context, std::string folder)
+    : context_(context), folder_(std::move(folder)) {}
+
+std::shared_ptr<const engine::AnimatorControllerData> AnimationSystem::controller(const std::string& name) {
+    if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
+    std::shared_ptr<engine::AnimatorControllerData> data;
+    std::string path = folder_ + "/" + name + ".json";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        context_.log.error("Animation controller '" + name + "': cannot read " + path);
+    } else {
+        std::stringstream s;
+        s << in.rdbuf();
+        auto parsed = std::make_shared<engine::AnimatorControllerData>();
+        std::string error;
+        if (parseController(name, s.str(), *parsed, error)) data = parsed;
+        else context_.log.error("Animation controller '" + name + "' (" + path + "): " + error);
+    }
+    loaded_[name] = data;
+    return data;
+}
+
+void AnimationSystem::animatorEnabled(engine::Animator& a) {
+    if (std::find(animators_.begin(), animators_.end(), &a) == animators_.end()) animators_.push_back(&a);
+}
+
+void AnimationSystem::animatorDisabled(engine::Animator& a) { std::erase(animators_, &a); }
+
+void AnimationSystem::frameStep() { step(context_.time.deltaTime()); }
+
+namespace {
+
+void applyTrack(engine::SceneObject& root, const engine::AnimTrack& t, float time) {
+    if (t.keys.empty()) return;
+    engine::SceneObject* target = t.target.empty() ? &root : root.find(t.target);
+    if (!target) return;
+    const engine::AnimKey* a = &t.keys.front();
+    const engine::AnimKey* b = a;
+    for (size_t i = 0; i < t.keys.size(); ++i) {
+        if (t.keys[i].time <= time) a = b = &t.keys[i];
+        else {
+            b = &t.keys[i];
+            break;
+        }
+    }
+    float f = b->time > a->time ? (time - a->time) / (b->time - a->time) : 0;
+    if (a->hasPosition && b->hasPosition) target->setLocalPosition(engine::lerp(a->position, b->position, f));
+    if (a->hasRotation && b->hasRotation) target->setLocalRotation(engine::lerp(a->rotation, b->rotation, f));
+}
+
+bool conditionsHold(const engine::Animator& a, const engine::AnimTransition& t) {
+    for (const auto& c : t.conditions) {
+        auto it = a.params_.find(c.parameter);
+        if (it == a.params_.end() || it->second != c.is) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void AnimationSystem::step(float dt) {
+    std::vector<engine::Animator*> list = animators_;
+    for (engine::Animator* a : list) {
+        if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) continue;
+        if (!a->data_) continue;
+        const engine::AnimatorControllerData& d = *a->data_;
+        for (const auto& t : d.transitions) {
+            if (t.from != "any" && t.from != a->state_) continue;
+            if (t.from == "any" && t.to == a->state_) continue;
+            if (a->stateTime_ < t.exitTime || !conditionsHold(*a, t)) continue;
+            a->state_ = t.to;
+            a->stateTime_ = 0;
+            break;
+        }
+        const engine::AnimState* s = d.state(a->state_);
+        if (!s) continue;
+        float before = a->stateTime_;
+        float after = before + dt;
+        a->stateTime_ = after;
+        float clipBefore = s->loop ? std::fmod(before, s->length) : std::min(before, s->length);
+        float clipAfter = s->loop ? std::fmod(after, s->length) : std::min(after, s->length);
+        for (const auto& t : s->tracks) applyTrack(a->sceneObject(), t, clipAfter);
+        // Events whose time the clip passed in this step (wrapping round for loops).
+        for (const auto& e : s->events) {
+            bool crossed = clipAfter >= clipBefore ? (e.time > clipBefore || (before == 0 && e.time == 0)) && e.time <= clipAfter
+                                                   : e.time > clipBefore || e.time <= clipAfter;
+            if (!crossed || dt <= 0) continue;
+            engine::SceneObject& o = a->sceneObject();
+            bool called = false;
+            for (size_t i = 0; i < o.components().size(); ++i) {
+                engine::Component* c = o.components()[i].get();
+                if (!c->typeInfo() || !c->typeInfo()->method(e.method)) continue;
+                std::string error = engine::callMethod(*c, e.method, e.args, context_.world->liveResolver());
+                if (!error.empty()) context_.log.error("Animation event '" + e.method + "': " + error);
+                called = true;
+            }
+            if (!called) context_.log.warning("Animation event '" + e.method + "' has no receiver on '" + o.path() + "'");
+            if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) break;
+        }
+    }
+}
+
+}  // namespace runtime

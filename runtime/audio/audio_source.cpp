@@ -1,0 +1,60 @@
+// The audio source component and its registration.
+#include "engine/audio_source.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/context.h"
+
+namespace engine {
+
+AudioDevice* audioDeviceOf(const Component& c) { return c.context().audioDevice; }
+
+void AudioSource::Play() {
+    AudioDevice* d = audioDeviceOf(*this);
+    if (!d || clip.empty() || !isActiveAndEnabled()) return;
+    float length = d->clipLength(clip.name);
+    if (length < 0) return;
+    looping_ = loop;
+    playingUntil_ = loop ? std::numeric_limits<double>::infinity() : d->clock() + length;
+    d->play(*this, clip.name, volume);
+}
+
+void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
+    AudioDevice* d = audioDeviceOf(*this);
+    if (!d || c.empty() || !isActiveAndEnabled()) return;
+    float length = d->clipLength(c.name);
+    if (length < 0) return;
+    playingUntil_ = std::max(playingUntil_, d->clock() + length);
+    d->play(*this, c.name, volume * volumeScale);
+}
+
+void AudioSource::Stop() {
+    playingUntil_ = 0;
+    looping_ = false;
+    if (AudioDevice* d = audioDeviceOf(*this)) d->stop(*this);
+}
+
+bool AudioSource::isPlaying() const {
+    AudioDevice* d = audioDeviceOf(*this);
+    return d && isActiveAndEnabled() && d->clock() < playingUntil_;
+}
+
+void AudioSource::onEnable() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::onDisable() { Stop(); }
+
+}  // namespace engine
+
+using engine::AudioSource;
+
+VORMEL_REGISTER_AS(engine::AudioSource, AudioSource) {
+    type.field("clip", &AudioSource::clip);
+    type.field("volume", &AudioSource::volume);
+    type.field("loop", &AudioSource::loop);
+    type.field("playOnAwake", &AudioSource::playOnAwake);
+    type.method("Play", &AudioSource::Play);
+    type.method("Stop", &AudioSource::Stop);
+}

@@ -1,0 +1,57 @@
+// The physics world on Bullet: colliders, rigid bodies, triggers, collision reports, ray
+// casts and the character controller's collide-and-slide.
+//
+// Static colliders (level geometry) are merged into one BVH triangle mesh, rebuilt when
+// one of them is shown or hidden; each triangle maps back to its collider. Every other
+// collider is its own Bullet object that follows its scene object (or, with a dynamic
+// rigid body, moves it). Trigger overlaps are exact (contact tests each fixed step);
+// colliders that leave the world while inside a trigger send no exit report. A pair
+// reports triggers and collisions only when one side has a rigid body or is a character
+// controller. A collider's shape is taken from its object's scale when it becomes live.
+// Depends on: the engine API, Bullet 3.
+#pragma once
+
+#include <memory>
+
+#include "engine/physics.h"
+#include "engine/world.h"
+
+namespace runtime {
+
+class BulletWorld : public engine::Physics, public engine::FrameSystem {
+public:
+    explicit BulletWorld(engine::Context& context);
+    ~BulletWorld() override;
+
+    bool raycast(const engine::RayQuery& query, engine::RaycastHit& hit) override;
+
+    void colliderEnabled(engine::Collider& c) override;
+    void colliderDisabled(engine::Collider& c) override;
+    void bodyEnabled(engine::Rigidbody& b) override;
+    void bodyDisabled(engine::Rigidbody& b) override;
+    void setKinematic(engine::Rigidbody& b, bool kinematic) override;
+    engine::Vec3 velocity(const engine::Rigidbody& b) const override;
+    void setVelocity(engine::Rigidbody& b, const engine::Vec3& v) override;
+    bool moveController(engine::CharacterController& c, const engine::Vec3& motion) override;
+
+    void fixedStep(float dt) override;
+    void sceneLoaded() override;
+
+    // For tests and benchmarks: the number of Bullet objects, and the Bullet world itself
+    // (as an opaque pointer to btCollisionWorld) for side-by-side measurements.
+    size_t bulletObjectCount() const;
+    void* bulletCollisionWorld();
+    // Brings every Bullet object up to date with its scene object.
+    void sync();
+
+protected:
+    uint64_t frameNumber() const override;
+
+public:
+    struct Impl;  // the Bullet side (bullet_world.cpp)
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace runtime

@@ -1,0 +1,76 @@
+// The input state of a frame, built from the events posted before it.
+#include "engine/input.h"
+
+#include <algorithm>
+
+
+namespace engine {
+
+void Input::postKey(Key key, bool down) { pendingKeys_.push_back(KeyEvent{key, down}); }
+
+void Input::postPointer(const PointerEvent& event) { pendingPointers_.push_back(event); }
+
+void Input::beginFrame() {
+    for (auto& k : keys_) k.down = k.up = false;
+    keyScratch_.swap(pendingKeys_);
+    pendingKeys_.clear();
+    for (const KeyEvent& e : keyScratch_) {
+        KeyState& k = keys_[static_cast<int>(e.key)];
+        if (e.down && !k.held) {
+            k.down = true;
+            k.held = true;
+        } else if (!e.down && k.held) {
+            k.up = true;
+            k.held = false;
+        }
+    }
+    keyScratch_.clear();
+    events_.swap(pendingPointers_);
+    pendingPointers_.clear();
+    for (const PointerEvent& e : events_) {
+        pointer_ = e.position;
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.id; });
+        switch (e.phase) {
+            case PointerPhase::Down:
+                if (it == touches_.end()) touches_.push_back(Touch{e.id, e.position});
+                else it->position = e.position;
+                break;
+            case PointerPhase::Move:
+                if (it != touches_.end()) it->position = e.position;
+                break;
+            case PointerPhase::Up:
+                if (it != touches_.end()) touches_.erase(it);
+                break;
+        }
+    }
+}
+
+bool Input::keyDown(Key key) const {
+    return keys_[static_cast<int>(key)].down;
+}
+
+bool Input::keyHeld(Key key) const {
+    return keys_[static_cast<int>(key)].held;
+}
+
+bool Input::keyUp(Key key) const {
+    return keys_[static_cast<int>(key)].up;
+}
+
+int Input::touchCount() const {
+    return static_cast<int>(touches_.size());
+}
+
+Touch Input::touch(int index) const {
+    return index >= 0 && index < static_cast<int>(touches_.size()) ? touches_[index] : Touch{};
+}
+
+Vec2 Input::pointerPosition() const {
+    return pointer_;
+}
+
+const std::vector<PointerEvent>& Input::pointerEvents() const {
+    return events_;
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+// Hinged doors: the pivot, the swing angles, toggling, the move limit and the tags.
+#include "game/player/Door.h"
+#include "tests/fixtures/world_fixture.h"
+
+using scene::json;
+using scene::object;
+using scene::vec;
+
+class DoorTest : public WorldFixture {
+protected:
+    // One door; `fields` are the Door component's scene fields.
+    Door& loadDoor(json fields, json scale = vec(1, 2, 0.1f), float yaw = 0, json position = vec(0, 0, 0)) {
+        fields["type"] = "Door";
+        json door = object("Door", position, json::array({json{{"type", "BoxCollider"}}, fields}));
+        door["scale"] = scale;
+        door["rotation"] = vec(0, yaw, 0);
+        load(json::array({door}));
+        frames(1);  // start
+        door_ = world().findAllWithTag("Door").empty() ? world().findAllWithTag("MainDoor").front() : world().findAllWithTag("Door").front();
+        return *door_->getComponent<Door>();
+    }
+    // Runs one movement started on the door itself and lets it end.
+    void swing(Door& d) {
+        d.startSequence(d.Move());
+        seconds(0.5f);
+    }
+    float yaw(const engine::SceneObject& o) { return o.eulerAngles().y; }
+    engine::SceneObject* door_ = nullptr;
+};
+
+TEST_F(DoorTest, CentredDoorsHangOnAPivotAtOneEdge) {
+    struct Case { float yaw; json scale; const char* side; engine::Vec3 pivot; };
+    for (const Case& c : {Case{0, vec(1, 2, 0.1f), "Left", {-0.5f, 0, 0}}, Case{90, vec(1, 2, 0.1f), "Left", {0, 0, 0.5f}},
+                          Case{0, vec(1, 2, 0.1f), "Right", {0.5f, 0, 0}}, Case{0, vec(1, 2, 1), "Left", {0, 0, 0.5f}},
+                          Case{0, vec(0.1f, 2, 1), "Right", {0, 0, -0.5f}}}) {
+        Door& d = loadDoor({{"HingePosition", c.side}}, c.scale, c.yaw);
+        ASSERT_NE(d.hinge, nullptr);
+        EXPECT_EQ(d.hinge->name(), "hinge");
+        EXPECT_EQ(d.sceneObject().parent(), d.hinge);
+        engine::Vec3 p = d.hinge->position();
+        EXPECT_NEAR(p.x, c.pivot.x, 1e-5) << c.yaw << " " << c.side;
+        EXPECT_NEAR(p.z, c.pivot.z, 1e-5) << c.yaw << " " << c.side;
+        EXPECT_NEAR(d.sceneObject().position().x, 0, 1e-5) << "the door keeps its place";
+    }
+}
+
+TEST_F(DoorTest, SwingAnglesFollowSideAndInitialAngle) {
+    // Yaw of the turning object: after start, after the first and the second movement.
+    struct Case { json fields; float atStart, first, second; };
+    for (const Case& c : {Case{json::object(), 0, 270, 0}, Case{{{"RotationSide", "Right"}}, 0, 90, 0},
+                          Case{{{"InitialAngle", 30}}, 330, 240, 330},
+                          Case{{{"InitialAngle", 30}, {"HingeType", "CorrectlyPositioned"}}, 0, 240, 330}}) {
+        Door& d = loadDoor(c.fields);
+        engine::SceneObject& t = d.hinge ? *d.hinge : d.sceneObject();
+        EXPECT_NEAR(yaw(t), c.atStart, 0.01f) << c.fields.dump();
+        swing(d);
+        EXPECT_NEAR(yaw(t), c.first, 0.01f) << c.fields.dump();
+        swing(d);
+        EXPECT_NEAR(std::fmod(yaw(t) + 0.005f, 360.0f), c.second, 0.02f) << c.fields.dump();
+    }
+}
+
+TEST_F(DoorTest, AMovementIsEasedAndTakesOneOverSpeedSeconds) {
+    Door& d = loadDoor(json::object());
+    d.startSequence(d.Move());
+    EXPECT_TRUE(d.RotationPending);
+    // Eased: after a sixth of a second (half the movement) the door is past a third of the way.
+    seconds(1.0f / 6);
+    float half = 360 - yaw(*d.hinge);
+    EXPECT_GT(half, 30);
+    EXPECT_LT(half, 89);
+    int frame = 10;
+    while (d.RotationPending && frame < 60) {
+        frames(1);
+        ++frame;
+    }
+    // A third of a second of steps, and the sequence ends one frame after landing.
+    EXPECT_NEAR(frame, 21, 1);
+    EXPECT_NEAR(yaw(*d.hinge), 270, 1e-3) << "landed exactly on the open rotation";
+}
+
+TEST_F(DoorTest, AMoveLimitOfTwoOpensClosesAndStops) {
+    Door& d = loadDoor({{"TimesMoveable", 2}});
+    swing(d);
+    swing(d);
+    EXPECT_EQ(d.TimesRotated, 2);
+    EXPECT_NEAR(std::fmod(yaw(*d.hinge) + 0.005f, 360.0f), 0, 0.02f);
+    d.startSequence(d.Move());
+    EXPECT_FALSE(d.RotationPending);
+    seconds(0.5f);
+    EXPECT_NEAR(std::fmod(yaw(*d.hinge) + 0.005f, 360.0f), 0, 0.02f) << "used up";
+}
+
+TEST_F(DoorTest, ASpeedOfZeroSwingsInOneFrame) {
+    for (float speed : {0.0f, -2.0f}) {
+        Door& d = loadDoor({{"Speed", speed}});
+        d.startSequence(d.Move());
+        EXPECT_NEAR(yaw(*d.hinge), 270, 0.01f);
+        frames(1);
+        EXPECT_FALSE(d.RotationPending);
+    }
+}
+
+TEST_F(DoorTest, ConcurrentMovementsHeadForTheSameEnd) {
+    Door& d = loadDoor(json::object());
+    d.startSequence(d.Move());
+    frames(1);
+    d.startSequence(d.Move());  // started while the first still turns: same target
+    seconds(0.5f);
+    EXPECT_NEAR(yaw(*d.hinge), 270, 0.01f);
+    EXPECT_FALSE(d.RotationPending);
+}
+
+TEST_F(DoorTest, EveryDoorButTheMainDoorIsTaggedDoor) {
+    for (const char* tag : {"Untagged", "Key", "MainDoor"}) {
+        json fields = json::object();
+        fields["type"] = "Door";
+        json door = object("D", vec(0, 0, 0), json::array({fields}));
+        door["tag"] = tag;
+        load(json::array({door}));
+        frames(1);
+        auto* d = world().find("hinge/D");
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->tag(), std::string(tag) == "MainDoor" ? "MainDoor" : "Door");
+    }
+}

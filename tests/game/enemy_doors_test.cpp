@@ -1,0 +1,65 @@
+// Vormel's door ray: doors at rest within 5 m swing, and swing back 3 s later.
+#include "game/enemy/VormelDoorController.h"
+#include "game/player/Door.h"
+#include "tests/fixtures/world_fixture.h"
+
+using scene::json;
+using scene::object;
+using scene::vec;
+
+class EnemyDoorsTest : public WorldFixture {
+protected:
+    // The door ray at 1 m height facing +z; a closed door whose near face lies `distance` ahead.
+    void loadCorridor(float distance, bool rayOn = true) {
+        json ray = object("Vormel", vec(0, 0, 0), json::array(),
+                          json::array({object("DoorRay", vec(0, 1, 0), json::array({json{{"type", "VormelDoorController"}, {"enabled", rayOn}}}))}));
+        json door = object("Door", vec(0, 1, distance + 0.05f), json::array({json{{"type", "BoxCollider"}}, json{{"type", "Door"}}}));
+        door["scale"] = vec(1, 2, 0.1f);
+        load(json::array({ray, door, scene::wall("End", vec(0, 1, 20), vec(4, 4, 1))}));
+    }
+    // The door hangs on its hinge once it has started.
+    Door& door() { return world().find("Door") ? get<Door>("Door") : get<Door>("hinge/Door"); }
+    float yaw() { return door().hinge->eulerAngles().y; }
+};
+
+TEST_F(EnemyDoorsTest, DoorsWithinFiveMetresSwingInTheSameFrame) {
+    struct Case { float distance; bool swings; };
+    for (Case c : {Case{4.9f, true}, Case{5.1f, false}}) {
+        loadCorridor(c.distance);
+        frames(1);
+        EXPECT_EQ(door().RotationPending, c.swings) << c.distance << " m";
+        EXPECT_NEAR(get<VormelDoorController>("Vormel/DoorRay").hit.distance, c.distance, 1e-3);
+        EXPECT_EQ(door().tag(), "Door");
+    }
+}
+
+TEST_F(EnemyDoorsTest, TheDoorSwingsBackThreeSecondsLater) {
+    loadCorridor(3);
+    frames(1);
+    seconds(1);
+    EXPECT_NEAR(yaw(), 270, 0.01f) << "open";
+    EXPECT_FALSE(door().RotationPending);
+    seconds(1.9f);
+    EXPECT_NEAR(yaw(), 270, 0.01f) << "still open just before 3 s";
+    // It closes, and the ray, meeting it again at rest, opens it once more.
+    bool closed = false;
+    for (int i = 0; i < 40 && !closed; ++i) {
+        frames(1);
+        float y = yaw();
+        closed = y < 0.01f || y > 359.99f;
+    }
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(EnemyDoorsTest, AMovingDoorIsLeftAlone) {
+    loadCorridor(3, false);
+    frames(1);
+    // The player swings it; a frame later Vormel's ray meets it while it still turns.
+    door().startSequence(door().Move());
+    frames(1);
+    get<VormelDoorController>("Vormel/DoorRay").setEnabled(true);
+    frames(1);
+    EXPECT_EQ(get<VormelDoorController>("Vormel/DoorRay").hit.object, &door().sceneObject());
+    seconds(5);
+    EXPECT_NEAR(yaw(), 270, 0.01f) << "opened by the player, never closed by Vormel";
+}
