@@ -333,6 +333,11 @@ bool World::buildScene(const std::string& text, const std::string& label, Build&
         }
     std::vector<PendingField> fields;
     staging_ = &out.components;
+    // The world must never keep pointing at this build, even if a constructor throws.
+    struct StagingScope {
+        std::vector<Component*>*& slot;
+        ~StagingScope() { slot = nullptr; }
+    } scope{staging_};
     bool ok = true;
     for (uint32_t oj = doc[objects].first; oj; oj = doc[oj].next)
         if (!SceneLoader::buildObject(*this, doc, oj, nullptr, label, out.objects, fields, error)) {
@@ -388,6 +393,10 @@ SceneObject* World::instantiate(const SceneObject& original, const Vec3& positio
     std::unordered_map<const Component*, Component*> componentMap;
     std::vector<std::pair<const Component*, Component*>> pairs;
     staging_ = &build.components;
+    struct StagingScope {
+        std::vector<Component*>*& slot;
+        ~StagingScope() { slot = nullptr; }
+    } scope{staging_};
     std::vector<std::pair<const SceneObject*, SceneObject*>> stack{{&original, nullptr}};
     while (!stack.empty()) {
         auto [from, into] = stack.back();

@@ -607,7 +607,14 @@ bool World::performLoad(const PendingLoad& load) {
     std::string label = load.text ? "scene '" + load.name + "'" : sceneFolder_ + "/" + load.name + ".json";
     std::string text = load.text ? *load.text : readSceneFile(load.name, error);
     Build build;
-    if (error.empty()) buildScene(text, label, build, error);
+    if (error.empty()) {
+        try {
+            buildScene(text, label, build, error);
+        } catch (const std::exception& e) {
+            build = Build{};
+            error = label + ": a component could not be made: " + e.what();
+        }
+    }
     if (!error.empty()) {
         lastLoadError_ = error;
         context_.log.error("Scene '" + load.name + "' failed to load: " + error);

@@ -37,9 +37,13 @@ TEST(NumbersAsText, OneDecimalRoundsToSevenDigitsThenHalvesAwayFromZero) {
 TEST(NumbersAsText, FormatIgnoresTheProcessLocale) {
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = old ? old : "C";
-    // A locale with a decimal comma, where one is installed.
+    bool comma = false;  // a locale with a decimal comma, where one is installed
     for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name)) break;
+        if (std::setlocale(LC_NUMERIC, name)) {
+            comma = true;
+            break;
+        }
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
     EXPECT_EQ(engine::formatF1(2.55f), "2.6");
     EXPECT_EQ(engine::formatF1(-1234.5f), "-1234.5");
     EXPECT_EQ(engine::parseInt("1,000"), std::nullopt);

@@ -23,6 +23,7 @@ engine::Sequence logAfterNextFrame(Probe& p) {
 struct LoggingSystem : engine::FrameSystem {
     engine::Log& log;
     explicit LoggingSystem(engine::Log& l) : log(l) {}
+    void beginFrame() override { log.info("input"); }
     void fixedStep(float) override { log.info("physics"); }
     void frameStep() override { log.info("systems"); }
     void endOfFrame() override { log.info("draw"); }
@@ -71,13 +72,13 @@ TEST_F(Lifecycle, FramePhasesRunInOrder) {
         world.destroy(world.find("B"), kFrame);
     };
     world.frame(kFrame);
-    Lines frame0{"A.create", "A.enable", "B.create", "B.enable", "A.start", "B.start", "A.fixed", "physics",
-                 "A.update", "B.update", "systems", "A.late", "draw"};
+    Lines frame0{"A.create", "A.enable", "B.create", "B.enable", "input",    "A.start", "B.start",
+                 "A.fixed",  "physics",  "A.update", "B.update", "systems", "A.late",  "draw"};
     EXPECT_EQ(lines(), frame0);
     ctx.log.clear();
     world.frame(kFrame);
-    Lines frame1{"A.fixed", "physics", "A.update", "B.update", "A.resume", "A.Ping",
-                 "systems", "A.late",  "B.disable", "B.destroy", "draw"};
+    Lines frame1{"input",  "A.fixed", "physics",   "A.update",  "B.update", "A.resume",
+                 "A.Ping", "systems", "A.late",    "B.disable", "B.destroy", "draw"};
     EXPECT_EQ(lines(), frame1);
     world.removeSystem(&system);
 }
