@@ -10,9 +10,11 @@
 // Pointer input hits the top-most shown element (later siblings lie above earlier ones,
 // children above their parent, canvases by `sortOrder`); the press goes to the nearest
 // `Button` or `DragEvents` on that element or above it in the hierarchy. A button fires
-// on release over itself; a press that moves farther than a small threshold on an
-// element with drag events becomes a drag and fires no click. A press whose element is
-// hidden or destroyed before the release ends there: no click, no further drag events.
+// on release over itself; a press that moves, or is released, farther than a small
+// threshold from where it went down on an element with drag events becomes a drag and
+// fires no click. A press whose element, button or drag events are hidden or destroyed
+// before the release ends there for good, even if they are shown again before the
+// release: no click, no further drag events.
 //
 // Handlers are bound by name in the scene:
 //   "onClick": [ { "target": "@Canvas/MainMenu#MainMenuScript", "method": "btn_Play" },

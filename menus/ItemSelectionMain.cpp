@@ -11,11 +11,35 @@ void show(engine::SceneObject* o, bool shown) {
 }
 }  // namespace
 
+// Where the game would index `ItemsList` or `PricesList` out of their range (an empty list,
+// or a list shorter than the items), the one step is skipped with a single error line
+// for the operation, and every other step still runs.
+class ItemSelectionMain::Range {
+public:
+    Range(engine::Log& log, const char* operation) : log_(log), operation_(operation) {}
+    template <class T>
+    T* at(std::vector<T>& list, const char* name, int index) {
+        if (index >= 0 && index < static_cast<int>(list.size())) return &list[static_cast<size_t>(index)];
+        if (!reported_)
+            log_.error("ItemSelectionMain." + std::string(operation_) + ": no entry " + engine::toText(index) + " in " +
+                       name + ", which has " + engine::toText(static_cast<int>(list.size())));
+        reported_ = true;
+        return nullptr;
+    }
+
+private:
+    engine::Log& log_;
+    const char* operation_;
+    bool reported_ = false;
+};
+
 void ItemSelectionMain::start() {
-    showItem(0, true);
+    Range range(log(), "start");
+    showItem(range, 0, true);
     srcBtnClick = sceneObject().addComponent<engine::AudioSource>();
-    // The panel opens on item 0, which is always unlocked: the play button shows.
-    showNewItem(i);
+    // The first display state is computed for item 0 when the panel opens, so the price
+    // tag, the lock and the buttons never depend on how the scene left them.
+    showNewItem(0);
 }
 
 void ItemSelectionMain::update() { showCoins(); }
@@ -30,8 +54,8 @@ void ItemSelectionMain::PlaySound() {
     srcBtnClick->Play();
 }
 
-void ItemSelectionMain::showItem(int item, bool shown) {
-    if (item >= 0 && item < static_cast<int>(ItemsList.size())) show(ItemsList[item], shown);
+void ItemSelectionMain::showItem(Range& range, int item, bool shown) {
+    if (engine::SceneObject** o = range.at(ItemsList, "ItemsList", item)) show(*o, shown);
 }
 
 void ItemSelectionMain::readUnlocked() {
@@ -46,16 +70,12 @@ void ItemSelectionMain::displayUnlocked() {
     show(btnPlay, true);
 }
 
-void ItemSelectionMain::displayLocked(int item) {
-    if (Price && item >= 0 && item < static_cast<int>(PricesList.size()))
-        Price->text = engine::toText(PricesList[item]);
-    show(priceImg, true);
-    show(btnUnloack, true);
-    show(LockImage, true);
-    show(btnPlay, false);
+void ItemSelectionMain::showNewItem(int item) {
+    Range range(log(), "showNewItem");
+    displayItem(range, item);
 }
 
-void ItemSelectionMain::showNewItem(int item) {
+void ItemSelectionMain::displayItem(Range& range, int item) {
     readUnlocked();
     std::string wanted = engine::toText(item);
     for (const std::string& entry : UnlockedItemsList)
@@ -63,47 +83,51 @@ void ItemSelectionMain::showNewItem(int item) {
             displayUnlocked();
             return;
         }
-    displayLocked(item);
+    if (int* price = range.at(PricesList, "PricesList", item); price && Price) Price->text = engine::toText(*price);
+    show(priceImg, true);
+    show(btnUnloack, true);
+    show(LockImage, true);
+    show(btnPlay, false);
 }
 
 void ItemSelectionMain::btnNext() {
-    if (ItemsList.empty()) return;
+    Range range(log(), "btnNext");
     readUnlocked();
     log().info(engine::toText(i));
-    showItem(i, false);
+    showItem(range, i, false);
     if (i < static_cast<int>(ItemsList.size()) - 1) ++i;
     else i = 0;
-    showItem(i, true);
-    showNewItem(i);
+    showItem(range, i, true);
+    displayItem(range, i);
     PlaySound();
 }
 
 void ItemSelectionMain::btnPrev() {
-    if (ItemsList.empty()) return;
+    Range range(log(), "btnPrev");
     log().info(engine::toText(i));
-    showItem(i, false);
+    showItem(range, i, false);
     if (i >= 1) --i;
     else i = 0;
-    showItem(i, true);
+    showItem(range, i, true);
     PlaySound();
-    showNewItem(i);
+    displayItem(range, i);
 }
 
 void ItemSelectionMain::BtnUnLock() {
     Preferences& prefs = Preferences::Instance();
-    if (i < 0 || i >= static_cast<int>(PricesList.size())) {
-        log().error("Item " + engine::toText(i) + " has no price");
-        return;
-    }
+    Range range(log(), "BtnUnLock");
     if (prefs.isItemUnlocked(i)) {
-        // Already bought (a second press of a button on its way out): nothing is charged.
+        // Already bought (a second press of a button on its way out): nothing is charged
+        // and the list gets no second entry.
         displayUnlocked();
-    } else if (prefs.Coins() < PricesList[i]) {
+    } else if (int* price = range.at(PricesList, "PricesList", i); !price) {
+        // No price to compare: nothing is spent or unlocked.
+    } else if (prefs.Coins() < *price) {
         log().info("No Money");
         show(noMoney, true);
         startSequence(wait());
     } else {
-        prefs.setCoins(prefs.Coins() - PricesList[i]);
+        prefs.setCoins(prefs.Coins() - *price);
         prefs.setUnlockedItems(prefs.UnlockedItems() + "," + engine::toText(i));
         displayUnlocked();
     }
@@ -130,16 +154,17 @@ void ItemSelectionMain::BtnMianMenu() {
     show(Itemselection, false);
 }
 
-// The rewarded-video request runs through the ad networks, which the ads part of the
+// The rewarded-video request runs through the ad networks, which the ad code of the
 // game supplies; until it is there the button only clicks.
 void ItemSelectionMain::BtnRewardedVideo() { PlaySound(); }
 
+// The reward dispatcher that a finished video calls belongs to the game's ad code,
+// which is not there yet.
 void ItemSelectionMain::HandleShowResult(int result) {
     switch (result) {
         case 0: log().error("The ad failed to be shown."); break;
         case 1: log().info("The ad was skipped before reaching the end."); break;
         case 2: log().info("The ad was successfully shown."); break;
-        default: log().error("Unknown rewarded video result " + engine::toText(result)); break;
     }
 }
 

@@ -50,10 +50,11 @@ public:
     void RewardedCoinsSuccess();
 
 private:
+    class Range;
     void PlaySound();
     void readUnlocked();
     void displayUnlocked();
-    void displayLocked(int item);
-    void showItem(int item, bool shown);
+    void displayItem(Range& range, int item);
+    void showItem(Range& range, int item, bool shown);
     void showCoins();
 };

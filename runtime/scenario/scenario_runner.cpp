@@ -175,6 +175,11 @@ void registerBuiltins() {
         run.context().time.setTimeScale(s["timeScale"].get<float>());
         return "";
     };
+    S["audioPause"] = [](ScenarioRun& run, const json& s) -> std::string {
+        if (!s["audioPause"].is_boolean()) return "expected true or false";
+        run.context().audio->setPaused(s["audioPause"].get<bool>());
+        return "";
+    };
     S["call"] = [](ScenarioRun& run, const json& s) -> std::string {
         std::string error;
         engine::Component* c = run.component(s["call"], error);
@@ -405,6 +410,12 @@ void registerBuiltins() {
         return seen == want ? "" : std::string("expected audio ") + (want ? "paused" : "playing") + ", saw " +
                                        (seen ? "paused" : "playing");
     };
+    E["quitRequested"] = [](ScenarioRun& run, const json& e) -> std::string {
+        bool want = e["quitRequested"].is_boolean() && e["quitRequested"].get<bool>();
+        bool seen = run.context().app.quitRequested();
+        return seen == want ? "" : std::string("expected ") + (want ? "a" : "no") + " request to quit, saw " +
+                                       (seen ? "one" : "none");
+    };
     E["store"] = [](ScenarioRun& run, const json& e) -> std::string {
         if (!e["store"].is_object()) return "store: expected an object of keys and values";
         engine::PersistentStore& store = *run.context().store;
@@ -465,6 +476,12 @@ void registerBuiltins() {
         std::string seen;
         for (auto& l : run.context().app.openedLinks()) seen += " \"" + l + "\"";
         return "expected the link \"" + want + "\" to be opened, saw" + (seen.empty() ? " none" : seen);
+    };
+    E["noOpenedLink"] = [](ScenarioRun& run, const json& e) -> std::string {
+        if (!e["noOpenedLink"].is_boolean() || !e["noOpenedLink"].get<bool>()) return "noOpenedLink: expected true";
+        std::string seen;
+        for (auto& l : run.context().app.openedLinks()) seen += " \"" + l + "\"";
+        return seen.empty() ? "" : "expected no link to be opened, saw" + seen;
     };
 }
 

@@ -2,6 +2,7 @@
 #include "runtime/ui/ui_system.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace runtime {
 
@@ -46,14 +47,23 @@ void UiSystem::handlersAt(int index, engine::Button*& button, engine::DragEvents
     }
 }
 
-void UiSystem::refresh(Press& p) {
-    layout();
-    if (!layout_.shows(p.button)) p.button = nullptr;
-    if (!layout_.shows(p.drag)) {
-        p.drag = nullptr;
-        p.dragging = false;
-    }
+bool UiSystem::shownNow(const Press& p) const {
+    return layout_.indexOf(p.element) >= 0 && (!p.button || layout_.shows(p.button)) &&
+           (!p.drag || layout_.shows(p.drag));
 }
+
+bool UiSystem::holds(const Press& p) {
+    layout();
+    return shownNow(p);
+}
+
+void UiSystem::dropLost() {
+    if (presses_.empty()) return;
+    layout();
+    std::erase_if(presses_, [this](const Press& p) { return !shownNow(p); });
+}
+
+bool UiSystem::farFromStart(const Press& p, Vec2 at) const { return glm::length(at - p.start) > kDragThreshold; }
 
 UiSystem::Press* UiSystem::pressOf(int id) {
     auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.id == id; });
@@ -61,6 +71,9 @@ UiSystem::Press* UiSystem::pressOf(int id) {
 }
 
 void UiSystem::frameStep() {
+    // The frame's scripts may have hidden or destroyed what a press holds: such a press
+    // ends now, so that showing the element again before the release brings nothing back.
+    dropLost();
     const std::vector<engine::PointerEvent>& events = input_.pointerEvents();
     for (const engine::PointerEvent& e : events) {
         switch (e.phase) {
@@ -69,12 +82,17 @@ void UiSystem::frameStep() {
             case engine::PointerPhase::Up: up(e); break;
         }
     }
-    for (size_t i = 0; i < presses_.size(); ++i) {
+    for (size_t i = 0; i < presses_.size();) {
         Press& p = presses_[i];
-        if (!p.dragging || !p.moved) continue;
-        refresh(p);
-        p.moved = false;
-        if (p.dragging) p.drag->drag();
+        if (!p.dragging || !p.moved) {
+            ++i;
+        } else if (!holds(p)) {  // the handlers of this frame may have hidden it
+            presses_.erase(presses_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            p.moved = false;
+            p.drag->drag();
+            ++i;
+        }
     }
 }
 
@@ -82,14 +100,14 @@ void UiSystem::down(const engine::PointerEvent& e) {
     if (Press* old = pressOf(e.id)) {  // a lost release: the old press ends without a click
         Press lost = *old;
         presses_.erase(presses_.begin() + (old - presses_.data()));
-        refresh(lost);
-        if (lost.dragging) lost.drag->endDrag();
+        if (lost.dragging && holds(lost)) lost.drag->endDrag();
     }
     Press p;
     p.id = e.id;
     p.start = e.position;
     int hit = layout().hit(e.position);
     if (hit < 0) return;
+    p.element = layout_.elements()[hit].object;
     handlersAt(hit, p.button, p.drag);
     if (p.button || p.drag) presses_.push_back(p);
 }
@@ -97,9 +115,11 @@ void UiSystem::down(const engine::PointerEvent& e) {
 void UiSystem::move(const engine::PointerEvent& e) {
     Press* p = pressOf(e.id);
     if (!p) return;
-    if (!p->dragging && p->drag && glm::length(e.position - p->start) > kDragThreshold) {
-        refresh(*p);
-        if (!p->drag) return;
+    if (!holds(*p)) {
+        presses_.erase(presses_.begin() + (p - presses_.data()));
+        return;
+    }
+    if (!p->dragging && p->drag && farFromStart(*p, e.position)) {
         p->dragging = p->dragged = true;
         p->drag->beginDrag();
         p = pressOf(e.id);  // the handlers may have pressed or released
@@ -113,10 +133,15 @@ void UiSystem::up(const engine::PointerEvent& e) {
     if (!found) return;
     Press p = *found;
     presses_.erase(presses_.begin() + (found - presses_.data()));
-    refresh(p);
+    if (!holds(p)) return;
+    if (!p.dragging && p.drag && farFromStart(p, e.position)) {
+        // Released far from the press with no move between: a drag all the same.
+        p.dragging = p.dragged = p.moved = true;
+        p.drag->beginDrag();
+    }
     if (p.dragging) {
-        if (p.moved) p.drag->drag();
-        p.drag->endDrag();
+        if (p.moved && holds(p)) p.drag->drag();
+        if (holds(p)) p.drag->endDrag();
     }
     if (p.dragged || !p.button) return;
     engine::Button* over = nullptr;

@@ -40,6 +40,7 @@ private:
     struct Press {
         int id = -1;
         engine::Vec2 start{0, 0};
+        engine::SceneObject* element = nullptr;  // the element that was hit
         engine::Button* button = nullptr;
         engine::DragEvents* drag = nullptr;
         bool dragging = false;
@@ -51,9 +52,13 @@ private:
     void up(const engine::PointerEvent& e);
     // The button and the drag events that a press on element `index` reaches.
     void handlersAt(int index, engine::Button*& button, engine::DragEvents*& drag) const;
-    // Drops what a press holds that is no longer shown (hidden or destroyed meanwhile);
-    // the pointers are only compared with the live layout, never followed, until found there.
-    void refresh(Press& p);
+    // Whether the element, the button and the drag events of a press are all still shown.
+    // They are only compared with the live layout, never followed: they may be gone.
+    bool holds(const Press& p);
+    bool shownNow(const Press& p) const;  // the same, against the layout as last built
+    // Ends, for good and without any further event, every press that no longer holds.
+    void dropLost();
+    bool farFromStart(const Press& p, engine::Vec2 at) const;
     Press* pressOf(int id);
 
     engine::World& world_;

@@ -2,6 +2,8 @@
 // over itself; a press that moves past the threshold on drag events becomes a drag.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/engine/probe.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -102,7 +104,29 @@ TEST_F(Pointer, APressMovedPastTheThresholdBecomesADragAndNoClick) {
 }
 
 TEST_F(Pointer, APressEndsWhenItsElementIsHiddenOrDestroyed) {
-    Vec2 icon = centre("Canvas/Icon"), button = centre("Canvas/Button");
+    Vec2 button = centre("Canvas/Button");
+    engine::SceneObject& plain = object("Canvas/Button");
+    engine::Button& handler = *plain.getComponent<engine::Button>();
+    struct Case {
+        const char* what;
+        std::function<void(bool)> setShown;
+    } cases[] = {
+        {"the button's element", [&](bool shown) { plain.setActive(shown); }},
+        {"the button", [&](bool shown) { handler.setEnabled(shown); }},
+    };
+    for (const Case& c : cases) {
+        pointer(PointerPhase::Down, button);
+        frame();
+        c.setShown(false);
+        frame();
+        c.setShown(true);
+        frame();
+        pointer(PointerPhase::Up, button);
+        frame();
+        EXPECT_TRUE(calls().empty()) << c.what << " hidden for a frame and shown again before the release";
+    }
+
+    Vec2 icon = centre("Canvas/Icon");
     pointer(PointerPhase::Down, icon);
     pointer(PointerPhase::Move, icon + Vec2(30, 0));
     frame();
@@ -110,18 +134,29 @@ TEST_F(Pointer, APressEndsWhenItsElementIsHiddenOrDestroyed) {
     pointer(PointerPhase::Move, icon + Vec2(60, 0));
     frame();
     object("Canvas/Icon").setActive(true);
+    pointer(PointerPhase::Move, icon + Vec2(40, 0));
+    frame();
     pointer(PointerPhase::Up, icon);
     frame();
-    EXPECT_EQ(calls(), (Lines{kBegin, kDrag})) << "no drag or end while hidden, and no click after a drag";
+    EXPECT_EQ(calls(), (Lines{kBegin, kDrag})) << "no drag or end once hidden, and no click after a drag";
 
     pointer(PointerPhase::Down, button);
     frame();
-    world().destroy(&object("Canvas/Button"));
+    world().destroy(&plain);
     frame();
     frame();
     pointer(PointerPhase::Up, button);
     frame();
     EXPECT_EQ(calls(), (Lines{kBegin, kDrag}));
+}
+
+TEST_F(Pointer, AReleaseFarFromThePressWithNoMoveBetweenIsADrag) {
+    Vec2 from = centre("Canvas/Icon");
+    pointer(PointerPhase::Down, from);
+    frame();
+    pointer(PointerPhase::Up, from + Vec2(0, 40));  // still over the icon
+    frame();
+    EXPECT_EQ(calls(), (Lines{kBegin, kDrag, kEnd}));
 }
 
 TEST_F(Pointer, AShortWobbleIsStillAClick) {

@@ -47,6 +47,7 @@ protected:
     engine::World& world() { return host_->world(); }
     engine::UI& ui() { return *host_->context().ui; }
     engine::Input& input() { return *host_->context().input; }
+    engine::Log& gameLog() { return host_->context().log; }
     engine::SceneObject& object(const std::string& path) {
         engine::SceneObject* o = world().find(path);
         if (!o) throw std::runtime_error("no object " + path);
