@@ -1,6 +1,7 @@
 // Makes the game's placeholder sound clips (16-bit mono WAV, 22050 Hz) from simple
 // synthesis, so that every clip is the project's own. Build and run from the repository:
 //   g++ -std=c++20 -O2 -o make_sounds tools/make_sounds.cpp && ./make_sounds content/sounds
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

@@ -38,12 +38,11 @@ void Door::start() {
     hinge->setLocalEulerAngles(engine::Vec3(local.x, -InitialAngle, local.z));
 
     if (VisualizeHinge) {
-        // The marker: a quarter-metre cube at the pivot in the hinge colour, for the
-        // drawing of the developer view.
-        engine::SceneObject* marker = world().createObject("HingeMarker");
-        marker->setPosition(pivot);
-        marker->setLocalScale(engine::Vec3(0.25f));
-        marker->setTag("EditorOnly");
+        // The marker cube at the pivot, a quarter metre on each side. Its colour is
+        // HingeColor, for the renderer of the developer view.
+        engine::SceneObject* cube = world().createObject("Cube");
+        cube->setPosition(pivot);
+        cube->setLocalScale(engine::Vec3(0.25f));
     }
 }
 

@@ -29,6 +29,7 @@ constexpr float kArriveSnap = 0.1f;  // metres: closer than this to the destinat
 const float kReach[3] = {2.0f, 3.0f, 2.0f};
 constexpr int kMaxAgents = 64;
 constexpr int kMaxPath = 256;
+constexpr unsigned char kAvoidance = 1;  // the crowd's obstacle avoidance settings in use
 
 struct NavMeshDeleter {
     void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -125,7 +126,7 @@ struct DetourNavigation::Impl {
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
         p.separationWeight = 2;
-        p.obstacleAvoidanceType = 3;
+        p.obstacleAvoidanceType = kAvoidance;
         Vec3 pos = a.sceneObject().position() - Vec3(0, a.baseOffset, 0);
         r.index = crowd->addAgent(&pos.x, &p);
         if (r.index < 0) {
@@ -206,11 +207,13 @@ struct DetourNavigation::Impl {
         query->init(mesh.get(), 2048);
         crowd->init(kMaxAgents, 2.0f, mesh.get());
         dtObstacleAvoidanceParams params = *crowd->getObstacleAvoidanceParams(0);
+        // Low quality: a house holds a few agents that seldom meet, and the sampling is
+        // most of a crowd update.
         params.velBias = 0.5f;
-        params.adaptiveDivs = 7;
-        params.adaptiveRings = 3;
-        params.adaptiveDepth = 3;
-        crowd->setObstacleAvoidanceParams(3, &params);
+        params.adaptiveDivs = 5;
+        params.adaptiveRings = 2;
+        params.adaptiveDepth = 1;
+        crowd->setObstacleAvoidanceParams(kAvoidance, &params);
         for (auto& [a, r] : agents) addToCrowd(r);
     }
 };
@@ -302,6 +305,11 @@ bool DetourNavigation::agentSetDestination(NavMeshAgent& a, const Vec3& target) 
     dtPolyRef ref;
     Vec3 snapped;
     if (!m.nearest(target, kReach, ref, snapped)) return false;
+    auto known = m.agents.find(&a);
+    // The chase sends the same point frame after frame: keep the path already found.
+    if (known != m.agents.end() && known->second.index >= 0 && a.hasDestination_ && a.hasPath_ && !a.pending_ &&
+        !a.stopped_ && !known->second.arrived && engine::distance(snapped, a.destination_) < 0.01f)
+        return true;
     a.destination_ = snapped;
     a.hasDestination_ = true;
     auto it = m.agents.find(&a);
@@ -359,9 +367,11 @@ void DetourNavigation::step(float dt) {
             m.addToCrowd(r);
         }
         dtCrowdAgentParams params = m.crowd->getAgent(r.index)->params;
-        params.maxSpeed = a->speed;
-        params.maxAcceleration = a->acceleration;
-        m.crowd->updateAgentParameters(r.index, &params);
+        if (params.maxSpeed != a->speed || params.maxAcceleration != a->acceleration) {
+            params.maxSpeed = a->speed;
+            params.maxAcceleration = a->acceleration;
+            m.crowd->updateAgentParameters(r.index, &params);
+        }
     }
     m.crowd->update(dt, nullptr);
     for (auto& [a, r] : m.agents) {

@@ -61,13 +61,18 @@ struct BulletWorld::Impl {
     std::unordered_map<Collider*, std::unique_ptr<Record>> records;
     std::vector<Collider*> statics;  // live static colliders, merged into the level mesh
     bool staticsDirty = false;
-    // The merged level mesh.
-    std::vector<Vec3> meshVertices;
-    std::vector<int> meshIndices;
-    std::vector<Collider*> triangleOwner;
-    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::unique_ptr<btBvhTriangleMeshShape> meshShape;
-    std::unique_ptr<btCollisionObject> meshObject;
+    // The merged level mesh. (Kept as a list: splitting the level into cells of a few
+    // metres, or large spans apart from small pieces, was measured and made the enemy's
+    // rays no faster.)
+    struct Chunk {
+        std::vector<Vec3> vertices;
+        std::vector<int> indices;
+        std::vector<Collider*> owner;  // per triangle
+        std::unique_ptr<btTriangleIndexVertexArray> array;
+        std::unique_ptr<btBvhTriangleMeshShape> shape;
+        std::unique_ptr<btCollisionObject> object;
+    };
+    std::vector<std::unique_ptr<Chunk>> chunks;
     uint64_t syncedFrame = ~0ull;
 
     std::set<PairKey> triggerPairs;    // overlapping (trigger, other) pairs
@@ -76,7 +81,7 @@ struct BulletWorld::Impl {
     explicit Impl(engine::Context& c) : context(c) { world.setGravity(btVector3(0, -9.81f, 0)); }
     ~Impl() {
         for (auto& [c, r] : records) removeObject(*r);
-        if (meshObject) world.removeCollisionObject(meshObject.get());
+        for (auto& c : chunks) world.removeCollisionObject(c->object.get());
     }
 
     static bool isStaticCollider(const Collider& c) {
@@ -85,8 +90,9 @@ struct BulletWorld::Impl {
     }
 
     Collider* colliderOf(const btCollisionObject* o, int triangle) const {
-        if (o == meshObject.get()) {
-            return triangle >= 0 && static_cast<size_t>(triangle) < triangleOwner.size() ? triangleOwner[triangle] : nullptr;
+        if (int chunk = o->getUserIndex(); chunk >= 0) {
+            const auto& owner = chunks[static_cast<size_t>(chunk)]->owner;
+            return triangle >= 0 && static_cast<size_t>(triangle) < owner.size() ? owner[static_cast<size_t>(triangle)] : nullptr;
         }
         return static_cast<Collider*>(o->getUserPointer());
     }
@@ -170,28 +176,38 @@ struct BulletWorld::Impl {
 
     void rebuildStatics() {
         staticsDirty = false;
-        if (meshObject) world.removeCollisionObject(meshObject.get());
-        meshObject.reset();
-        meshShape.reset();
-        meshArray.reset();
-        meshVertices.clear();
-        meshIndices.clear();
-        triangleOwner.clear();
+        for (auto& c : chunks) world.removeCollisionObject(c->object.get());
+        chunks.clear();
+        Chunk* chunk = nullptr;
+        std::vector<Vec3> v;
+        std::vector<int> idx;
         for (Collider* c : statics) {
-            size_t before = meshIndices.size();
-            c->worldTriangles(meshVertices, meshIndices);
-            for (size_t i = before; i < meshIndices.size(); i += 3) triangleOwner.push_back(c);
+            v.clear();
+            idx.clear();
+            c->worldTriangles(v, idx);
+            if (idx.empty()) continue;
+            if (!chunk) {
+                chunks.push_back(std::make_unique<Chunk>());
+                chunk = chunks.back().get();
+            }
+            int base = static_cast<int>(chunk->vertices.size());
+            chunk->vertices.insert(chunk->vertices.end(), v.begin(), v.end());
+            for (int i : idx) chunk->indices.push_back(base + i);
+            chunk->owner.insert(chunk->owner.end(), idx.size() / 3, c);
         }
-        if (meshIndices.empty()) return;
-        meshArray = std::make_unique<btTriangleIndexVertexArray>(
-            static_cast<int>(meshIndices.size() / 3), meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
-            static_cast<int>(meshVertices.size()), &meshVertices[0].x, static_cast<int>(sizeof(Vec3)));
-        meshShape = std::make_unique<btBvhTriangleMeshShape>(meshArray.get(), true, true);
-        meshObject = std::make_unique<btCollisionObject>();
-        meshObject->setCollisionShape(meshShape.get());
-        meshObject->setUserPointer(nullptr);
-        world.addCollisionObject(meshObject.get(), btBroadphaseProxy::StaticFilter,
-                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        for (size_t k = 0; k < chunks.size(); ++k) {
+            Chunk& c = *chunks[k];
+            c.array = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(c.indices.size() / 3), c.indices.data(), 3 * static_cast<int>(sizeof(int)),
+                static_cast<int>(c.vertices.size()), &c.vertices[0].x, static_cast<int>(sizeof(Vec3)));
+            c.shape = std::make_unique<btBvhTriangleMeshShape>(c.array.get(), true, true);
+            c.object = std::make_unique<btCollisionObject>();
+            c.object->setCollisionShape(c.shape.get());
+            c.object->setUserPointer(nullptr);
+            c.object->setUserIndex(static_cast<int>(k));
+            world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        }
     }
 
     // Moves Bullet objects after their scene objects (and dynamic bodies' objects after them).
@@ -251,19 +267,22 @@ namespace {
 
 // Whether a point lies strictly inside a convex collider's shape.
 bool containsPoint(const btCollisionObject& o, const btVector3& worldPoint) {
-    btVector3 p = o.getWorldTransform().invXform(worldPoint);
     const btCollisionShape* s = o.getCollisionShape();
-    if (auto* box = dynamic_cast<const btBoxShape*>(s)) {
-        btVector3 h = box->getHalfExtentsWithMargin();
-        return std::fabs(p.x()) < h.x() && std::fabs(p.y()) < h.y() && std::fabs(p.z()) < h.z();
+    btVector3 p = o.getWorldTransform().invXform(worldPoint);
+    switch (s->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+            return std::fabs(p.x()) < h.x() && std::fabs(p.y()) < h.y() && std::fabs(p.z()) < h.z();
+        }
+        case SPHERE_SHAPE_PROXYTYPE: return p.length() < static_cast<const btSphereShape*>(s)->getRadius();
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* cap = static_cast<const btCapsuleShape*>(s);
+            float h = cap->getHalfHeight();
+            float y = std::clamp(static_cast<float>(p.y()), -h, h);
+            return (p - btVector3(0, y, 0)).length() < cap->getRadius();
+        }
+        default: return false;
     }
-    if (auto* sp = dynamic_cast<const btSphereShape*>(s)) return p.length() < sp->getRadius();
-    if (auto* cap = dynamic_cast<const btCapsuleShape*>(s)) {
-        float h = cap->getHalfHeight();
-        float y = std::clamp(static_cast<float>(p.y()), -h, h);
-        return (p - btVector3(0, y, 0)).length() < cap->getRadius();
-    }
-    return false;
 }
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
@@ -275,6 +294,13 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     RayCallback(const BulletWorld::Impl* i, const engine::RayQuery* q, btVector3 f, btVector3 t)
         : impl(i), query(q), from(f), to(t) {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    // A collider that holds the origin is never met: skip it before Bullet casts against it
+    // (the sight rays start inside Vormel's own capsule).
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!RayResultCallback::needsCollision(proxy)) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o->getUserIndex() >= 0 || !containsPoint(*o, from);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -466,12 +492,10 @@ void BulletWorld::bodyEnabled(engine::Rigidbody& b) {
 }
 
 void BulletWorld::bodyDisabled(engine::Rigidbody& b) {
+    // The colliders stay in the world as plain objects that follow their scene object.
     b.backend = nullptr;
     for (auto& [c, r] : impl_->records)
-        if (r->body == &b) {
-            r->body = nullptr;
-            // Rebuild later without the body; the component is still live in this call.
-        }
+        if (r->body == &b) r->body = nullptr;
     for (auto* c : b.sceneObject().getComponents<Collider>()) {
         auto it = impl_->records.find(c);
         if (it == impl_->records.end()) continue;
@@ -562,6 +586,8 @@ bool BulletWorld::moveController(engine::CharacterController& c, const Vec3& mot
             if (n.y >= minUpY) grounded = true;
             Vec3 rest = move / len * (len - travel);
             rest -= n * glm::dot(rest, n);
+            // Walls and slopes steeper than the limit are slid along, never climbed.
+            if (n.y < minUpY) rest.y = std::min(rest.y, 0.0f);
             if (vertical) rest = Vec3(0);
             move = rest;
         }

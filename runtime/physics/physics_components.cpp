@@ -38,11 +38,11 @@ void addBox(const SceneObject& o, const Vec3& center, const Vec3& half, std::vec
         Vec3 local(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
         v.push_back(o.transformPoint(center + local));
     }
-    // Outward faces; each triangle (a, b, c) has (b - a) x (c - a) pointing out of the box.
-    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
-    for (const auto& f : faces) {
-        for (int t : {f[0], f[2], f[1], f[0], f[3], f[2]}) idx.push_back(base + t);
-    }
+    // Each face as a quad (a, b, c, d) whose triangles (a, b, c) and (a, c, d) have
+    // (b - a) x (c - a) pointing out of the box: rays skip faces seen from inside.
+    static const int faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    for (const auto& f : faces)
+        for (int t : {f[0], f[1], f[2], f[0], f[2], f[3]}) idx.push_back(base + t);
 }
 
 // A sphere or capsule as a coarse mesh (only the bake and merged level meshes use it).

@@ -64,7 +64,8 @@ TEST_F(AnimationTest, DrawerOpensOnItsParameter) {
 TEST_F(AnimationTest, ClipEventsCallOperationsOnTheSameObject) {
     namespace fs = std::filesystem;
     // A controller of the test's own, written into a content copy of the animation folder.
-    std::string dir = (fs::temp_directory_path() / "vormel-anim-test").string();
+    std::string dir = (fs::temp_directory_path() / "vormel-anim-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
     fs::create_directories(dir + "/animation");
     std::ofstream(dir + "/animation/intro.json") << R"({ "parameters": {}, "states": [
         { "name": "Fly", "length": 1.0, "loop": false, "events": [ { "time": 0.5, "method": "startGame" } ] } ] })";

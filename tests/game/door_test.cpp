@@ -124,3 +124,21 @@ TEST_F(DoorTest, EveryDoorButTheMainDoorIsTaggedDoor) {
         EXPECT_EQ(d->tag(), std::string(tag) == "MainDoor" ? "MainDoor" : "Door");
     }
 }
+
+TEST_F(DoorTest, AnUnknownSideIsASceneError) {
+    json door = object("D", vec(0, 0, 0), json::array({json{{"type", "Door"}, {"RotationSide", "Up"}}}));
+    EXPECT_FALSE(world().loadSceneTextNow("Bad", scene::text(json::array({door}))));
+    EXPECT_NE(world().lastLoadError().find("RotationSide"), std::string::npos) << world().lastLoadError();
+    EXPECT_NE(world().lastLoadError().find("Left (0) or Right (1)"), std::string::npos) << world().lastLoadError();
+}
+
+TEST_F(DoorTest, TheHingeMarkerComesOnlyWithACreatedPivot) {
+    for (const char* hinge : {"Centered", "CorrectlyPositioned"}) {
+        loadDoor({{"VisualizeHinge", true}, {"HingeType", hinge}});
+        engine::SceneObject* cube = world().find("Cube");
+        EXPECT_EQ(cube != nullptr, std::string(hinge) == "Centered") << hinge;
+        if (cube) {
+            EXPECT_EQ(cube->localScale(), engine::Vec3(0.25f));
+        }
+    }
+}

@@ -1,5 +1,8 @@
 // Vormel's patrol on a real baked mesh (tests/fixtures/room.json).
 #include "game/enemy/VormelControl.h"
+#include "game/enemy/Injection.h"
+#include "game/enemy/VormelDetection.h"
+#include "state/Preferences.h"
 #include "tests/fixtures/world_fixture.h"
 
 class EnemyPatrolTest : public WorldFixture {
@@ -71,4 +74,41 @@ TEST_F(EnemyPatrolTest, WithoutWaypointsVormelStandsStill) {
     seconds(8);
     EXPECT_LT(engine::distance(find("Vormel").position(), start), 0.2f);
     EXPECT_EQ(loggedCount("VormelControl on 'Vormel' has no waypoints; Vormel stands still"), 1);
+}
+
+TEST_F(EnemyPatrolTest, VormelSpotsChasesAndKillsAPlayerInTheOpen) {
+    find("Player").setPosition({6, 0, -3});
+    float died = until([&] { return VormelDetection::playerDead; }, 30);
+    ASSERT_GT(died, 0) << "the patrol walks past the player, the fan meets it and the chase ends it";
+    EXPECT_FALSE(find("Player").activeSelf());
+    EXPECT_TRUE(find("UI/BloodScreen").activeSelf());
+    EXPECT_LT(engine::distance(find("Vormel").position(), {6, 0, -3}), 1.9f) << "it came within reach";
+    EXPECT_TRUE(get<engine::Animator>("Vormel").IsName("Attack"));
+}
+
+TEST_F(EnemyPatrolTest, AKnockedOutVormelStandsWhereItFellAndPatrolsOn) {
+    Preferences::Instance().setItemselected(0);
+    seconds(1);
+    // A dart thrown into Vormel's capsule.
+    engine::SceneObject* dart = world().createObject("Dart");
+    auto* body = dart->addComponent<engine::Rigidbody>();
+    body->isKinematic = true;
+    dart->addComponent<engine::SphereCollider>()->radius = 0.05f;
+    dart->getComponent<engine::SphereCollider>()->isTrigger = true;
+    auto* injection = dart->addComponent<Injection>();
+    injection->vormelRespawnTime = 3;
+    injection->Vormel = &find("Vormel");
+    injection->VormelRagdoll = &find("Templates/PlayerBody");
+    dart->setPosition(find("Vormel").position() + engine::Vec3(0, 1, 0));
+    frames(3);
+    ASSERT_FALSE(find("Vormel").activeSelf());
+    engine::Vec3 fell = find("Vormel").position();
+    float kept = patrol().stayTime;
+    seconds(2);
+    EXPECT_EQ(find("Vormel").position(), fell) << "a hidden Vormel does not move";
+    EXPECT_FLOAT_EQ(patrol().stayTime, kept);
+    ASSERT_GT(until([&] { return find("Vormel").activeSelf(); }, 2), 0);
+    EXPECT_LT(engine::distance(find("Vormel").position(), fell), 0.05f) << "back where it fell";
+    seconds(1);
+    EXPECT_GT(engine::distance(find("Vormel").position(), fell), 0.5f) << "and walks on";
 }

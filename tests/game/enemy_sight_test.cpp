@@ -46,6 +46,7 @@ TEST_F(EnemySightTest, SeeingLaughsWhenSilentAndChases) {
     load(scene::vormelAndPlayer(scene::atAngle(40, 6)));
     frames(1);
     EXPECT_EQ(plays("vormel_laugh"), 1) << "one laugh although the frame's ray met the player";
+    EXPECT_EQ(physics().debugLines().size(), 18u) << "one green line per sight ray";
     EXPECT_TRUE(get<engine::NavMeshAgent>("Vormel").hasDestination_ || !navigation().hasMesh());
     seconds(1.3f);
     EXPECT_EQ(plays("vormel_laugh"), 1) << "a laugh already playing is not restarted";

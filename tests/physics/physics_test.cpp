@@ -165,3 +165,15 @@ TEST_F(PhysicsTest, CharacterControllerSlidesAlongWallsAndReportsEachContact) {
     EXPECT_GT(find("Player").position().z, 2.5f);
     EXPECT_NEAR(find("Player").position().y, 0.2f, 0.05f);
 }
+
+TEST_F(PhysicsTest, AKinematicBodyPushesDynamicBodies) {
+    json pusher = object("Pusher", vec(-2, 0.5f, 0), json::array({json{{"type", "BoxCollider"}}, json{{"type", "Rigidbody"}, {"isKinematic", true}}}));
+    json ball = object("Ball", vec(0, 0.5f, 0), json::array({json{{"type", "SphereCollider"}}, json{{"type", "Rigidbody"}, {"mass", 1}}}));
+    load(json::array({scene::floor(), pusher, ball}));
+    for (int i = 0; i < 60; ++i) {
+        find("Pusher").setPosition({-2 + 0.05f * i, 0.5f, 0});
+        host().frame(0.02f);
+    }
+    EXPECT_NEAR(find("Pusher").position().x, 0.95f, 1e-4) << "the kinematic body goes where its object is put";
+    EXPECT_GT(find("Ball").position().x, 1.2f) << "pushed ahead of it";
+}

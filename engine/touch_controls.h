@@ -1,0 +1,164 @@
+// The touch-controls overlay: an on-screen stick and touch zones laid out as on a phone
+// held in landscape, and the held-key query of the game's actions.
+//
+// The overlay is a component on a UI object (under a canvas); it works while that object
+// is shown. Its zones are rectangles in canvas units of `referenceResolution` (1280 x 720,
+// origin bottom-left, y up) spread over the overlay object's own rectangle. Each zone can
+// be switched for drawing and for producing its key on its own. A press goes to the stick
+// when it lands on it, otherwise to the top-most zone under it that takes presses (a zone
+// takes presses while it is drawn, produces its key or is a look zone); later zones lie
+// above earlier ones. A press that lands on another UI element with a button or drag events
+// (the pause button, the hide button) belongs to that element, not to the overlay. A press
+// stays with its zone until its pointer is released, wherever the pointer goes.
+//
+// The default layout: zone 0 the look area (the right half of the screen, not drawn),
+// zones 1 "Jump" (Space), 2 "Crouch" (C), 3 "Run" (Shift, above the stick), 4 "Throw" (F)
+// and 5 "Action" (E). The stick is the element `stick` (its rectangle, centre and half
+// its smaller side) or, with no element set, a circle at `stickCentre` of `stickRadius`;
+// hiding the stick's element switches the stick off.
+//
+// The held-key query counts a pressed zone that produces the key, a hardware key and a
+// gamepad button: E is key E of the engine's input or the gamepad's X; Space the gamepad's
+// A, C its Y, Shift its left shoulder, F its right shoulder. Movement (the stick, keys W, A,
+// S, D and the gamepad's left stick) and looking (drags in look zones, mouse motion posted
+// by the window and the gamepad's right stick) are read as vectors.
+//
+// Pointers come from the engine's input (engine/input.h); the keys the engine's input does
+// not know, the gamepad and captured mouse motion are posted here by the window's devices
+// or by scripts. Everything posted before a frame belongs to that frame, which takes it in
+// at its start; within a frame every query gives the same answer.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/reflect.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace engine {
+
+enum class ControlKey { None, E, Space, C, Shift, F, W, A, S, D, Count };
+enum class GamepadButton { A, B, X, Y, LeftShoulder, RightShoulder, Count };
+
+// "E", "Space", "C", "Shift", "F", "W", "A", "S", "D" or "None".
+const char* controlKeyName(ControlKey key);
+
+template <>
+struct Codec<ControlKey> {
+    static std::string kind() { return "key (\"None\", \"E\", \"Space\", \"C\", \"Shift\", \"F\", \"W\", \"A\", \"S\", \"D\")"; }
+    static std::string read(ControlKey& out, const Value& v, Resolver&);
+    static Value write(const ControlKey& k) { return Value(controlKeyName(k)); }
+};
+
+struct TouchZone {
+    std::string name;
+    Vec2 min{0, 0};  // canvas units of the reference resolution
+    Vec2 max{0, 0};
+    ControlKey key = ControlKey::None;
+    bool drawn = true;        // shown on the screen
+    bool producesKey = true;  // a press produces `key`
+    bool look = false;        // drags in it turn the view
+
+    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    bool takesPresses() const { return drawn || producesKey || look; }
+};
+
+// A zone in a scene: { "name": "Action", "min": [x, y], "max": [x, y], "key": "E",
+// "drawn": true, "producesKey": true, "look": false }; absent entries keep their defaults.
+template <>
+struct Codec<TouchZone> {
+    static std::string kind() { return "touch zone {\"name\", \"min\", \"max\", \"key\", \"drawn\", \"producesKey\", \"look\"}"; }
+    static std::string read(TouchZone& out, const Value& v, Resolver& r);
+    static Value write(const TouchZone& z);
+};
+
+class TouchControls : public Component, private FrameSystem {
+public:
+    static constexpr int kActionZone = 5;  // produces key E
+
+    // Scene fields.
+    Vec2 referenceResolution{1280, 720};
+    std::vector<TouchZone> zones = defaultZones();
+    SceneObject* stick = nullptr;   // the stick's element; none: the circle below
+    Vec2 stickCentre{200, 200};     // canvas units
+    float stickRadius = 120;        // canvas units
+
+    static std::vector<TouchZone> defaultZones();
+
+    // ---- the game's side
+    int zoneCount() const { return static_cast<int>(zones.size()); }
+    // Zone `index`; an index out of range gives a spare zone that does nothing.
+    TouchZone& zone(int index);
+    void setZoneDrawn(int index, bool drawn) { zone(index).drawn = drawn; }
+    void setZoneProducesKey(int index, bool produces) { zone(index).producesKey = produces; }
+    // A pointer is down on the zone.
+    bool zonePressed(int index) const;
+    // Where zone `index` lies on the screen, in pixels (for drawing and for scripted presses).
+    ScreenRect zoneScreenRect(int index) const;
+    // Held in this frame: a pressed zone producing it, a hardware key or a gamepad button.
+    bool keyHeld(ControlKey key) const;
+    // Movement in this frame, x to the right and y forward, length at most 1.
+    Vec2 move() const;
+    // The stick alone (a press on it), length at most 1.
+    Vec2 stickValue() const { return stickValue_; }
+    // This frame's look drags in canvas units (x to the right, y up), with posted mouse motion.
+    Vec2 look() const { return look_; }
+    // The gamepad's right stick, each axis -1..1: a turning rate.
+    Vec2 lookRate() const { return padRight_; }
+
+    // ---- devices and scripts: take effect in the next frame
+    void postKey(ControlKey key, bool down);
+    void postGamepadButton(GamepadButton button, bool down);
+    void postGamepadSticks(Vec2 left, Vec2 right);
+    void postLook(Vec2 delta);  // captured mouse motion, in canvas units
+
+    void awake() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    struct Press {
+        int pointer = -1;
+        int zone = -1;  // -1: the stick
+        Vec2 last{0, 0};
+    };
+    struct Posted {
+        enum class Kind { Key, Button, Sticks } kind;
+        int index = 0;
+        bool down = false;
+        Vec2 a{0, 0}, b{0, 0};
+    };
+    // FrameSystem: the frame's posts and pointer events, after the engine's input took them in.
+    void beginFrame() override;
+    void sceneUnloading() override { releaseAll(); }
+    void takePointers();
+    void releaseAll();
+    // The overlay's rectangle on the screen (the whole screen when it is under no canvas).
+    std::optional<ScreenRect> overlayRect() const;
+    // Screen pixels to canvas units of the overlay, and back.
+    Vec2 toCanvas(Vec2 screen, const std::optional<ScreenRect>& overlay) const;
+    Vec2 toScreen(Vec2 canvas, const std::optional<ScreenRect>& overlay) const;
+    // Whether another UI element with a button or drag events takes a press there.
+    bool takenByOtherUi(Vec2 screen) const;
+    // The stick's centre and radius in canvas units; false while it is off.
+    bool stickArea(const std::optional<ScreenRect>& overlay, Vec2& centre, float& radius) const;
+    Press* pressOf(int pointer);
+
+    std::vector<Press> presses_;
+    std::vector<Posted> posted_;
+    bool keys_[static_cast<int>(ControlKey::Count)] = {};
+    bool buttons_[static_cast<int>(GamepadButton::Count)] = {};
+    Vec2 padLeft_{0, 0}, padRight_{0, 0};
+    Vec2 stickValue_{0, 0};
+    Vec2 look_{0, 0};
+    Vec2 pendingLook_{0, 0};
+    TouchZone spare_;
+    // The overlay that joined the world's frame (a copy of a template is another one).
+    const TouchControls* joined_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+// Walking and looking of the first-person character.
+#include "runtime/input/first_person_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object.h"
+#include "engine/reflect.h"
+#include "engine/time.h"
+
+namespace engine {
+
+namespace {
+
+// An angle in -180..180.
+float signedAngle(float degrees) {
+    float a = std::fmod(degrees + 180.0f, 360.0f);
+    if (a < 0) a += 360;
+    return a - 180;
+}
+
+}  // namespace
+
+void FirstPersonController::start() {
+    yaw = sceneObject().eulerAngles().y;
+    pitch = eyes ? std::clamp(signedAngle(eyes->localEulerAngles().x), minPitch, maxPitch) : 0;
+}
+
+void FirstPersonController::update() {
+    float dt = time().deltaTime();
+    if (dt <= 0) return;
+    Vec2 move{0, 0};
+    bool run = false;
+    if (controls) {
+        Vec2 turn = controls->look() * lookSensitivity + controls->lookRate() * gamepadLookSpeed * dt;
+        yaw = std::fmod(yaw + turn.x, 360.0f);
+        pitch = std::clamp(pitch - turn.y, minPitch, maxPitch);
+        move = controls->move();
+        run = controls->keyHeld(ControlKey::Shift);
+    }
+    sceneObject().setRotation(euler(0, yaw, 0));
+    if (eyes) eyes->setLocalRotation(euler(pitch, 0, 0));
+
+    Quat facing = euler(0, yaw, 0);
+    Vec3 across = facing * Vec3(move.x, 0, move.y) * ((run ? runSpeed : walkSpeed) * dt);
+    fallSpeed_ += gravity * dt;
+    Vec3 motion = across + Vec3(0, -fallSpeed_ * dt, 0);
+    if (auto* body = sceneObject().getComponent<CharacterController>(); body && body->enabled()) {
+        grounded = body->move(motion);
+    } else {
+        sceneObject().setPosition(sceneObject().position() + across);
+        grounded = true;
+    }
+    if (grounded) fallSpeed_ = 0;
+}
+
+}  // namespace engine
+
+VORMEL_REGISTER_AS(engine::FirstPersonController, FirstPersonController) {
+    type.field("controls", &engine::FirstPersonController::controls);
+    type.field("eyes", &engine::FirstPersonController::eyes);
+    type.field("walkSpeed", &engine::FirstPersonController::walkSpeed);
+    type.field("runSpeed", &engine::FirstPersonController::runSpeed);
+    type.field("lookSensitivity", &engine::FirstPersonController::lookSensitivity);
+    type.field("gamepadLookSpeed", &engine::FirstPersonController::gamepadLookSpeed);
+    type.field("gravity", &engine::FirstPersonController::gravity);
+    type.field("minPitch", &engine::FirstPersonController::minPitch);
+    type.field("maxPitch", &engine::FirstPersonController::maxPitch);
+}

@@ -1,0 +1,306 @@
+// The touch-controls overlay: presses on the stick and the zones from the engine's input,
+// posted keys, gamepad and mouse motion, and the held-key query. Depends on the engine's
+// world, input and UI service only.
+#include "engine/touch_controls.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "engine/context.h"
+#include "engine/input.h"
+#include "engine/ui.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::array<std::pair<ControlKey, const char*>, static_cast<size_t>(ControlKey::Count)> kKeyNames{{
+    {ControlKey::None, "None"}, {ControlKey::E, "E"}, {ControlKey::Space, "Space"}, {ControlKey::C, "C"},
+    {ControlKey::Shift, "Shift"}, {ControlKey::F, "F"}, {ControlKey::W, "W"}, {ControlKey::A, "A"},
+    {ControlKey::S, "S"}, {ControlKey::D, "D"},
+}};
+
+// The gamepad button that counts as each key, or Count for none.
+GamepadButton buttonFor(ControlKey key) {
+    switch (key) {
+        case ControlKey::E: return GamepadButton::X;
+        case ControlKey::Space: return GamepadButton::A;
+        case ControlKey::C: return GamepadButton::Y;
+        case ControlKey::Shift: return GamepadButton::LeftShoulder;
+        case ControlKey::F: return GamepadButton::RightShoulder;
+        default: return GamepadButton::Count;
+    }
+}
+
+Vec2 clampLength(Vec2 v) {
+    float l = glm::length(v);
+    return l > 1 ? v / l : v;
+}
+
+}  // namespace
+
+const char* controlKeyName(ControlKey key) {
+    for (const auto& [k, n] : kKeyNames)
+        if (k == key) return n;
+    return "None";
+}
+
+std::string Codec<ControlKey>::read(ControlKey& out, const Value& v, Resolver&) {
+    if (!v.isText()) return "expected " + kind() + ", got " + v.kindName();
+    for (const auto& [k, n] : kKeyNames)
+        if (v.asText() == n) {
+            out = k;
+            return "";
+        }
+    return "unknown key \"" + v.asText() + "\"";
+}
+
+std::string Codec<TouchZone>::read(TouchZone& out, const Value& v, Resolver& r) {
+    if (!v.isRecord()) return "expected " + kind() + ", got " + v.kindName();
+    static const char* const known[] = {"name", "min", "max", "key", "drawn", "producesKey", "look"};
+    for (const auto& [name, value] : v.asRecord())
+        if (std::find(std::begin(known), std::end(known), name) == std::end(known))
+            return "touch zone: unknown entry '" + name + "'";
+    TouchZone z;
+    std::string e;
+    auto take = [&](const char* name, auto& field) {
+        if (!e.empty()) return;
+        if (const Value* x = v.entry(name)) {
+            e = Codec<std::decay_t<decltype(field)>>::read(field, *x, r);
+            if (!e.empty()) e = std::string("touch zone '") + name + "': " + e;
+        }
+    };
+    take("name", z.name);
+    take("min", z.min);
+    take("max", z.max);
+    take("key", z.key);
+    take("drawn", z.drawn);
+    take("producesKey", z.producesKey);
+    take("look", z.look);
+    if (!e.empty()) return e;
+    out = std::move(z);
+    return "";
+}
+
+Value Codec<TouchZone>::write(const TouchZone& z) {
+    return Value(Value::Record{{"name", Value(z.name)},
+                               {"min", Codec<Vec2>::write(z.min)},
+                               {"max", Codec<Vec2>::write(z.max)},
+                               {"key", Codec<ControlKey>::write(z.key)},
+                               {"drawn", Value(z.drawn)},
+                               {"producesKey", Value(z.producesKey)},
+                               {"look", Value(z.look)}});
+}
+
+std::vector<TouchZone> TouchControls::defaultZones() {
+    // A phone in landscape: the left thumb on the stick, the right thumb looks and presses.
+    return {
+        TouchZone{"Look", {640, 0}, {1280, 720}, ControlKey::None, false, false, true},
+        TouchZone{"Jump", {1130, 50}, {1250, 170}, ControlKey::Space, true, true, false},
+        TouchZone{"Crouch", {1130, 200}, {1250, 320}, ControlKey::C, true, true, false},
+        TouchZone{"Run", {60, 360}, {180, 480}, ControlKey::Shift, true, true, false},
+        TouchZone{"Throw", {980, 50}, {1100, 170}, ControlKey::F, true, true, false},
+        TouchZone{"Action", {1000, 330}, {1160, 490}, ControlKey::E, true, true, false},
+    };
+}
+
+TouchZone& TouchControls::zone(int index) {
+    if (index >= 0 && index < zoneCount()) return zones[static_cast<size_t>(index)];
+    spare_ = TouchZone{};
+    return spare_;
+}
+
+bool TouchControls::zonePressed(int index) const {
+    return std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) { return p.zone == index && p.zone >= 0; });
+}
+
+bool TouchControls::keyHeld(ControlKey key) const {
+    if (key == ControlKey::None || key == ControlKey::Count) return false;
+    for (const Press& p : presses_)
+        if (p.zone >= 0 && p.zone < zoneCount()) {
+            const TouchZone& z = zones[static_cast<size_t>(p.zone)];
+            if (z.key == key && z.producesKey) return true;
+        }
+    if (keys_[static_cast<int>(key)]) return true;
+    if (key == ControlKey::E && context().input && context().input->keyHeld(Key::E)) return true;
+    GamepadButton b = buttonFor(key);
+    return b != GamepadButton::Count && buttons_[static_cast<int>(b)];
+}
+
+Vec2 TouchControls::move() const {
+    Vec2 keys{static_cast<float>(keyHeld(ControlKey::D)) - static_cast<float>(keyHeld(ControlKey::A)),
+              static_cast<float>(keyHeld(ControlKey::W)) - static_cast<float>(keyHeld(ControlKey::S))};
+    return clampLength(stickValue_ + keys + padLeft_);
+}
+
+void TouchControls::postKey(ControlKey key, bool down) {
+    if (key != ControlKey::None && key != ControlKey::Count)
+        posted_.push_back(Posted{Posted::Kind::Key, static_cast<int>(key), down, {}, {}});
+}
+
+void TouchControls::postGamepadButton(GamepadButton button, bool down) {
+    if (button != GamepadButton::Count)
+        posted_.push_back(Posted{Posted::Kind::Button, static_cast<int>(button), down, {}, {}});
+}
+
+void TouchControls::postGamepadSticks(Vec2 left, Vec2 right) {
+    posted_.push_back(Posted{Posted::Kind::Sticks, 0, false, clampLength(left), glm::clamp(right, Vec2(-1), Vec2(1))});
+}
+
+void TouchControls::postLook(Vec2 delta) { pendingLook_ += delta; }
+
+void TouchControls::awake() {
+    if (joined_ == this) return;
+    joined_ = this;
+    world().addSystem(this);
+}
+
+void TouchControls::onDisable() { releaseAll(); }
+
+void TouchControls::onDestroy() {
+    if (joined_ != this) return;
+    joined_ = nullptr;
+    world().removeSystem(this);
+}
+
+void TouchControls::releaseAll() {
+    presses_.clear();
+    stickValue_ = Vec2(0);
+}
+
+void TouchControls::beginFrame() {
+    for (const Posted& p : posted_) {
+        switch (p.kind) {
+            case Posted::Kind::Key: keys_[p.index] = p.down; break;
+            case Posted::Kind::Button: buttons_[p.index] = p.down; break;
+            case Posted::Kind::Sticks:
+                padLeft_ = p.a;
+                padRight_ = p.b;
+                break;
+        }
+    }
+    posted_.clear();
+    look_ = pendingLook_;
+    pendingLook_ = Vec2(0);
+    if (!isActiveAndEnabled()) {
+        releaseAll();
+        return;
+    }
+    takePointers();
+}
+
+std::optional<ScreenRect> TouchControls::overlayRect() const {
+    UI* ui = context().ui;
+    if (!ui) return std::nullopt;
+    if (auto rect = ui->screenRect(sceneObject()); rect && rect->size().x > 0 && rect->size().y > 0) return rect;
+    Vec2 size = ui->screenSize();
+    if (size.x > 0 && size.y > 0) return ScreenRect{Vec2(0), size};
+    return std::nullopt;
+}
+
+Vec2 TouchControls::toCanvas(Vec2 screen, const std::optional<ScreenRect>& rect) const {
+    return rect ? (screen - rect->min) / rect->size() * referenceResolution : screen;
+}
+
+Vec2 TouchControls::toScreen(Vec2 canvas, const std::optional<ScreenRect>& rect) const {
+    return rect ? rect->min + canvas / referenceResolution * rect->size() : canvas;
+}
+
+ScreenRect TouchControls::zoneScreenRect(int index) const {
+    if (index < 0 || index >= zoneCount()) return ScreenRect{};
+    const TouchZone& z = zones[static_cast<size_t>(index)];
+    std::optional<ScreenRect> rect = overlayRect();
+    return ScreenRect{toScreen(z.min, rect), toScreen(z.max, rect)};
+}
+
+bool TouchControls::takenByOtherUi(Vec2 screen) const {
+    UI* ui = context().ui;
+    if (!ui) return false;
+    SceneObject* hit = ui->hitTest(screen);
+    if (!hit || hit == &sceneObject() || hit->isDescendantOf(sceneObject())) return false;
+    for (SceneObject* o = hit; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (dynamic_cast<Button*>(c.get()) || dynamic_cast<DragEvents*>(c.get())) return c->enabled();
+    return false;
+}
+
+bool TouchControls::stickArea(const std::optional<ScreenRect>& overlay, Vec2& centre, float& radius) const {
+    if (!stick) {
+        centre = stickCentre;
+        radius = stickRadius;
+        return true;
+    }
+    if (!stick->activeInHierarchy() || !context().ui) return false;
+    auto rect = context().ui->screenRect(*stick);
+    if (!rect) return false;
+    Vec2 a = toCanvas(rect->min, overlay), b = toCanvas(rect->max, overlay);
+    centre = (a + b) * 0.5f;
+    radius = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+    return radius > 0;
+}
+
+TouchControls::Press* TouchControls::pressOf(int pointer) {
+    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == pointer; });
+    return it == presses_.end() ? nullptr : &*it;
+}
+
+void TouchControls::takePointers() {
+    if (stick && !stick->activeInHierarchy()) {
+        std::erase_if(presses_, [](const Press& p) { return p.zone < 0; });
+        stickValue_ = Vec2(0);
+    }
+    // Without pointer events nothing changes; the layout is read only when they come.
+    const Input* input = context().input;
+    if (!input || input->pointerEvents().empty()) return;
+    std::optional<ScreenRect> overlay = overlayRect();
+    Vec2 centre{0, 0};
+    float radius = 0;
+    bool stickOn = stickArea(overlay, centre, radius);
+    if (!stickOn) std::erase_if(presses_, [](const Press& p) { return p.zone < 0; });
+    for (const PointerEvent& e : input->pointerEvents()) {
+        Vec2 at = toCanvas(e.position, overlay);
+        Press* p = pressOf(e.id);
+        switch (e.phase) {
+            case PointerPhase::Down: {
+                if (p) std::erase_if(presses_, [&](const Press& q) { return q.pointer == e.id; });
+                if (takenByOtherUi(e.position)) break;
+                Press press{e.id, -2, at};
+                if (stickOn && glm::length(at - centre) <= radius) {
+                    press.zone = -1;
+                } else {
+                    for (int i = zoneCount() - 1; i >= 0; --i)
+                        if (zones[static_cast<size_t>(i)].takesPresses() && zones[static_cast<size_t>(i)].contains(at)) {
+                            press.zone = i;
+                            break;
+                        }
+                }
+                if (press.zone != -2) presses_.push_back(press);
+                break;
+            }
+            case PointerPhase::Move:
+                if (!p) break;
+                if (p->zone >= 0 && p->zone < zoneCount() && zones[static_cast<size_t>(p->zone)].look) look_ += at - p->last;
+                p->last = at;
+                break;
+            case PointerPhase::Up:
+                if (p) std::erase_if(presses_, [&](const Press& q) { return q.pointer == e.id; });
+                break;
+        }
+    }
+    stickValue_ = Vec2(0);
+    if (stickOn)
+        for (const Press& p : presses_)
+            if (p.zone < 0) stickValue_ = clampLength((p.last - centre) / radius);
+}
+
+}  // namespace engine
+
+VORMEL_REGISTER_AS(engine::TouchControls, TouchControls) {
+    type.field("referenceResolution", &engine::TouchControls::referenceResolution);
+    type.field("zones", &engine::TouchControls::zones);
+    type.field("stick", &engine::TouchControls::stick);
+    type.field("stickCentre", &engine::TouchControls::stickCentre);
+    type.field("stickRadius", &engine::TouchControls::stickRadius);
+}

@@ -1,0 +1,1 @@
+list(APPEND VORMEL_SCENARIOS enemy/sight_and_death.json)

@@ -1,0 +1,1 @@
+list(APPEND VORMEL_SCENARIOS player/doors_and_locks.json)
