@@ -35,7 +35,10 @@ void VormelDetection::rayCaster(float rayAngle) {
     if (!met) hit = {};
     if (met && hit.object->compareTag("Player")) {
         if (source && !source->isPlaying()) source->PlayOneShot(vormelLough);
-        if (hit.distance <= kAttackDistance) {
+        // The physics reports a hit distance with a few units of float rounding (a face at
+        // exactly 1.5 m comes back as 1.5000002 m); a hundredth of a millimetre absorbs that.
+        constexpr float kDistanceRounding = 1e-5f;
+        if (hit.distance <= kAttackDistance + kDistanceRounding) {
             AttackVormel();
             if (!playerDeath) {
                 invoke("PlayerDeath", 1);

@@ -38,8 +38,10 @@ void Door::start() {
     hinge->setLocalEulerAngles(engine::Vec3(local.x, -InitialAngle, local.z));
 
     if (VisualizeHinge) {
-        // The marker cube at the pivot, a quarter metre on each side. Its colour is
-        // HingeColor, for the renderer of the developer view.
+        // The marker at the pivot, a quarter metre on each side. The engine has no renderer
+        // and no primitives yet, so the marker is an empty object named "Cube" with the
+        // cube's place and scale and no collider: nothing draws it and no ray meets it.
+        // HingeColor stays a scene field for the developer window's marker colour.
         engine::SceneObject* cube = world().createObject("Cube");
         cube->setPosition(pivot);
         cube->setLocalScale(engine::Vec3(0.25f));

@@ -1,7 +1,5 @@
 #include "game/player/DoorLockController.h"
 
-#include <algorithm>
-
 #include "engine/format.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -44,8 +42,8 @@ void DoorLockController::DropLock(engine::Rigidbody* doorLock) {
     if (!doorLock) return;
     engine::SceneObject* padlock = &doorLock->sceneObject();
     // A held press calls this every frame: the first call drops and schedules the removal.
-    if (std::find(dropped_.begin(), dropped_.end(), padlock) != dropped_.end()) return;
-    dropped_.push_back(padlock);
+    if (padlock->getComponent<DroppedPadlock>()) return;
+    padlock->addComponent<DroppedPadlock>();
     doorLock->setKinematic(false);
     world().destroy(padlock, kDropLifetime);
 }
@@ -57,6 +55,8 @@ void DoorLockController::DegitalLockUnlock() {
     if (GreenMeter) GreenMeter->setActive(true);
     entry.lockUnlock = true;
 }
+
+VORMEL_REGISTER(DroppedPadlock) {}
 
 VORMEL_REGISTER(DoorLockController) {
     type.field("DoorCon", &DoorLockController::DoorCon);

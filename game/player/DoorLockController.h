@@ -9,6 +9,10 @@
 #include "engine/physics.h"
 #include "game/player/keyController.h"
 
+// Put on a padlock by its first DropLock. The mark lives and goes with the padlock, so an
+// object made later in the same memory is never taken for one already dropped.
+class DroppedPadlock : public engine::Component {};
+
 class DoorLockController : public engine::Component {
 public:
     static constexpr int kDigitalLock = 2;      // the entry of the digital lock
@@ -26,5 +30,4 @@ public:
 
 private:
     bool validIndex(int index, const char* operation);
-    std::vector<engine::SceneObject*> dropped_;
 };

@@ -48,17 +48,52 @@ TEST_F(AnimationTest, ParameterChangesTakeEffectAtTheNextUpdate) {
     EXPECT_EQ(a.currentStateName(), "Attack");
 }
 
-TEST_F(AnimationTest, DrawerOpensOnItsParameter) {
+// The drawer's handlers only ever set "on" (open) or "off" (close) to true. The drawer's
+// controller takes each request back to false as it acts on it, so the drawer settles and
+// can be opened again; a request made while it already stands that way is dropped.
+TEST_F(AnimationTest, DrawerOpensClosesSettlesAndOpensAgain) {
     json drawer = object("Drawer", vec(1, 0, 1), json::array({json{{"type", "Animator"}, {"controller", "drawer"}}}), json::array({object("Box")}));
     load(json::array({drawer}));
     engine::Animator& a = animator("Drawer");
+    auto slide = [&] { return find("Drawer/Box").localPosition().z; };
     frames(5);
-    EXPECT_FALSE(a.IsName("Drawer_Open"));
-    a.SetBool("on", true);
-    seconds(1);
-    EXPECT_TRUE(a.IsName("Drawer_Open"));
-    EXPECT_NEAR(find("Drawer/Box").localPosition().z, 0.4f, 1e-4);
+    EXPECT_TRUE(a.IsName("Drawer_Closed"));
+    // Each step: the parameter set true (none for a pause), then the seconds that pass.
+    struct Step { const char* press; float wait; const char* state; float slide; };
+    for (const Step& s : {Step{"off", 1, "Drawer_Closed", 0},  // closing a closed drawer: dropped
+                          Step{"on", 1, "Drawer_Open", 0.4f}, Step{nullptr, 3, "Drawer_Open", 0.4f},
+                          Step{"off", 1, "Drawer_Closed", 0}, Step{"on", 1, "Drawer_Open", 0.4f},
+                          Step{"on", 1, "Drawer_Open", 0.4f},  // opening an open drawer: dropped
+                          Step{"off", 1, "Drawer_Closed", 0}}) {
+        if (s.press) a.SetBool(s.press, true);
+        for (int f = 0; f < static_cast<int>(s.wait * 60); ++f) frames(1);
+        EXPECT_TRUE(a.IsName(s.state)) << (s.press ? s.press : "pause") << " -> " << a.currentStateName();
+        EXPECT_NEAR(slide(), s.slide, 1e-4) << (s.press ? s.press : "pause");
+    }
+    // Closed again after open, close, open, close: three seconds without a press and
+    // nothing moves.
+    for (int f = 0; f < 180; ++f) {
+        frames(1);
+        ASSERT_TRUE(a.IsName("Drawer_Closed")) << "frame " << f;
+        ASSERT_NEAR(slide(), 0, 1e-6) << "frame " << f;
+    }
+    EXPECT_FALSE(a.GetBool("on"));
+    EXPECT_FALSE(a.GetBool("off"));
     EXPECT_NEAR(find("Drawer").position().x, 1, 1e-6) << "the drawer object itself stays put";
+}
+
+TEST_F(AnimationTest, ACloseDuringTheSlideOutClosesOnceTheDrawerIsOut) {
+    json drawer = object("Drawer", vec(0, 0, 0), json::array({json{{"type", "Animator"}, {"controller", "drawer"}}}), json::array({object("Box")}));
+    load(json::array({drawer}));
+    engine::Animator& a = animator("Drawer");
+    a.SetBool("on", true);
+    frames(10);
+    a.SetBool("off", true);
+    frames(10);
+    EXPECT_TRUE(a.IsName("Drawer_Open")) << "it slides out to the end first";
+    seconds(1.5f);
+    EXPECT_TRUE(a.IsName("Drawer_Closed"));
+    EXPECT_NEAR(find("Drawer/Box").localPosition().z, 0, 1e-4);
 }
 
 TEST_F(AnimationTest, ClipEventsCallOperationsOnTheSameObject) {

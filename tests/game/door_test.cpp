@@ -1,4 +1,6 @@
 // Hinged doors: the pivot, the swing angles, toggling, the move limit and the tags.
+#include <cmath>
+
 #include "game/player/Door.h"
 #include "tests/fixtures/world_fixture.h"
 
@@ -29,18 +31,22 @@ protected:
 };
 
 TEST_F(DoorTest, CentredDoorsHangOnAPivotAtOneEdge) {
-    struct Case { float yaw; json scale; const char* side; engine::Vec3 pivot; };
-    for (const Case& c : {Case{0, vec(1, 2, 0.1f), "Left", {-0.5f, 0, 0}}, Case{90, vec(1, 2, 0.1f), "Left", {0, 0, 0.5f}},
-                          Case{0, vec(1, 2, 0.1f), "Right", {0.5f, 0, 0}}, Case{0, vec(1, 2, 1), "Left", {0, 0, 0.5f}},
-                          Case{0, vec(0.1f, 2, 1), "Right", {0, 0, -0.5f}}}) {
-        Door& d = loadDoor({{"HingePosition", c.side}}, c.scale, c.yaw);
+    // Every row of the pivot table at yaw 0 and at yaw 90, for a door standing at (2, 1, 3).
+    struct Case { float yaw; json scale; const char* side; float x, z; };
+    for (const Case& c : {Case{0, vec(1, 2, 0.1f), "Left", -0.5f, 0}, Case{0, vec(1, 2, 0.1f), "Right", 0.5f, 0},
+                          Case{0, vec(1, 2, 1), "Left", 0, 0.5f}, Case{0, vec(0.1f, 2, 1), "Right", 0, -0.5f},
+                          Case{90, vec(1, 2, 0.1f), "Left", 0, 0.5f}, Case{90, vec(1, 2, 0.1f), "Right", 0, -0.5f},
+                          Case{90, vec(0.1f, 2, 1), "Left", 0.5f, 0}, Case{90, vec(0.1f, 2, 1), "Right", -0.5f, 0},
+                          Case{90, vec(1, 2, 1), "Left", 0.5f, 0}}) {
+        Door& d = loadDoor({{"HingePosition", c.side}}, c.scale, c.yaw, vec(2, 1, 3));
         ASSERT_NE(d.hinge, nullptr);
         EXPECT_EQ(d.hinge->name(), "hinge");
         EXPECT_EQ(d.sceneObject().parent(), d.hinge);
         engine::Vec3 p = d.hinge->position();
-        EXPECT_NEAR(p.x, c.pivot.x, 1e-5) << c.yaw << " " << c.side;
-        EXPECT_NEAR(p.z, c.pivot.z, 1e-5) << c.yaw << " " << c.side;
-        EXPECT_NEAR(d.sceneObject().position().x, 0, 1e-5) << "the door keeps its place";
+        EXPECT_NEAR(p.x, 2 + c.x, 1e-5) << c.yaw << " " << c.side << " " << c.scale.dump();
+        EXPECT_NEAR(p.y, 1, 1e-6);
+        EXPECT_NEAR(p.z, 3 + c.z, 1e-5) << c.yaw << " " << c.side << " " << c.scale.dump();
+        EXPECT_NEAR(engine::distance(d.sceneObject().position(), {2, 1, 3}), 0, 1e-5) << "the door keeps its place";
     }
 }
 
@@ -60,23 +66,33 @@ TEST_F(DoorTest, SwingAnglesFollowSideAndInitialAngle) {
     }
 }
 
-TEST_F(DoorTest, AMovementIsEasedAndTakesOneOverSpeedSeconds) {
+TEST_F(DoorTest, AMovementIsEasedFromTheRotationReachedSoFar) {
+    // Each frame the door turns by the eased fraction c(p) = 3p^2 - 2p^3 of the way still
+    // left, normalised-linear between yaw rotations: for yaw-only quaternions the half
+    // angle of the result is atan2 of the blended sine and cosine of the half angles.
+    auto nlerpYaw = [](double from, double to, double f) {
+        double s = (1 - f) * std::sin(from / 2) + f * std::sin(to / 2), c = (1 - f) * std::cos(from / 2) + f * std::cos(to / 2);
+        return 2 * std::atan2(s, c);
+    };
+    auto signedYaw = [](float y) { return y > 180 ? y - 360 : y; };
+    const double pi = 3.14159265358979, target = -pi / 2;
     Door& d = loadDoor(json::object());
-    d.startSequence(d.Move());
+    d.startSequence(d.Move());  // the first step runs at once, with the last frame's time
     EXPECT_TRUE(d.RotationPending);
-    // Eased: after a sixth of a second (half the movement) the door is past a third of the way.
-    seconds(1.0f / 6);
-    float half = 360 - yaw(*d.hinge);
-    EXPECT_GT(half, 30);
-    EXPECT_LT(half, 89);
-    int frame = 10;
-    while (d.RotationPending && frame < 60) {
+    double expected = 0;
+    for (int step = 1; step <= 20; ++step) {
+        double p = step / 20.0;  // a sixtieth of a second of a third-second movement
+        expected = nlerpYaw(expected, target, p * p * (3 - 2 * p));
+        ASSERT_NEAR(signedYaw(yaw(*d.hinge)), expected * 180 / pi, 2e-3) << "step " << step;
+        if (step == 1) {
+            // c(1/20) = 0.00725 of the quaternion blend: 0.589 degrees of the 90.
+            EXPECT_NEAR(expected * 180 / pi, -0.5887, 1e-3);
+        }
+        ASSERT_TRUE(d.RotationPending) << "step " << step;
         frames(1);
-        ++frame;
     }
-    // A third of a second of steps, and the sequence ends one frame after landing.
-    EXPECT_NEAR(frame, 21, 1);
-    EXPECT_NEAR(yaw(*d.hinge), 270, 1e-3) << "landed exactly on the open rotation";
+    EXPECT_NEAR(signedYaw(yaw(*d.hinge)), -90, 1e-3) << "landed exactly on the open rotation";
+    EXPECT_FALSE(d.RotationPending) << "the sequence ends one frame after landing";
 }
 
 TEST_F(DoorTest, AMoveLimitOfTwoOpensClosesAndStops) {
@@ -139,6 +155,8 @@ TEST_F(DoorTest, TheHingeMarkerComesOnlyWithACreatedPivot) {
         EXPECT_EQ(cube != nullptr, std::string(hinge) == "Centered") << hinge;
         if (cube) {
             EXPECT_EQ(cube->localScale(), engine::Vec3(0.25f));
+            EXPECT_NEAR(engine::distance(cube->position(), get<Door>("hinge/Door").hinge->position()), 0, 1e-6);
+            EXPECT_EQ(cube->getComponent<engine::Collider>(), nullptr) << "the marker stops no ray";
         }
     }
 }

@@ -1,4 +1,6 @@
 // Vormel's door ray: doors at rest within 5 m swing, and swing back 3 s later.
+#include <cmath>
+
 #include "game/enemy/VormelDoorController.h"
 #include "game/player/Door.h"
 #include "tests/fixtures/world_fixture.h"
@@ -9,11 +11,13 @@ using scene::vec;
 
 class EnemyDoorsTest : public WorldFixture {
 protected:
+    static constexpr int kFramesToThreeSeconds = 180;  // at 60 frames per second
     // The door ray at 1 m height facing +z; a closed door whose near face lies `distance` ahead.
-    void loadCorridor(float distance, bool rayOn = true) {
+    void loadCorridor(float distance, bool rayOn = true, json doorFields = json::object()) {
         json ray = object("Vormel", vec(0, 0, 0), json::array(),
                           json::array({object("DoorRay", vec(0, 1, 0), json::array({json{{"type", "VormelDoorController"}, {"enabled", rayOn}}}))}));
-        json door = object("Door", vec(0, 1, distance + 0.05f), json::array({json{{"type", "BoxCollider"}}, json{{"type", "Door"}}}));
+        json door = object("Door", vec(0, 1, distance + 0.05f), json::array({json{{"type", "BoxCollider"}}, doorFields}));
+        door["components"][1]["type"] = "Door";
         door["scale"] = vec(1, 2, 0.1f);
         load(json::array({ray, door, scene::wall("End", vec(0, 1, 20), vec(4, 4, 1))}));
     }
@@ -35,20 +39,28 @@ TEST_F(EnemyDoorsTest, DoorsWithinFiveMetresSwingInTheSameFrame) {
 
 TEST_F(EnemyDoorsTest, TheDoorSwingsBackThreeSecondsLater) {
     loadCorridor(3);
-    frames(1);
-    seconds(1);
-    EXPECT_NEAR(yaw(), 270, 0.01f) << "open";
+    frames(1);  // the ray opens the door and starts offDoor
+    ASSERT_TRUE(door().RotationPending);
+    frames(kFramesToThreeSeconds - 1);
+    EXPECT_NEAR(yaw(), 270, 0.01f) << "open and at rest in the frame before 3 s";
     EXPECT_FALSE(door().RotationPending);
-    seconds(1.9f);
-    EXPECT_NEAR(yaw(), 270, 0.01f) << "still open just before 3 s";
-    // It closes, and the ray, meeting it again at rest, opens it once more.
-    bool closed = false;
-    for (int i = 0; i < 40 && !closed; ++i) {
-        frames(1);
-        float y = yaw();
-        closed = y < 0.01f || y > 359.99f;
-    }
-    EXPECT_TRUE(closed);
+    frames(1);
+    EXPECT_TRUE(door().RotationPending) << "swinging back in the frame of 3 s";
+    EXPECT_GT(yaw(), 270.01f) << "turning back toward closed";
+}
+
+TEST_F(EnemyDoorsTest, AUsedUpDoorStillGetsItsSwingBackStarted) {
+    loadCorridor(3, true, {{"TimesMoveable", 1}, {"TimesRotated", 1}});
+    frames(1);  // the ray meets the used-up door at rest: no movement, but offDoor starts
+    EXPECT_FALSE(door().RotationPending);
+    find("Vormel/DoorRay").setEulerAngles({0, 180, 0});  // the ray turns away from the door
+    door().TimesMoveable = 0;                           // and the limit is lifted
+    frames(kFramesToThreeSeconds - 1);
+    EXPECT_NEAR(std::fmod(yaw() + 0.005f, 360.0f), 0, 0.02f) << "still closed in the frame before 3 s";
+    frames(1);
+    EXPECT_TRUE(door().RotationPending) << "the swing-back started by the first frame's ray";
+    seconds(0.5f);
+    EXPECT_NEAR(yaw(), 270, 0.01f);
 }
 
 TEST_F(EnemyDoorsTest, AMovingDoorIsLeftAlone) {

@@ -43,9 +43,28 @@ TEST_F(EnemyPatrolTest, WalksToAWaypointIdlesFiveSecondsAndGoesOn) {
 TEST_F(EnemyPatrolTest, OneWaypointIsDrawnAgainEveryFrameWhileIdle) {
     patrol().wayPoints = {&find("WayPoints/A")};
     ASSERT_GT(until([&] { return arrived(); }), 0);
-    seconds(7);
-    EXPECT_TRUE(arrived());
-    EXPECT_GT(patrol().stayTime, 6.9f) << "a draw that does not make Vormel walk keeps the idle time";
+    engine::SceneObject& a = find("WayPoints/A");
+    engine::Vec3 first = agent().destination();
+    // From just before 5 s of idling the waypoint is nudged a millimetre toward Vormel every
+    // frame: until 5 s the destination stays; from then on each frame draws A again and the
+    // destination follows it, while Vormel stays idle.
+    auto nudge = [&] {
+        engine::Vec3 toVormel = find("Vormel").position() - a.position();
+        toVormel.y = 0;
+        a.setPosition(a.position() + glm::normalize(toVormel) * 0.001f);
+        frames(1);
+    };
+    while (patrol().stayTime < 4.9f) frames(1);
+    nudge();
+    EXPECT_NEAR(engine::distance(agent().destination(), first), 0, 1e-4) << "no draw before 5 s";
+    while (patrol().stayTime < 5) nudge();
+    for (int f = 0; f < 30; ++f) {
+        nudge();
+        ASSERT_NEAR(agent().destination().x, a.position().x, 1e-4) << "drawn again in frame " << f;
+        ASSERT_NEAR(agent().destination().z, a.position().z, 1e-4);
+        ASSERT_TRUE(get<engine::Animator>("Vormel").GetBool("idle"));
+    }
+    EXPECT_GT(patrol().stayTime, 5.4f) << "a draw that does not make Vormel walk keeps the idle time";
     EXPECT_EQ(patrol().randomIndex, 0);
 }
 

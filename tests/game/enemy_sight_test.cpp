@@ -1,6 +1,7 @@
 // Vormel's sight fan, the attack and the death, on a real Bullet world.
 #include <cmath>
 
+#include "game/enemy/VormelControl.h"
 #include "game/enemy/VormelDetection.h"
 #include "runtime/audio/null_audio_output.h"
 #include "tests/game/enemy_scene.h"
@@ -36,6 +37,23 @@ TEST_F(EnemySightTest, TheFanLeavesAGapAheadAndSeesBehindTwice) {
     }
 }
 
+TEST_F(EnemySightTest, AFrameCastsTheFanRightSideFirstThenLeft) {
+    // The player stands unseen in the gap ahead, so Vormel keeps facing +z.
+    load(scene::vormelAndPlayer(scene::atAngle(0, 6)));
+    frames(1);
+    const auto& lines = physics().debugLines();
+    ASSERT_EQ(lines.size(), 18u);
+    for (size_t i = 0; i < 18; ++i) {
+        float angle = (i < 9 ? 20.0f : -20.0f) * static_cast<float>(i % 9 + 1);
+        engine::Vec3 along = lines[i].end - lines[i].start;
+        engine::Vec3 want(12 * std::sin(angle * 3.1415927f / 180), 0, 12 * std::cos(angle * 3.1415927f / 180));
+        EXPECT_NEAR(engine::distance(along, want), 0, 1e-3) << "line " << i << " should be at " << angle;
+        EXPECT_NEAR(engine::distance(lines[i].start, {0, 1, 0}), 0, 1e-5);
+        EXPECT_EQ(lines[i].color, engine::Color(0, 1, 0, 1));
+    }
+    EXPECT_GT(lines[0].end.x, 0) << "positive angles turn to the right seen from above";
+}
+
 TEST_F(EnemySightTest, AWallHidesThePlayer) {
     load(scene::vormelAndPlayer(scene::atAngle(20, 6), json::array({scene::wall("Wall", scene::atAngle(20, 3), vec(2, 4, 0.2f))})));
     EXPECT_FALSE(meets(20));
@@ -56,16 +74,45 @@ TEST_F(EnemySightTest, SeeingLaughsWhenSilentAndChases) {
 }
 
 TEST_F(EnemySightTest, AttackReachIsOnePointFiveMetres) {
-    // The capsule's surface lies 0.3 m before its centre along the ray.
-    struct Case { float surface; bool attacked; };
-    for (Case c : {Case{1.49f, true}, Case{1.5f, true}, Case{1.51f, false}}) {
-        load(scene::vormelAndPlayer(scene::atAngle(20, c.surface + 0.3f)));
-        frames(1);
-        EXPECT_EQ(sight().playerDeath, c.attacked) << c.surface << " m";
+    // The straight-behind rays run along -z: a box player whose near face lies exactly
+    // `face` metres behind the eyes is met at exactly that distance.
+    struct Case { float face; bool attacked; };
+    for (Case c : {Case{1.25f, true}, Case{1.5f, true}, Case{1.5009766f, false}, Case{1.5078125f, false}}) {
+        json objects = scene::vormelAndPlayer(vec(0, 0, -(c.face + 0.5f)));
+        objects[1]["components"] = json::array({json{{"type", "BoxCollider"}, {"size", vec(1, 2, 1)}, {"center", vec(0, 1, 0)}}});
+        objects[1]["active"] = false;
+        load(objects);
+        frames(1);  // the components start
+        find("Player").setActive(true);
+        sight().rayCaster(180);
+        ASSERT_NE(sight().hit.object, nullptr);
+        EXPECT_EQ(sight().hit.object->name(), "Player");
+        EXPECT_FLOAT_EQ(sight().hit.distance, c.face);
+        EXPECT_EQ(sight().playerDeath, c.attacked) << c.face << " m";
         EXPECT_EQ(get<engine::NavMeshAgent>("Vormel").isStopped(), c.attacked);
         EXPECT_EQ(find("Controls").activeSelf(), !c.attacked);
         EXPECT_EQ(get<engine::Animator>("Vormel").GetBool("attack"), c.attacked);
     }
+}
+
+TEST_F(EnemySightTest, AnAttackTurnsBothToFaceEachOtherUntilThePatrolShufflesOn) {
+    load(scene::vormelAndPlayer(scene::atAngle(-100, 1.2f)));
+    frames(1);
+    ASSERT_TRUE(sight().playerDeath);
+    engine::Vec3 toPlayer = find("Player").position() - find("Vormel").position();
+    toPlayer = glm::normalize(toPlayer);
+    EXPECT_NEAR(engine::distance(find("Vormel").forward(), toPlayer), 0, 1e-4) << "Vormel faces the player";
+    EXPECT_NEAR(engine::distance(find("Player").forward(), -toPlayer), 0, 1e-4) << "the player faces Vormel";
+    EXPECT_TRUE(get<engine::NavMeshAgent>("Vormel").isStopped());
+    // The stop lasts until the patrol lets the agent move again.
+    find("Player").setActive(false);
+    auto* patrol = find("Vormel").addComponent<VormelControl>();
+    patrol->wayPoints = {&find("Controls")};
+    frames(1);  // the patrol starts
+    EXPECT_FALSE(get<engine::NavMeshAgent>("Vormel").isStopped()) << "starting, the patrol shuffles";
+    get<engine::NavMeshAgent>("Vormel").setStopped(true);
+    patrol->Shuffle_My_Location();
+    EXPECT_FALSE(get<engine::NavMeshAgent>("Vormel").isStopped());
 }
 
 TEST_F(EnemySightTest, TheDeathFollowsOneSecondLaterOnceWhateverThePlayerDoes) {
@@ -91,6 +138,35 @@ TEST_F(EnemySightTest, TheDeathFollowsOneSecondLaterOnceWhateverThePlayerDoes) {
         }
     EXPECT_EQ(bodies, 1);
     seconds(2);
+    EXPECT_EQ(plays("vormel_hard_laugh"), 1) << "one death per component";
+}
+
+TEST_F(EnemySightTest, APlayerKeptInReachDiesOnce) {
+    // So close that the +-20 degree rays still meet the player once Vormel faces it: every
+    // frame attacks again, yet the component schedules one death.
+    load(scene::vormelAndPlayer(scene::atAngle(20, 0.7f)));
+    auto bodies = [&] {
+        int n = 0;
+        for (auto* r : world().roots()) n += r->name() == "PlayerBody(Clone)";
+        return n;
+    };
+    // `controll` is shown again before each frame; the frame's attack hides it.
+    for (int f = 0; f < 59; ++f) {
+        find("Controls").setActive(true);
+        frames(1);
+        ASSERT_FALSE(find("Controls").activeSelf()) << "attacked in frame " << f;
+        ASSERT_TRUE(find("Player").activeSelf()) << "frame " << f;
+    }
+    seconds(0.1f);
+    EXPECT_TRUE(VormelDetection::playerDead);
+    EXPECT_EQ(bodies(), 1);
+    // The player is shown again, in reach, for another 1.5 s: attacked, but no second death.
+    find("Player").setActive(true);
+    find("Controls").setActive(true);
+    seconds(1.5f);
+    EXPECT_FALSE(find("Controls").activeSelf());
+    EXPECT_TRUE(find("Player").activeSelf());
+    EXPECT_EQ(bodies(), 1);
     EXPECT_EQ(plays("vormel_hard_laugh"), 1) << "one death per component";
 }
 

@@ -39,6 +39,12 @@ protected:
         for (int i = 0; i < 3 && !get<Injection>("Dart").startReSpwan; ++i) frames(1);
     }
     std::string counter() { return get<engine::Label>("UI/CountDown").text; }
+    std::vector<std::string> bodies() {
+        std::vector<std::string> names;
+        for (auto* r : world().roots())
+            if (r->name().ends_with("(Clone)")) names.push_back(r->name());
+        return names;
+    }
     engine::SceneObject* body(const std::string& name) {
         for (auto* r : world().roots())
             if (r->name() == name + "(Clone)") return r;
@@ -83,14 +89,47 @@ TEST_F(InjectionTest, TheCountdownShowsOneDecimalFrameByFrameAndVormelStandsAgai
 }
 
 TEST_F(InjectionTest, TheChosenItemPicksTheVariant) {
-    Preferences::Instance().setItemselected(1);
-    loadKnockOut(2);
-    hit(10);
-    EXPECT_FALSE(find("Vormel2").activeSelf());
-    EXPECT_NE(body("Body2"), nullptr);
-    EXPECT_EQ(body("Body1"), nullptr);
-    seconds(2.2f);
-    EXPECT_TRUE(find("Vormel2").activeSelf());
+    struct Case { int item; float at; const char* body; const char* enemy; };
+    for (const Case& c : {Case{0, 0, "Body1", "Vormel1"}, Case{1, 10, "Body2", "Vormel2"}, Case{2, 20, "Body3", "Vormel3"}}) {
+        Preferences::Instance().setItemselected(c.item);
+        loadKnockOut(2);
+        hit(c.at);
+        EXPECT_FALSE(find(c.enemy).activeSelf()) << "item " << c.item;
+        EXPECT_EQ(bodies(), std::vector<std::string>{std::string(c.body) + "(Clone)"}) << "item " << c.item;
+        EXPECT_NEAR(body(c.body)->position().x, c.at, 1e-5);
+        seconds(2.2f);
+        EXPECT_TRUE(find(c.enemy).activeSelf()) << "item " << c.item;
+        EXPECT_TRUE(bodies().empty());
+    }
+}
+
+TEST_F(InjectionTest, ASecondEnemyMetDuringAKnockOutStaysDownAndTheCountdownGoesOn) {
+    // The dart meets the variant's enemy, then another object tagged "Vormel" 1 s later.
+    struct Case { int item; float first, second; const char* enemy; const char* other; const char* body; };
+    for (const Case& c : {Case{0, 0, 20, "Vormel1", "Vormel3", "Body1"}, Case{2, 20, 10, "Vormel3", "Vormel2", "Body3"}}) {
+        Preferences::Instance().setItemselected(c.item);
+        loadKnockOut(3);
+        hit(c.first);
+        seconds(1);
+        float left = get<Injection>("Dart").vormelRespawnTime;
+        find("Dart").setPosition({c.second, 1, 0});
+        for (int i = 0; i < 3 && find(c.other).activeSelf(); ++i) frames(1);
+        EXPECT_FALSE(find(c.other).activeSelf()) << "item " << c.item;
+        EXPECT_EQ(bodies().size(), 2u) << "a body copy for each";
+        EXPECT_NEAR(body(c.body)->position().x, c.first, 1e-5);
+        EXPECT_LT(get<Injection>("Dart").vormelRespawnTime, left) << "the countdown is not restarted";
+        find("Dart").setPosition({0, 1, -5});
+        int frame = 0;
+        while (world().find("Dart") && frame < 200) {
+            frames(1);
+            ++frame;
+        }
+        EXPECT_NEAR(frame, 2 * 60, 2) << "the respawn comes 3 s after the first hit";
+        EXPECT_TRUE(find(c.enemy).activeSelf());
+        EXPECT_FALSE(find(c.other).activeSelf()) << "only the variant's enemy stands again";
+        frames(1);
+        EXPECT_TRUE(bodies().empty()) << "the second body goes when the time left has run out";
+    }
 }
 
 TEST_F(InjectionTest, AnItemOutsideTheVariantsMakesTheDartHarmless) {

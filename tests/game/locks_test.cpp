@@ -67,6 +67,29 @@ TEST_F(LocksTest, ADroppedPadlockFallsAndGoesFiveSecondsAfterTheFirstDrop) {
     EXPECT_EQ(world().find("MainDoor/0"), nullptr);
 }
 
+TEST_F(LocksTest, PadlocksMadeAfterARemovedOneDropToo) {
+    // Each new padlock may take the memory of the one removed before it; each still falls
+    // at its first drop and goes 5 s later.
+    locks().DropLock(&get<engine::Rigidbody>("MainDoor/0"));
+    seconds(5.1f);
+    ASSERT_EQ(world().find("MainDoor/0"), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        engine::SceneObject* padlock = world().createObject("New", &find("MainDoor"));
+        padlock->setTag("Lock");
+        padlock->setPosition({0, 1.2f, 0});
+        padlock->addComponent<engine::BoxCollider>()->size = {0.2f, 0.3f, 0.1f};
+        auto* body = padlock->addComponent<engine::Rigidbody>();
+        body->setKinematic(true);
+        frames(1);
+        locks().DropLock(body);
+        EXPECT_FALSE(body->isKinematic) << "padlock " << i;
+        seconds(4.9f);
+        EXPECT_NE(world().find("MainDoor/New"), nullptr) << "padlock " << i;
+        seconds(0.2f);
+        EXPECT_EQ(world().find("MainDoor/New"), nullptr) << "padlock " << i;
+    }
+}
+
 TEST_F(LocksTest, AMisspeltEntryFieldIsASceneError) {
     std::string bad = R"({ "objects": [ { "name": "Locks", "components": [ { "type": "DoorLockController",
         "DoorCon": [ { "keypoints": [] } ] } ] } ] })";

@@ -1,0 +1,335 @@
+#include "game/player/Detection.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/context.h"
+#include "engine/format.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/reflect.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "game/control/GameManager.h"
+#include "game/player/Door.h"
+#include "state/Preferences.h"
+
+namespace {
+void show(engine::SceneObject* o, bool shown) {
+    if (o) o->setActive(shown);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- start and frame
+
+void Detection::start() {
+    sceneObject().setName("Player");
+    sceneObject().setTag("Player");
+    if (!CrosshairTemplate) {
+        log().info("<color=yellow><b>No CrosshairTemplate was found.</b></color>");
+        log().info("AAA");
+        return;
+    }
+    CrosshairTemplateInstance = world().instantiate(*CrosshairTemplate);
+    CrosshairTemplateInstance->setParent(&sceneObject(), true);
+    // A template kept hidden in the scene still gives a crosshair that is seen.
+    CrosshairTemplateInstance->setActive(true);
+}
+
+void Detection::update() {
+    DoorButtonController();
+    AimAlertController();
+    buttonHit = actionHeld();
+
+    engine::Ray r;
+    engine::Physics* physics = engine::physicsOf(*this);
+    if (!physics || !engine::mainCameraRay(world(), engine::Vec2(0.5f, 0.5f), r)) return;
+    ray = r;
+    engine::RayQuery query;
+    query.origin = ray.origin;
+    query.direction = ray.direction;
+    query.maxDistance = Reach;
+    if (!physics->raycast(query, hit)) {
+        hit = {};
+        return;
+    }
+    aim();
+}
+
+bool Detection::actionHeld() const {
+    if (touchControll) return touchControll->keyHeld(engine::ControlKey::E);
+    return context().input && context().input->keyHeld(engine::Key::E);
+}
+
+void Detection::DoorButtonController() {
+    if (!touchControll) return;
+    touchControll->setZoneDrawn(engine::TouchControls::kActionZone, objectHit);
+    touchControll->setZoneProducesKey(engine::TouchControls::kActionZone, objectHit);
+}
+
+void Detection::AimAlertController() {
+    if (!CrosshairTemplateInstance || CrosshairTemplateInstance->destroyed()) return;
+    engine::SceneObject* first = CrosshairTemplateInstance->child(0);
+    engine::Image* image = first ? first->getComponent<engine::Image>() : nullptr;
+    if (image) image->picture = aimAlert ? greenAim : redAim;
+}
+
+// ---------------------------------------------------------------- the aim table
+
+void Detection::aim() {
+    engine::SceneObject& met = *hit.object;
+    if (met.compareTag("Lock") && aimLock(met)) return;
+    if (met.compareTag("DegitalLock") && hit.distance <= kLockReach && aimDigitalLock()) return;
+    if (met.compareTag("MainDoor") && aimMainDoor()) return;
+    if (met.compareTag("Door")) {
+        aimAlert = true;
+        DoorOpen_Close();
+        return;
+    }
+    if (met.compareTag("Key") && aimKey(met)) return;
+    if (met.compareTag("Drawer")) {
+        aimAlert = true;
+        return;
+    }
+    if (met.compareTag("InjectionGun")) {
+        objectHit = true;
+        if (buttonHit) {
+            met.setActive(false);
+            show(BtnInjection, true);
+            show(injectionGun, true);
+        }
+        return;
+    }
+    // A try at the main door while a lock is still closed tells the player it is locked.
+    if (buttonHit && met.compareTag("MainDoor") && hit.distance <= kNearReach && lockedUI && !lockedUI->activeSelf())
+        startSequence(offDoor(kLockedNoticeSeconds));
+    aimAlert = false;
+    objectHit = false;
+}
+
+bool Detection::aimLock(engine::SceneObject& met) {
+    int i = lockIndexOf(met);
+    if (i < 0) return false;
+    aimAlert = true;
+    bool usable = hit.distance <= kLockReach && doorController->DoorCon[static_cast<size_t>(i)].keyPick;
+    if (!usable) return true;
+    objectHit = true;
+    if (buttonHit) {
+        showIndicator(i, false);
+        doorController->Unlock(i);
+        doorController->DropLock(met.getComponent<engine::Rigidbody>());
+    }
+    return true;
+}
+
+bool Detection::aimDigitalLock() {
+    const int i = DoorLockController::kDigitalLock;
+    if (!validIndex(i)) return false;
+    if (!doorController->DoorCon[static_cast<size_t>(i)].keyPick) return true;
+    objectHit = true;
+    if (buttonHit) {
+        // Only the code item's own indicator goes: the keys still held keep theirs.
+        doorController->DegitalLockUnlock();
+        showIndicator(i, false);
+    }
+    return true;
+}
+
+bool Detection::aimMainDoor() {
+    if (!Unlock_all_Lock()) return false;
+    aimAlert = true;
+    if (hit.distance <= kNearReach) DoorOpen_Close();
+    return true;
+}
+
+bool Detection::aimKey(engine::SceneObject& met) {
+    int i = lockIndexOf(met);
+    if (i < 0) return false;
+    aimAlert = true;
+    KeyController(&met, i);
+    return true;
+}
+
+int Detection::lockIndexOf(engine::SceneObject& met) {
+    std::optional<int> i = engine::parseInt(met.name());
+    if (i && validIndex(*i)) return *i;
+    if (std::find(misnamed_.begin(), misnamed_.end(), &met) == misnamed_.end()) {
+        misnamed_.push_back(&met);
+        log().warning("Detection: '" + met.name() + "' (tag \"" + met.tag() + "\") is not an index of the lock list");
+    }
+    return -1;
+}
+
+bool Detection::validIndex(int index) const {
+    return doorController && index >= 0 && static_cast<size_t>(index) < doorController->DoorCon.size() &&
+           static_cast<size_t>(index) < Keys.size();
+}
+
+void Detection::showIndicator(int index, bool shown) {
+    if (index >= 0 && static_cast<size_t>(index) < Keys.size()) show(Keys[static_cast<size_t>(index)], shown);
+}
+
+void Detection::playOnce(const engine::AudioClip& clip) {
+    if (speaker && !speaker->isPlaying()) speaker->PlayOneShot(clip);
+}
+
+// ---------------------------------------------------------------- doors, keys, locks
+
+void Detection::DoorOpen_Close() {
+    objectHit = hit.distance <= kNearReach;
+    if (!buttonHit || !hit.object) return;
+    Door* door = hit.object->getComponent<Door>();
+    if (!door) return;
+    if (!door->RotationPending) playOnce(doorOpenSound);
+    // One more movement in every frame of a held press, also while the door still turns.
+    startSequence(door->Move());
+}
+
+void Detection::KeyController(engine::SceneObject* key, int index) {
+    if (hit.distance > kNearReach) {
+        objectHit = false;
+        return;
+    }
+    objectHit = true;
+    if (!buttonHit || !doorController || index < 0 || static_cast<size_t>(index) >= doorController->DoorCon.size())
+        return;
+    show(key, false);
+    doorController->DoorCon[static_cast<size_t>(index)].keyPick = true;
+    showIndicator(index, true);
+}
+
+int Detection::WhichIPick() {
+    for (size_t i = 0; i < Keys.size(); ++i)
+        if (Keys[i] && Keys[i]->activeSelf()) return static_cast<int>(i);
+    return -1;
+}
+
+bool Detection::Unlock_all_Lock() {
+    if (!doorController || doorController->DoorCon.empty()) return false;
+    for (const keyController& entry : doorController->DoorCon)
+        if (!entry.lockUnlock) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- the injection gun
+
+void Detection::ThrowInjecion(engine::SceneObject* inj) {
+    if (!inj || inj->destroyed()) return;
+    engine::SceneObject* dart = world().instantiate(*inj, inj->position(), inj->rotation());
+    // The dart set with the button may ride hidden on the gun; the thrown copy is live.
+    dart->setActive(true);
+    if (auto* body = dart->getComponent<engine::Rigidbody>()) {
+        body->setKinematic(false);
+        body->addVelocityChange(dart->forward() * kThrowSpeed);
+    }
+    show(injection, false);
+    show(BtnInjection, false);
+    invoke("offFullInjection", kGunAfterThrow);
+}
+
+void Detection::offFullInjection() {
+    show(injection, true);
+    show(injectionGun, false);
+}
+
+// ---------------------------------------------------------------- contacts
+
+void Detection::onControllerColliderHit(const engine::ControllerHit& contact) {
+    if (!contact.object || !contact.object->compareTag("Stool")) return;
+    if (auto* body = contact.object->getComponent<engine::Rigidbody>())
+        body->addVelocityChange(engine::Vec3(0, 0, kStoolShove * time().deltaTime()));
+    playOnce(stoolDropSound);
+    VormelDetection* enemy = nullptr;
+    switch (Preferences::Instance().Itemselected()) {
+        case 0: enemy = vormelDetection; break;
+        case 1: enemy = vormelDetection2; break;
+        case 2: enemy = vormelDetection3; break;
+        default: return;
+    }
+    if (enemy) enemy->VormelAlertPosition(contact.object->position());
+}
+
+void Detection::onTriggerEnter(engine::Collider& other) {
+    engine::SceneObject& o = other.sceneObject();
+    if (o.compareTag("Com")) {
+        GameManager::isLevelComplete = true;
+        return;
+    }
+    if (o.compareTag("HorrorTrigger1")) show(HorrorObj1, true);
+    else if (o.compareTag("HorrorTrigger2")) show(HorrorObj2, true);
+    else return;
+    startSequence(HorrorObjsOff());
+}
+
+engine::Sequence Detection::HorrorObjsOff() {
+    co_await engine::seconds(kScareSeconds);
+    show(HorrorObj1, false);
+    show(HorrorObj2, false);
+    if (evlrun) evlrun->StartPositionAssign();
+    if (evlrun1) evlrun1->StartPositionAssign1();
+}
+
+// ---------------------------------------------------------------- drawers and the notice
+
+void Detection::Drawer_Open(engine::Animator* anim) {
+    if (anim) anim->SetBool("on", true);
+}
+
+void Detection::Drawer_Close(engine::Animator* anim) {
+    if (anim) anim->SetBool("off", true);
+}
+
+bool Detection::DrawerOpen(engine::Animator* anim) {
+    bool open = anim && anim->currentStateName() == "Drawer_Open";
+    log().info(open ? "True" : "False");
+    return open;
+}
+
+engine::Sequence Detection::offDoor(float time) {
+    show(lockedUI, true);
+    co_await engine::seconds(time);
+    show(lockedUI, false);
+}
+
+VORMEL_REGISTER(Detection) {
+    type.field("Keys", &Detection::Keys);
+    type.field("injectionGun", &Detection::injectionGun);
+    type.field("injection", &Detection::injection);
+    type.field("BtnInjection", &Detection::BtnInjection);
+    type.field("touchControll", &Detection::touchControll);
+    type.field("vormelDetection", &Detection::vormelDetection);
+    type.field("vormelDetection2", &Detection::vormelDetection2);
+    type.field("vormelDetection3", &Detection::vormelDetection3);
+    type.field("doorController", &Detection::doorController);
+    type.field("redAim", &Detection::redAim);
+    type.field("greenAim", &Detection::greenAim);
+    type.field("speaker", &Detection::speaker);
+    type.field("stoolDropSound", &Detection::stoolDropSound);
+    type.field("doorOpenSound", &Detection::doorOpenSound);
+    type.field("HorrorObj1", &Detection::HorrorObj1);
+    type.field("HorrorObj2", &Detection::HorrorObj2);
+    type.field("evlrun", &Detection::evlrun);
+    type.field("evlrun1", &Detection::evlrun1);
+    type.field("lockedUI", &Detection::lockedUI);
+    type.field("CrosshairTemplate", &Detection::CrosshairTemplate);
+    type.field("Reach", &Detection::Reach);
+    type.field("CrosshairTemplateInstance", &Detection::CrosshairTemplateInstance);
+    type.field("buttonHit", &Detection::buttonHit);
+    type.field("objectHit", &Detection::objectHit);
+    type.field("aimAlert", &Detection::aimAlert);
+    type.method("DoorButtonController", &Detection::DoorButtonController);
+    type.method("AimAlertController", &Detection::AimAlertController);
+    type.method("DoorOpen_Close", &Detection::DoorOpen_Close);
+    type.method("KeyController", &Detection::KeyController);
+    type.method("WhichIPick", &Detection::WhichIPick);
+    type.method("Unlock_all_Lock", &Detection::Unlock_all_Lock);
+    type.method("ThrowInjecion", &Detection::ThrowInjecion);
+    type.method("offFullInjection", &Detection::offFullInjection);
+    type.method("HorrorObjsOff", &Detection::HorrorObjsOff);
+    type.method("Drawer_Open", &Detection::Drawer_Open);
+    type.method("Drawer_Close", &Detection::Drawer_Close);
+    type.method("DrawerOpen", &Detection::DrawerOpen);
+    type.method("offDoor", &Detection::offDoor);
+}
