@@ -57,6 +57,30 @@ void BM_EnemyRays_OurLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_EnemyRays_OurLayer)->Unit(benchmark::kMicrosecond);
 
+// The same rays through our layer with the level mesh left to Bullet's own tree walk (what
+// BulletWorld::raycast did before it walked the mesh nearest node first).
+void BM_EnemyRays_OurLayerBulletMeshWalk(benchmark::State& state) {
+    bench::HouseWorld house;
+    if (!house.ok()) return state.SkipWithError("house did not load");
+    auto& physics = dynamic_cast<runtime::BulletWorld&>(*house.host().context().physics);
+    std::vector<Ray> rays = enemyRays(house.host().world());
+    engine::RaycastHit hit;
+    int hits = 0;
+    for (auto _ : state) {
+        for (const Ray& r : rays) {
+            engine::RayQuery q;
+            q.origin = r.from;
+            q.direction = r.dir;
+            q.maxDistance = r.length;
+            hits += physics.raycastThroughBullet(q, hit);
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["per_ray"] = benchmark::Counter(static_cast<double>(state.iterations() * rays.size()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EnemyRays_OurLayerBulletMeshWalk)->Unit(benchmark::kMicrosecond);
+
 void BM_EnemyRays_RawBullet(benchmark::State& state) {
     bench::HouseWorld house;
     if (!house.ok()) return state.SkipWithError("house did not load");

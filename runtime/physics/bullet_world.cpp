@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -71,6 +72,17 @@ struct BulletWorld::Impl {
         std::unique_ptr<btTriangleIndexVertexArray> array;
         std::unique_ptr<btBvhTriangleMeshShape> shape;
         std::unique_ptr<btCollisionObject> object;
+        // For rays, beside Bullet's own tree (same nodes, same indices): float boxes grown
+        // a little past each triangle, so a subtree beyond the nearest hit can be skipped
+        // and the nearer child visited first. See castLevelMesh.
+        struct RayNode {
+            float box[6];  // lowest x, y, z, then highest
+            int right;     // internal node: the index of its second child
+            int triangle;  // leaf: its triangle (-1 for internal nodes)
+        };
+        std::vector<RayNode> rayNodes;
+        std::vector<btVector3> leafBounds;  // two per node: a leaf's box, unquantized as Bullet's walk does
+        int rayDepth = 0;  // the longest path from the root, in nodes
     };
     std::vector<std::unique_ptr<Chunk>> chunks;
     uint64_t syncedFrame = ~0ull;
@@ -201,6 +213,7 @@ struct BulletWorld::Impl {
                 static_cast<int>(c.indices.size() / 3), c.indices.data(), 3 * static_cast<int>(sizeof(int)),
                 static_cast<int>(c.vertices.size()), &c.vertices[0].x, static_cast<int>(sizeof(Vec3)));
             c.shape = std::make_unique<btBvhTriangleMeshShape>(c.array.get(), true, true);
+            buildRayNodes(c);
             c.object = std::make_unique<btCollisionObject>();
             c.object->setCollisionShape(c.shape.get());
             c.object->setUserPointer(nullptr);
@@ -208,6 +221,56 @@ struct BulletWorld::Impl {
             world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         }
+    }
+
+    // The float boxes of Chunk::rayNodes. A leaf's box holds every point Bullet's triangle
+    // test can report for it (that test lets points a ten-thousandth of the triangle past its
+    // edges count), with room to spare for rounding.
+    static void buildRayNodes(Chunk& c) {
+        const auto& nodes = c.shape->getOptimizedBvh()->getQuantizedNodeArray();
+        int n = nodes.size();
+        const btQuantizedBvh& bvh = *c.shape->getOptimizedBvh();
+        c.rayNodes.assign(static_cast<size_t>(n), Chunk::RayNode{});
+        c.leafBounds.assign(2 * static_cast<size_t>(n), btVector3(0, 0, 0));
+        float reach = 0;  // the largest coordinate in the mesh
+        for (const Vec3& v : c.vertices) reach = std::max(reach, maxAbs(v));
+        std::vector<int> depth(static_cast<size_t>(n), 1);
+        for (int i = n - 1; i >= 0; --i) {
+            Chunk::RayNode& r = c.rayNodes[static_cast<size_t>(i)];
+            const btQuantizedBvhNode& q = nodes[i];
+            if (q.isLeafNode()) {
+                int t = q.getTriangleIndex();
+                r.triangle = t;
+                r.right = -1;
+                c.leafBounds[2 * static_cast<size_t>(i)] = bvh.unQuantize(q.m_quantizedAabbMin);
+                c.leafBounds[2 * static_cast<size_t>(i) + 1] = bvh.unQuantize(q.m_quantizedAabbMax);
+                Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3& v = c.vertices[static_cast<size_t>(c.indices[static_cast<size_t>(3 * t + k)])];
+                    lo = glm::min(lo, v);
+                    hi = glm::max(hi, v);
+                }
+                float grow = 1e-3f * maxAbs(hi - lo) + 1e-5f * reach + 1e-3f;
+                for (int k = 0; k < 3; ++k) {
+                    r.box[k] = lo[k] - grow;
+                    r.box[k + 3] = hi[k] + grow;
+                }
+            } else {
+                int first = i + 1;
+                int second = first + (nodes[first].isLeafNode() ? 1 : nodes[first].getEscapeIndex());
+                r.triangle = -1;
+                r.right = second;
+                depth[static_cast<size_t>(i)] =
+                    1 + std::max(depth[static_cast<size_t>(first)], depth[static_cast<size_t>(second)]);
+                const Chunk::RayNode& a = c.rayNodes[static_cast<size_t>(first)];
+                const Chunk::RayNode& b = c.rayNodes[static_cast<size_t>(second)];
+                for (int k = 0; k < 3; ++k) {
+                    r.box[k] = std::min(a.box[k], b.box[k]);
+                    r.box[k + 3] = std::max(a.box[k + 3], b.box[k + 3]);
+                }
+            }
+        }
+        c.rayDepth = n ? depth[0] : 0;
     }
 
     // Moves Bullet objects after their scene objects (and dynamic bodies' objects after them).
@@ -291,23 +354,33 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     Collider* collider = nullptr;
     btVector3 normal;
-    RayCallback(const BulletWorld::Impl* i, const engine::RayQuery* q, btVector3 f, btVector3 t)
-        : impl(i), query(q), from(f), to(t) {
+    bool bulletMesh;  // cast the level mesh through Bullet's own tree walk instead of castLevelMesh
+    RayCallback(const BulletWorld::Impl* i, const engine::RayQuery* q, btVector3 f, btVector3 t, bool bulletMeshWalk)
+        : impl(i), query(q), from(f), to(t), bulletMesh(bulletMeshWalk) {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
+    bool accepts(const Collider* c) const {
+        if (!c) return false;
+        if (!(query->layerMask & (1u << (c->sceneObject().layer() & 31)))) return false;
+        return !c->isTrigger || query->hitTriggers;
+    }
     // A collider that holds the origin is never met: skip it before Bullet casts against it
-    // (the sight rays start inside Vormel's own capsule).
+    // (the sight rays start inside Vormel's own capsule). The level mesh is cast right here,
+    // at the point of the broadphase walk where Bullet would cast it, so hits at equal
+    // distances resolve exactly as they do in Bullet.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!RayResultCallback::needsCollision(proxy)) return false;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o->getUserIndex() >= 0 || !containsPoint(*o, from);
+        if (int chunk = o->getUserIndex(); chunk >= 0) {
+            if (bulletMesh) return true;
+            return !const_cast<RayCallback*>(this)->castLevelMesh(*impl->chunks[static_cast<size_t>(chunk)]);
+        }
+        return !containsPoint(*o, from);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = impl->colliderOf(r.m_collisionObject, tri);
-        if (!c) return m_closestHitFraction;
-        if (!(query->layerMask & (1u << (c->sceneObject().layer() & 31)))) return m_closestHitFraction;
-        if (c->isTrigger && !query->hitTriggers) return m_closestHitFraction;
+        if (!accepts(c)) return m_closestHitFraction;
         if (tri < 0 && containsPoint(*r.m_collisionObject, from)) return m_closestHitFraction;
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
@@ -317,7 +390,154 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return m_closestHitFraction;
     }
+    bool castLevelMesh(BulletWorld::Impl::Chunk& c);
 };
+
+// Bullet's ray test of one triangle, keeping the nearest accepted hit. Between hits at the
+// same distance the one Bullet meets first (the lower node index) is kept.
+struct LevelTriangleRay : btTriangleRaycastCallback {
+    const RayCallback& ray;
+    const BulletWorld::Impl& impl;
+    const btCollisionObject* object;
+    int node = -1;      // the leaf being tested
+    btScalar best;      // the nearest hit so far, as a fraction of the ray
+    int bestNode = -1;  // its leaf (-1: none, or a hit on another object before the mesh)
+    Collider* bestCollider = nullptr;
+    btVector3 bestNormal{0, 0, 0};
+    LevelTriangleRay(const RayCallback& r, const btVector3& a, const btVector3& b, const btCollisionObject* o)
+        : btTriangleRaycastCallback(a, b, r.m_flags), ray(r), impl(*r.impl), object(o), best(r.m_closestHitFraction) {}
+    void test(btVector3* triangle, int leaf, int part, int index) {
+        node = leaf;
+        m_hitFraction = leaf < bestNode ? std::nextafter(best, btScalar(2)) : best;
+        processTriangle(triangle, part, index);
+    }
+    btScalar reportHit(const btVector3& n, btScalar fraction, int, int triangle) override {
+        if (Collider* c = impl.colliderOf(object, triangle); ray.accepts(c)) {
+            best = fraction;
+            bestNode = node;
+            bestCollider = c;
+            bestNormal = n;
+        }
+        return best;
+    }
+};
+
+// The level mesh's nodes front to back, skipping those the ray reaches only past the nearest
+// hit so far. A leaf is tested only if Bullet's own tree walk (walkStacklessQuantizedTree-
+// AgainstRay, on the quantized boxes) would test it, and its triangle through the same
+// btTriangleRaycastCallback on the same vertices: the same hits, distances and normals as
+// btCollisionWorld::rayTest. Returns false to leave the mesh to Bullet (a tree too deep).
+bool RayCallback::castLevelMesh(BulletWorld::Impl::Chunk& c) {
+    constexpr int kStack = 96;
+    btQuantizedBvh& bvh = *c.shape->getOptimizedBvh();
+    const auto& nodes = bvh.getQuantizedNodeArray();
+    if (c.rayDepth >= kStack || nodes.size() != static_cast<int>(c.rayNodes.size())) return false;
+    if (nodes.size() == 0) return true;
+    const btTransform& pose = c.object->getWorldTransform();
+    btTransform toLocal = pose.inverse();
+    btVector3 a = toLocal * from, b = toLocal * to;
+
+    // The ray as Bullet's walk prepares it.
+    btVector3 dir = b - a;
+    dir.safeNormalize();
+    btScalar lambdaMax = dir.dot(b - a);
+    btVector3 inverse(dir.getX() == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir.getX(),
+                      dir.getY() == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir.getY(),
+                      dir.getZ() == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir.getZ());
+    unsigned int sign[3] = {inverse.getX() < 0.0, inverse.getY() < 0.0, inverse.getZ() < 0.0};
+    const btVector3 zero(0, 0, 0);
+    btVector3 boxMin = a, boxMax = a;
+    boxMin.setMin(b);
+    boxMax.setMax(b);
+    boxMin += zero;
+    boxMax += zero;
+    unsigned short quantizedMin[3], quantizedMax[3];
+    bvh.quantizeWithClamp(quantizedMin, boxMin, 0);
+    bvh.quantizeWithClamp(quantizedMax, boxMax, 1);
+
+    // The ray for the float boxes, in fractions of its length.
+    // (An axis the ray does not move along gets a huge inverse: a box that does not hold the
+    // ray on that axis then lies far out of reach, and one that does is not limited by it.)
+    const float origin[3] = {a.getX(), a.getY(), a.getZ()};
+    float inv[3];
+    int nearSide[3], farSide[3];
+    for (int k = 0; k < 3; ++k) {
+        float step = b[k] - a[k];
+        inv[k] = std::fabs(step) < 1e-30f ? std::copysign(1e30f, step) : 1.0f / step;
+        nearSide[k] = inv[k] >= 0 ? k : k + 3;
+        farSide[k] = inv[k] >= 0 ? k + 3 : k;
+    }
+    auto enters = [&](const BulletWorld::Impl::Chunk::RayNode& r, float limit, float& t) {
+        const float* box = r.box;
+        float t0 = std::max({0.0f, (box[nearSide[0]] - origin[0]) * inv[0], (box[nearSide[1]] - origin[1]) * inv[1],
+                             (box[nearSide[2]] - origin[2]) * inv[2]});
+        float t1 = std::min({limit, (box[farSide[0]] - origin[0]) * inv[0], (box[farSide[1]] - origin[1]) * inv[1],
+                             (box[farSide[2]] - origin[2]) * inv[2]});
+        t = t0;
+        return t0 <= t1;
+    };
+
+    LevelTriangleRay tri(*this, a, b, c.object.get());
+    auto limit = [&] { return static_cast<float>(tri.best) * 1.0001f + 1e-6f; };
+    const btVector3& scale = c.array->getScaling();
+    struct Entry {
+        int node;
+        float t;
+    };
+    Entry stack[kStack];
+    int top = 0;
+    float t0 = 0;
+    if (!enters(c.rayNodes[0], limit(), t0)) return true;
+    stack[top++] = {0, t0};
+    while (top > 0) {
+        Entry e = stack[--top];
+        if (e.t > limit()) continue;
+        const auto& r = c.rayNodes[static_cast<size_t>(e.node)];
+        if (r.triangle < 0) {
+            int first = e.node + 1;
+            float tf = 0, ts = 0;
+            bool hf = enters(c.rayNodes[static_cast<size_t>(first)], limit(), tf);
+            bool hs = enters(c.rayNodes[static_cast<size_t>(r.right)], limit(), ts);
+            if (hf && hs) {
+                if (tf <= ts) {
+                    stack[top++] = {r.right, ts};
+                    stack[top++] = {first, tf};
+                } else {
+                    stack[top++] = {first, tf};
+                    stack[top++] = {r.right, ts};
+                }
+            } else if (hf) {
+                stack[top++] = {first, tf};
+            } else if (hs) {
+                stack[top++] = {r.right, ts};
+            }
+            continue;
+        }
+        const btQuantizedBvhNode& q = nodes[e.node];
+        if (!testQuantizedAabbAgainstQuantizedAabb(quantizedMin, quantizedMax, q.m_quantizedAabbMin,
+                                                   q.m_quantizedAabbMax))
+            continue;
+        size_t leaf = 2 * static_cast<size_t>(e.node);
+        btVector3 bounds[2] = {c.leafBounds[leaf], c.leafBounds[leaf + 1]};
+        bounds[0] -= zero;
+        bounds[1] -= zero;
+        btScalar param = 1.0;
+        if (!btRayAabb2(a, inverse, sign, bounds, param, 0.0f, lambdaMax)) continue;
+        btVector3 v[3];
+        for (int j = 2; j >= 0; --j) {
+            const Vec3& p = c.vertices[static_cast<size_t>(c.indices[static_cast<size_t>(3 * r.triangle + j)])];
+            v[j] = btVector3(p.x * scale.getX(), p.y * scale.getY(), p.z * scale.getZ());
+        }
+        tri.test(v, e.node, q.getPartId(), q.getTriangleIndex());
+    }
+    if (tri.bestNode >= 0) {
+        m_closestHitFraction = tri.best;
+        m_collisionObject = c.object.get();
+        collider = tri.bestCollider;
+        normal = pose.getBasis() * tri.bestNormal;
+    }
+    return true;
+}
 
 struct ContactCollector : btCollisionWorld::ContactResultCallback {
     const BulletWorld::Impl* impl;
@@ -435,14 +655,19 @@ void* BulletWorld::bulletCollisionWorld() {
 }
 void BulletWorld::sync() { impl_->syncIn(); }
 
-bool BulletWorld::raycast(const engine::RayQuery& q, engine::RaycastHit& hit) {
+bool BulletWorld::raycast(const engine::RayQuery& q, engine::RaycastHit& hit) { return cast(q, hit, false); }
+bool BulletWorld::raycastThroughBullet(const engine::RayQuery& q, engine::RaycastHit& hit) {
+    return cast(q, hit, true);
+}
+
+bool BulletWorld::cast(const engine::RayQuery& q, engine::RaycastHit& hit, bool bulletMesh) {
     impl_->syncForQueries();
     float len = glm::length(q.direction);
     if (!(len > 0) || !(q.maxDistance > 0)) return false;
     Vec3 dir = q.direction / len;
     float dist = std::isfinite(q.maxDistance) ? q.maxDistance : 1e6f;
     btVector3 from = bt(q.origin), to = bt(q.origin + dir * dist);
-    RayCallback cb(impl_.get(), &q, from, to);
+    RayCallback cb(impl_.get(), &q, from, to, bulletMesh);
     impl_->world.rayTest(from, to, cb);
     if (!cb.collider) return false;
     hit.collider = cb.collider;

@@ -43,9 +43,15 @@ public:
     void* bulletCollisionWorld();
     // Brings every Bullet object up to date with its scene object.
     void sync();
+    // raycast with the level mesh left to Bullet's own tree walk (raycast walks it nearest
+    // node first and stops past the nearest hit, with the same results).
+    bool raycastThroughBullet(const engine::RayQuery& query, engine::RaycastHit& hit);
 
 protected:
     uint64_t frameNumber() const override;
+
+private:
+    bool cast(const engine::RayQuery& query, engine::RaycastHit& hit, bool bulletMesh);
 
 public:
     struct Impl;  // the Bullet side (bullet_world.cpp)
