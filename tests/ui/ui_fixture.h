@@ -13,29 +13,11 @@
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "runtime/host/game_host.h"
+#include "tests/support/host_fixture.h"
 
-class UiTest : public ::testing::Test {
+class UiTest : public HostFixture {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
-
-    void SetUp() override {
-        namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "vormel-ui-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
-        runtime::resetGameStatics();
-        runtime::HostOptions options;
-        options.contentDir = runtime::findContentDir(nullptr);
-        options.dataDir = dataDir_;
-        options.echoLog = false;
-        host_ = std::make_unique<runtime::GameHost>(options);
-    }
-    void TearDown() override {
-        host_.reset();
-        runtime::resetGameStatics();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
 
     // Loads a scene whose only root is a canvas with these children (JSON text).
     bool loadCanvas(const std::string& children, const std::string& extraRoots = "") {
@@ -44,7 +26,6 @@ protected:
         return world().loadSceneTextNow("Test", json);
     }
 
-    engine::World& world() { return host_->world(); }
     engine::UI& ui() { return *host_->context().ui; }
     engine::Input& input() { return *host_->context().input; }
     engine::Log& gameLog() { return host_->context().log; }
@@ -72,8 +53,4 @@ protected:
         for (auto& l : host_->context().log.lines()) out.push_back(l.text);
         return out;
     }
-
-private:
-    std::string dataDir_;
-    std::unique_ptr<runtime::GameHost> host_;
 };
