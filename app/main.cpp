@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/level_checker.h"
 #include "app/options.h"
 #include "runtime/host/game_host.h"
 
@@ -19,14 +20,19 @@ int main(int argc, char** argv) {
         std::printf("%s\n", app::usage());
         return 0;
     }
-    if (!options->headless) std::printf("vormel: no window in this build yet; running headless.\n");
+    if (!options->headless && !options->checkLevel) std::printf("vormel: no window in this build yet; running headless.\n");
 
     runtime::HostOptions host;
     host.contentDir = options->contentDir.empty() ? runtime::findContentDir(argv[0]) : options->contentDir;
     host.dataDir = options->dataDir;
     host.seed = options->seed;
+    host.echoLog = !options->checkLevel;  // the check prints its own report only
     runtime::GameHost game(host);
-    if (!game.setupError().empty()) return 1;
+    if (!game.setupError().empty()) {
+        if (options->checkLevel) return app::reportLevel({game.setupError()}, stdout);
+        return 1;
+    }
+    if (options->checkLevel) return app::reportLevel(app::checkLevel(game, options->checkScene), stdout);
     if (options->offline) game.context().app.setReachability(engine::Reachability::NotReachable);
     std::string first = options->scene;
     if (first.empty() && !game.world().buildScenes().empty()) first = game.world().buildScenes().front().name;

@@ -30,7 +30,7 @@ bool parseFloat(const std::string& s, float& out) {
 
 const char* usage() {
     return "usage: vormel [--headless] [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--data-dir DIR]\n"
-           "              [--content DIR] [--offline]";
+           "              [--content DIR] [--offline] [--check-level [SCENE]]";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -52,6 +52,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.offline = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--check-level") {
+            o.checkLevel = true;
+            o.checkScene = "GamePlay";
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.checkScene = args[++i];
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--data-dir") {

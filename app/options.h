@@ -18,6 +18,8 @@ struct Options {
     std::string contentDir;     // the game's content; found beside the binary when empty
     bool offline = false;       // report the network unreachable
     bool help = false;
+    bool checkLevel = false;    // check a gameplay scene and exit
+    std::string checkScene;     // the scene to check (a build scene name or a .json path)
 };
 
 // Parses argv; on a bad flag returns nullopt and sets `error` to a one-line message.
