@@ -34,11 +34,9 @@ std::vector<Ray> enemyRays(engine::World& world) {
     return rays;
 }
 
-void BM_EnemyRays_OurLayer(benchmark::State& state) {
-    bench::HouseWorld house;
-    if (!house.ok()) return state.SkipWithError("house did not load");
-    engine::Physics& physics = *house.host().context().physics;
-    std::vector<Ray> rays = enemyRays(house.host().world());
+// Casts every ray through `cast` once per iteration and reports the time per ray.
+template <class Cast>
+void castEveryRay(benchmark::State& state, const std::vector<Ray>& rays, Cast cast) {
     engine::RaycastHit hit;
     int hits = 0;
     for (auto _ : state) {
@@ -47,13 +45,21 @@ void BM_EnemyRays_OurLayer(benchmark::State& state) {
             q.origin = r.from;
             q.direction = r.dir;
             q.maxDistance = r.length;
-            hits += physics.raycast(q, hit);
+            hits += cast(q, hit);
         }
     }
     benchmark::DoNotOptimize(hits);
-    state.counters["colliders"] = static_cast<double>(dynamic_cast<runtime::BulletWorld&>(physics).bulletObjectCount());
     state.counters["per_ray"] = benchmark::Counter(static_cast<double>(state.iterations() * rays.size()),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_EnemyRays_OurLayer(benchmark::State& state) {
+    bench::HouseWorld house;
+    if (!house.ok()) return state.SkipWithError("house did not load");
+    engine::Physics& physics = *house.host().context().physics;
+    castEveryRay(state, enemyRays(house.host().world()),
+                 [&](const engine::RayQuery& q, engine::RaycastHit& hit) { return physics.raycast(q, hit); });
+    state.counters["colliders"] = static_cast<double>(dynamic_cast<runtime::BulletWorld&>(physics).bulletObjectCount());
 }
 BENCHMARK(BM_EnemyRays_OurLayer)->Unit(benchmark::kMicrosecond);
 
@@ -63,21 +69,9 @@ void BM_EnemyRays_OurLayerBulletMeshWalk(benchmark::State& state) {
     bench::HouseWorld house;
     if (!house.ok()) return state.SkipWithError("house did not load");
     auto& physics = dynamic_cast<runtime::BulletWorld&>(*house.host().context().physics);
-    std::vector<Ray> rays = enemyRays(house.host().world());
-    engine::RaycastHit hit;
-    int hits = 0;
-    for (auto _ : state) {
-        for (const Ray& r : rays) {
-            engine::RayQuery q;
-            q.origin = r.from;
-            q.direction = r.dir;
-            q.maxDistance = r.length;
-            hits += physics.raycastThroughBullet(q, hit);
-        }
-    }
-    benchmark::DoNotOptimize(hits);
-    state.counters["per_ray"] = benchmark::Counter(static_cast<double>(state.iterations() * rays.size()),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    castEveryRay(state, enemyRays(house.host().world()), [&](const engine::RayQuery& q, engine::RaycastHit& hit) {
+        return physics.raycastThroughBullet(q, hit);
+    });
 }
 BENCHMARK(BM_EnemyRays_OurLayerBulletMeshWalk)->Unit(benchmark::kMicrosecond);
 

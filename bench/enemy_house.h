@@ -3,14 +3,13 @@
 // their sight and door rays, and the player. About 150 colliders.
 #pragma once
 
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "runtime/host/game_host.h"
+#include "runtime/host/temp_folder.h"
 
 namespace bench {
 
@@ -86,28 +85,22 @@ inline std::string houseScene() {
 class HouseWorld {
 public:
     HouseWorld() {
-        namespace fs = std::filesystem;
-        folder_ = (fs::temp_directory_path() / "vormel-enemy-bench-XXXXXX").string();
-        if (!mkdtemp(folder_.data())) return;
+        if (!folder_.ok()) return;
         runtime::resetGameStatics();
         runtime::HostOptions options;
         options.contentDir = runtime::findContentDir(nullptr);
-        options.dataDir = folder_;
+        options.dataDir = folder_.path();
         options.echoLog = false;
         host_ = std::make_unique<runtime::GameHost>(options);
         ok_ = host_->world().loadSceneTextNow("House", houseScene());
         host_->frame(1.0f / 60);
     }
-    ~HouseWorld() {
-        host_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
+    ~HouseWorld() { host_.reset(); }
     bool ok() const { return ok_; }
     runtime::GameHost& host() { return *host_; }
 
 private:
-    std::string folder_;
+    runtime::TempFolder folder_{"vormel-enemy-bench"};
     std::unique_ptr<runtime::GameHost> host_;
     bool ok_ = false;
 };

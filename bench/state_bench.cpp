@@ -2,21 +2,20 @@
 // on a real store file with the durability the game ships with.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "runtime/host/game_host.h"
+#include "runtime/host/temp_folder.h"
 #include "state/Preferences.h"
 
 namespace {
 
 void BM_PreferencesPropertyWrite(benchmark::State& state) {
-    std::string dir = std::filesystem::temp_directory_path().string() + "/vormel-bench-prefs";
-    std::filesystem::remove_all(dir);
+    runtime::TempFolder dir("vormel-bench-prefs");
     {
         runtime::HostOptions options;
         options.contentDir = runtime::findContentDir(nullptr);
-        options.dataDir = dir;
+        options.dataDir = dir.path();
         options.echoLog = false;
         runtime::resetGameStatics();
         runtime::GameHost host(options);
@@ -25,7 +24,6 @@ void BM_PreferencesPropertyWrite(benchmark::State& state) {
         for (auto _ : state) prefs.setCoins(++coins);
         runtime::resetGameStatics();
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PreferencesPropertyWrite)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -2,33 +2,29 @@
 // UI): the frame alone as headless runs it, the frame with the layout of every element as
 // the window draws it, and a frame with a tap on a button.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "runtime/host/game_host.h"
+#include "runtime/host/temp_folder.h"
 #include "runtime/ui/ui_system.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class MenuWithEveryPanel {
 public:
     MenuWithEveryPanel() {
-        folder_ = (fs::temp_directory_path() / "vormel-ui-bench-XXXXXX").string();
-        if (mkdtemp(folder_.data()) == nullptr) {
+        if (!folder_.ok()) {
             error_ = "cannot create a temporary folder";
             return;
         }
         runtime::resetGameStatics();
         runtime::HostOptions options;
         options.contentDir = runtime::findContentDir(nullptr);
-        options.dataDir = folder_;
+        options.dataDir = folder_.path();
         options.echoLog = false;
         host_ = std::make_unique<runtime::GameHost>(options);
         host_->log().setCapture(false);
@@ -47,11 +43,7 @@ public:
         ui_ = dynamic_cast<runtime::UiSystem*>(host_->context().ui);
         if (!ui_) error_ = "no UI service";
     }
-    ~MenuWithEveryPanel() {
-        host_.reset();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
+    ~MenuWithEveryPanel() { host_.reset(); }
     const std::string& error() const { return error_; }
     runtime::GameHost& host() { return *host_; }
     runtime::UiSystem& ui() { return *ui_; }
@@ -59,7 +51,7 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
 private:
-    std::string folder_;
+    runtime::TempFolder folder_{"vormel-ui-bench"};
     std::string error_;
     std::unique_ptr<runtime::GameHost> host_;
     runtime::UiSystem* ui_ = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/reflect.h"
 #include "engine/ui.h"
 #include "runtime/core/json_value.h"
+#include "runtime/host/temp_folder.h"
 #include "runtime/store/sqlite_store.h"
 
 namespace runtime {
@@ -60,24 +61,6 @@ std::string checkExpectation(ScenarioRun& run, const json& e) {
 float readNumber(const json& j, const char* key, float fallback) {
     return j.contains(key) && j[key].is_number() ? j[key].get<float>() : fallback;
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string base = std::filesystem::temp_directory_path().string() + "/vormel-scenario-XXXXXX";
-        std::vector<char> buf(base.begin(), base.end());
-        buf.push_back('\0');
-        if (char* p = mkdtemp(buf.data())) path_ = p;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 engine::Reachability reachabilityFrom(const std::string& s, bool& ok) {
     ok = true;
@@ -584,8 +567,8 @@ ScenarioResult ScenarioRunner::runSteps(const json& sc, const std::string& file)
         result.failure = "a scenario is an object with a list \"steps\"";
         return result;
     }
-    TempFolder data;
-    if (data.path().empty()) {
+    TempFolder data("vormel-scenario");
+    if (!data.ok()) {
         result.failure = "cannot make a temporary data folder";
         return result;
     }

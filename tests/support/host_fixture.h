@@ -4,30 +4,26 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "runtime/host/game_host.h"
+#include "runtime/host/temp_folder.h"
 
 class HostFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "vormel-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
+        folder_ = std::make_unique<runtime::TempFolder>("vormel-test");
+        ASSERT_TRUE(folder_->ok());
+        dataDir_ = folder_->path();
         runtime::resetGameStatics();
         startHost();
     }
     void TearDown() override {
         host_.reset();
         runtime::resetGameStatics();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
+        folder_.reset();
     }
 
     // A new host on the same data folder; VORMEL_TEST_ECHO=1 prints the game's log.
@@ -45,6 +41,7 @@ protected:
     engine::World& world() { return host_->world(); }
     const std::string& dataDir() const { return dataDir_; }
 
+    std::unique_ptr<runtime::TempFolder> folder_;
     std::string dataDir_;
     std::unique_ptr<runtime::GameHost> host_;
 };
