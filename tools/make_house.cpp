@@ -1,11 +1,12 @@
-// Makes the house level: copies every object of the gameplay scene given as input and adds
+// Makes the house level: copies every object of the gameplay interface given as input (its
+// canvas, panels and game scripts) and adds
 // one floor (a hall and eight rooms), doors, furniture, stools, drawers, hiding places, the
 // main door with its four locks, keys and their hiding points, the injection gun, the scares,
 // the exit, the three enemy variants with their waypoints and the player's body.
 // Build and run from the repository:
 //   cmake --build build --target make_house
-//   build/tools/make_house content/scenes/GamePlay.json content/scenes/House.json
-// then check the result with: build/vormel --check-level content/scenes/House.json
+//   build/tools/make_house content/sources/gameplay_ui.json content/scenes/GamePlay.json
+// then check the result with: build/vormel --check-level content/scenes/GamePlay.json
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
@@ -88,7 +89,7 @@ Json uiBox(const std::string& name, bool active, Json extra = Json::array()) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_house <GamePlay.json> <House.json>\n");
+        std::fprintf(stderr, "usage: make_house <gameplay_ui.json> <GamePlay.json>\n");
         return 2;
     }
     std::ifstream in(argv[1]);
@@ -399,6 +400,12 @@ int main(int argc, char** argv) {
         for (Json& c : (*scripts)["components"])
             if (c.contains("Players"))
                 c["Players"] = Json::array({"@AllVormels/Vormel0", "@AllVormels/Vormel1", "@AllVormels/Vormel2"});
+    // The interface's stand-in characters give way to the variants.
+    for (auto it = objects.begin(); it != objects.end(); ++it)
+        if (it->value("name", "") == "Characters") {
+            objects.erase(it);
+            break;
+        }
 
     // ------------------------------------------------------------ the player
     if (Json* fps = find(objects, "FPSPlayer"))
