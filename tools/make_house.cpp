@@ -389,7 +389,11 @@ int main(int argc, char** argv) {
                  {"mainCam", "@FPSPlayer/Player/MainCamera"},
                  {"controll", "@Canvas/TouchControls"},
                  {"rayDrawPos", path + "/Eyes"},
-                 {"player", "@FPSPlayer/Player"}});
+                 {"player", "@FPSPlayer/Player"},
+                 {"source", path},
+                 {"vormelLough", "vormel_laugh"},
+                 {"hardLoughing", "vormel_hard_laugh"}});
+        give(e, {{"type", "AudioSource"}});
         give(e, {{"type", "VormelDoorController"}});
         add(e, object("Eyes", vec(0, 1.6, 0.3)));
         if (all) add(*all, std::move(e));
@@ -416,7 +420,11 @@ int main(int argc, char** argv) {
             give(p, {{"type", "FirstPersonController"},
                      {"controls", "@Canvas/TouchControls"},
                      {"eyes", "@FPSPlayer/Player/MainCamera"}});
+            give(p, {{"type", "AudioSource"}});
             give(p, {{"type", "Detection"},
+                     {"speaker", "@FPSPlayer/Player"},
+                     {"stoolDropSound", "stool_drop"},
+                     {"doorOpenSound", "door_open"},
                      {"Keys", Json::array({"@Canvas/KeyIcons/0", "@Canvas/KeyIcons/1", "@Canvas/KeyIcons/2",
                                            "@Canvas/KeyIcons/3"})},
                      {"injectionGun", "@FPSPlayer/Player/MainCamera/Gun"},
@@ -456,6 +464,8 @@ int main(int argc, char** argv) {
         (*intro)["position"] = vec(0, 12, -20);
         give(*intro, {{"type", "Camera"}});
         give(*intro, {{"type", "OrbitCamera"}, {"speed", 30}, {"PlayerOBJ", "@House"}});
+        // Eight seconds of circling (240 degrees), then the intro hands over to the player.
+        give(*intro, {{"type", "Animator"}, {"controller", "intro"}});
     }
 
     std::ofstream out(argv[2]);
