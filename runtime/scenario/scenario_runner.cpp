@@ -507,7 +507,10 @@ engine::Component* ScenarioRun::component(const json& ref, std::string& error) {
     return nullptr;
 }
 
-ScenarioRunner::ScenarioRunner(std::string contentDir) : contentDir_(std::move(contentDir)) { ensureBuiltins(); }
+ScenarioRunner::ScenarioRunner(std::string contentDir) : contentDir_(std::move(contentDir)) {
+    ensureBuiltins();
+    addControlScenarioSteps();
+}
 
 void ScenarioRunner::addStep(const std::string& key, ScenarioAction action) {
     ensureBuiltins();

@@ -66,6 +66,9 @@ private:
     bool verbose_ = false;
 };
 
+// The steps of the player's controls (touch zones, keys, sticks) and the position check.
+void addControlScenarioSteps();
+
 // Value helpers shared by steps: JSON to engine value (references resolved in the live world).
 bool jsonToValue(const nlohmann::json& j, engine::Value& out, std::string& error);
 
