@@ -1,1 +1,2 @@
 list(APPEND VORMEL_SCENARIOS player/doors_and_locks.json)
+list(APPEND VORMEL_SCENARIOS player/controls.json)
