@@ -16,6 +16,7 @@
 #include "engine/context.h"
 #include "engine/object.h"
 #include "engine/time.h"
+#include "runtime/physics/bullet_filters.h"
 
 namespace runtime {
 
@@ -90,7 +91,12 @@ struct BulletWorld::Impl {
     std::set<PairKey> triggerPairs;    // overlapping (trigger, other) pairs
     std::set<PairKey> collisionPairs;  // touching body pairs
 
-    explicit Impl(engine::Context& c) : context(c) { world.setGravity(btVector3(0, -9.81f, 0)); }
+    StepPairFilter stepPairs;
+
+    explicit Impl(engine::Context& c) : context(c) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&stepPairs);
+    }
     ~Impl() {
         for (auto& [c, r] : records) removeObject(*r);
         for (auto& c : chunks) world.removeCollisionObject(c->object.get());
@@ -220,6 +226,9 @@ struct BulletWorld::Impl {
             c.object->setUserIndex(static_cast<int>(k));
             world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            // Asleep, as Bullet keeps its static bodies: a body that sleeps on the level is
+            // left alone until something wakes it.
+            c.object->setActivationState(ISLAND_SLEEPING);
         }
     }
 
@@ -311,13 +320,7 @@ struct BulletWorld::Impl {
         }
     }
 
-    static bool reports(const Collider& a, const Collider& b) {
-        auto mover = [](const Collider& c) {
-            return dynamic_cast<const engine::CharacterController*>(&c) ||
-                   c.sceneObject().getComponent<engine::Rigidbody>() != nullptr;
-        };
-        return mover(a) || mover(b);
-    }
+    static bool reports(const Collider& a, const Collider& b) { return moves(a) || moves(b); }
 
     bool live(Collider* c) const {
         return records.count(c) || std::find(statics.begin(), statics.end(), c) != statics.end();
@@ -353,8 +356,16 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     const engine::RayQuery* query;
     btVector3 from, to;
     Collider* collider = nullptr;
-    btVector3 normal;
+    btVector3 normal{0, 0, 0};
     bool bulletMesh;  // cast the level mesh through Bullet's own tree walk instead of castLevelMesh
+    // The level mesh's nearest hit when it was cast before the walk (castMeshFirst).
+    struct MeshHit {
+        bool cast = false;
+        btScalar fraction = 1;                      // of the ray
+        const btCollisionObject* object = nullptr;  // null: nothing met
+        Collider* collider = nullptr;
+        btVector3 normal{0, 0, 0};
+    } mesh;
     RayCallback(const BulletWorld::Impl* i, const engine::RayQuery* q, btVector3 f, btVector3 t, bool bulletMeshWalk)
         : impl(i), query(q), from(f), to(t), bulletMesh(bulletMeshWalk) {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -364,18 +375,25 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         if (!(query->layerMask & (1u << (c->sceneObject().layer() & 31)))) return false;
         return !c->isTrigger || query->hitTriggers;
     }
-    // A collider that holds the origin is never met: skip it before Bullet casts against it
-    // (the sight rays start inside Vormel's own capsule). The level mesh is cast right here,
-    // at the point of the broadphase walk where Bullet would cast it, so hits at equal
-    // distances resolve exactly as they do in Bullet.
+    // The level mesh's hit is taken (or the mesh cast) right here, at the point of the
+    // broadphase walk where Bullet would cast it, so hits at equal distances resolve exactly
+    // as they do in Bullet. A collider that holds the origin is never met: it is skipped
+    // before Bullet casts against it (the sight rays start inside Vormel's own capsule); so
+    // are colliders the ray does not see (trigger volumes on the ignore-rays layer) and those
+    // it could meet only past the nearest hit known.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!RayResultCallback::needsCollision(proxy)) return false;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (int chunk = o->getUserIndex(); chunk >= 0) {
             if (bulletMesh) return true;
+            if (chunk == 0 && mesh.cast) {
+                if (mesh.object && mesh.fraction < m_closestHitFraction) const_cast<RayCallback*>(this)->take(mesh);
+                return false;
+            }
             return !const_cast<RayCallback*>(this)->castLevelMesh(*impl->chunks[static_cast<size_t>(chunk)]);
         }
-        return !containsPoint(*o, from);
+        if (!accepts(static_cast<const Collider*>(o->getUserPointer())) || containsPoint(*o, from)) return false;
+        return bulletMesh || mayHitBefore(*o, from, to, std::min(m_closestHitFraction, mesh.fraction));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -391,6 +409,50 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         return m_closestHitFraction;
     }
     bool castLevelMesh(BulletWorld::Impl::Chunk& c);
+    // Casts the level mesh (when it is one piece) before the walk; its hit is taken when the
+    // walk reaches it, as if it were cast there (the nearest hit on the mesh does not depend
+    // on what was met before).
+    void castMeshFirst() {
+        if (bulletMesh || impl->chunks.size() != 1 || !castLevelMesh(*impl->chunks[0])) return;
+        mesh = MeshHit{true, m_closestHitFraction, m_collisionObject, collider, normal};
+        take(MeshHit{});
+    }
+    void take(const MeshHit& h) {
+        m_closestHitFraction = h.fraction;
+        m_collisionObject = h.object;
+        collider = h.collider;
+        normal = h.normal;
+    }
+};
+
+// Bullet's walk of the broadphase for one ray, as btCollisionWorld::rayTest makes it, but
+// ending `reach` metres along the ray: every collider's broadphase box holds the points its
+// cast can report, so one whose box the ray enters only past the mesh's nearest hit can
+// neither beat nor tie that hit, and the walk need not go there.
+struct RayWalk : btBroadphaseRayCallback {
+    btTransform fromTrans, toTrans;
+    btCollisionWorld::RayResultCallback& result;
+    RayWalk(const btVector3& from, const btVector3& to, btScalar reach, btCollisionWorld::RayResultCallback& r)
+        : result(r) {
+        fromTrans.setIdentity();
+        fromTrans.setOrigin(from);
+        toTrans.setIdentity();
+        toTrans.setOrigin(to);
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int k = 0; k < 3; ++k) {
+            m_rayDirectionInverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+            m_signs[k] = m_rayDirectionInverse[k] < 0.0;
+        }
+        m_lambda_max = std::min(dir.dot(to - from), reach);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0.f)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (result.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(fromTrans, toTrans, o, o->getCollisionShape(), o->getWorldTransform(), result);
+        return true;
+    }
 };
 
 // Bullet's ray test of one triangle, keeping the nearest accepted hit. Between hits at the
@@ -544,6 +606,15 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
     std::vector<Collider*> found;
     ContactCollector(const BulletWorld::Impl* i, const btCollisionObject* s) : impl(i), self(s) {}
+    // Only pairs that report are collected: when the trigger itself does not move, the
+    // level mesh and every other collider that does not move are passed over untested.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ContactResultCallback::needsCollision(proxy)) return false;
+        auto* selfCollider = static_cast<const Collider*>(self->getUserPointer());
+        if (!selfCollider || moves(*selfCollider)) return true;
+        auto* other = static_cast<const Collider*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        return other && moves(*other);
+    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
                              const btCollisionObjectWrapper* b, int, int indexB) override {
         if (cp.getDistance() > 0) return 0;
@@ -668,7 +739,16 @@ bool BulletWorld::cast(const engine::RayQuery& q, engine::RaycastHit& hit, bool 
     float dist = std::isfinite(q.maxDistance) ? q.maxDistance : 1e6f;
     btVector3 from = bt(q.origin), to = bt(q.origin + dir * dist);
     RayCallback cb(impl_.get(), &q, from, to, bulletMesh);
-    impl_->world.rayTest(from, to, cb);
+    if (bulletMesh) {
+        impl_->world.rayTest(from, to, cb);
+    } else {
+        cb.castMeshFirst();
+        // A centimetre past the mesh's hit, and more on very long rays for rounding.
+        btScalar length = (to - from).length();
+        btScalar reach = cb.mesh.object ? cb.mesh.fraction * length + 0.01f + 1e-5f * length : BT_LARGE_FLOAT;
+        RayWalk walk(from, to, reach, cb);
+        impl_->broadphase.rayTest(from, to, walk);
+    }
     if (!cb.collider) return false;
     hit.collider = cb.collider;
     hit.object = &cb.collider->sceneObject();

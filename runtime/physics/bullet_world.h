@@ -8,6 +8,9 @@
 // colliders that leave the world while inside a trigger send no exit report. A pair
 // reports triggers and collisions only when one side has a rigid body or is a character
 // controller. A collider's shape is taken from its object's scale when it becomes live.
+// The simulation step looks only at pairs that can move a body or report (a rigid body or a
+// character controller on one side), and the level mesh sleeps as Bullet's static bodies
+// do, so a body at rest on it costs nothing until something wakes it.
 // Depends on: the engine API, Bullet 3.
 #pragma once
 
@@ -43,8 +46,9 @@ public:
     void* bulletCollisionWorld();
     // Brings every Bullet object up to date with its scene object.
     void sync();
-    // raycast with the level mesh left to Bullet's own tree walk (raycast walks it nearest
-    // node first and stops past the nearest hit, with the same results).
+    // raycast done wholly by Bullet's own walks (raycast casts the level mesh first, walking
+    // its tree nearest node first, and passes over colliders beyond the nearest hit, with the
+    // same results).
     bool raycastThroughBullet(const engine::RayQuery& query, engine::RaycastHit& hit);
 
 protected:
