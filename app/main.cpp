@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot.h"
 #include "app/level_checker.h"
 #include "app/options.h"
 #include "runtime/host/game_host.h"
@@ -21,6 +22,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options->headless && !options->checkLevel) std::printf("vormel: no window in this build yet; running headless.\n");
+    if (options->autopilot) {
+        app::AutopilotOptions pilot;
+        pilot.seed = options->seed;
+        pilot.difficulty = options->difficulty;
+        pilot.policy = options->policy == "reckless" ? app::Policy::Reckless : app::Policy::Escape;
+        pilot.dataDir = options->dataDir;
+        pilot.contentDir = options->contentDir.empty() ? runtime::findContentDir(argv[0]) : options->contentDir;
+        pilot.dt = options->dt;
+        pilot.maxGameSeconds = options->maxGameSeconds;
+        app::AutopilotResult r = app::runAutopilot(pilot, stdout);
+        return r.setupFailed ? 1 : 0;
+    }
 
     runtime::HostOptions host;
     host.contentDir = options->contentDir.empty() ? runtime::findContentDir(argv[0]) : options->contentDir;

@@ -30,7 +30,8 @@ bool parseFloat(const std::string& s, float& out) {
 
 const char* usage() {
     return "usage: vormel [--headless] [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--data-dir DIR]\n"
-           "              [--content DIR] [--offline] [--check-level [SCENE]]";
+           "              [--content DIR] [--offline] [--check-level [SCENE]]\n"
+           "              [--autopilot [--difficulty easy|normal|hard] [--policy escape|reckless] [--max-game-time S]]";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -56,6 +57,21 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.checkLevel = true;
             o.checkScene = "GamePlay";
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.checkScene = args[++i];
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--difficulty") {
+            if (!value(o.difficulty)) return std::nullopt;
+            if (o.difficulty != "easy" && o.difficulty != "normal" && o.difficulty != "hard")
+                return error = "--difficulty needs easy, normal or hard, got '" + o.difficulty + "'", std::nullopt;
+        } else if (a == "--policy") {
+            if (!value(o.policy)) return std::nullopt;
+            if (o.policy != "escape" && o.policy != "reckless")
+                return error = "--policy needs escape or reckless, got '" + o.policy + "'", std::nullopt;
+        } else if (a == "--max-game-time") {
+            if (!value(v)) return std::nullopt;
+            float s;
+            if (!parseFloat(v, s) || s <= 0) return error = "--max-game-time needs seconds above 0, got '" + v + "'", std::nullopt;
+            o.maxGameSeconds = s;
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--data-dir") {

@@ -20,6 +20,10 @@ struct Options {
     bool help = false;
     bool checkLevel = false;    // check a gameplay scene and exit
     std::string checkScene;     // the scene to check (a build scene name or a .json path)
+    bool autopilot = false;     // play whole games by the autopilot (app/autopilot.h)
+    std::string difficulty = "normal";  // the autopilot's game: "easy", "normal" or "hard"
+    std::string policy = "escape";      // the autopilot's play: "escape", or "reckless" (a test policy)
+    double maxGameSeconds = 1800;  // the autopilot's cap on game time
 };
 
 // Parses argv; on a bad flag returns nullopt and sets `error` to a one-line message.

@@ -77,10 +77,20 @@ Json* find(Json& list, const std::string& name) {
     return nullptr;
 }
 
-Json uiBox(const std::string& name, bool active, Json extra = Json::array()) {
+// A 64 x 64 element at the canvas centre, or anchored at `anchor` (0..1 of the canvas) and
+// moved by `offset` canvas units from there.
+Json uiBox(const std::string& name, bool active, Json extra = Json::array(), Json anchor = nullptr,
+           Json offset = nullptr, double size = 64) {
     Json o = object(name);
     if (!active) o["active"] = false;
-    o["components"] = Json::array({{{"type", "RectTransform"}, {"size", Json::array({64, 64})}}});
+    Json rect = {{"type", "RectTransform"}, {"size", Json::array({size, size})}};
+    if (!anchor.is_null()) {
+        rect["anchorMin"] = anchor;
+        rect["anchorMax"] = anchor;
+        rect["pivot"] = anchor;
+        rect["position"] = offset.is_null() ? Json::array({0, 0}) : offset;
+    }
+    o["components"] = Json::array({rect});
     for (Json& c : extra) o["components"].push_back(c);
     return o;
 }
@@ -204,11 +214,12 @@ int main(int argc, char** argv) {
     add(digital, meter);
     objects.push_back(digital);
 
-    // Hiding points: four per key (the last is never chosen), on floors, beds and table tops.
+    // Hiding points: four per key (the last is never chosen), on floors, beds and table tops;
+    // a key on a bed lies near its edge, within the 1 m of a pickup from beside the bed.
     Json points = object("KeyPoints");
     const double keySpots[4][4][3] = {
-        {{-7.5, 0.85, -6.3}, {-10.5, 0.65, -8.5}, {-5, 0.05, -3.5}, {-4, 0.05, -1}},
-        {{7.5, 0.85, -1.3}, {10.5, 0.65, 1.5}, {5, 0.05, 3.8}, {4, 0.05, 1}},
+        {{-7.5, 0.85, -6.3}, {-10.0, 0.65, -8.5}, {-5, 0.05, -3.5}, {-4, 0.05, -1}},
+        {{7.5, 0.85, -1.3}, {10.0, 0.65, 1.5}, {5, 0.05, 3.8}, {4, 0.05, 1}},
         {{-7.5, 0.85, 3.7}, {-10, 0.65, 6.5}, {7.5, 0.85, 8.7}, {1.5, 0.05, 0}},
         {{7.5, 0.85, -6.3}, {-7.5, 0.85, -1.3}, {10, 0.65, 6.3}, {-1.5, 0.05, -4}},
     };
@@ -281,16 +292,19 @@ int main(int argc, char** argv) {
         add(w, std::move(cam));
         add(hiding, std::move(w));
         if (canvas) {
+            // On the right, above the throw button, clear of the other elements.
             add(*canvas, uiBox("Hide" + std::to_string(h), false,
                                Json::array({{{"type", "Image"}},
                                             {{"type", "Button"},
                                              {"onClick", Json::array({{{"target", path + "#HideMe"},
-                                                                       {"method", "buttonDown"}}})}}})));
+                                                                       {"method", "buttonDown"}}})}}}),
+                               Json::array({1, 0}), Json::array({-60, 240}), 120));
             add(*canvas, uiBox("Show" + std::to_string(h), false,
                                Json::array({{{"type", "Image"}},
                                             {{"type", "Button"},
                                              {"onClick", Json::array({{{"target", path + "#HideMe"},
-                                                                       {"method", "btn_Show"}}})}}})));
+                                                                       {"method", "btn_Show"}}})}}}),
+                               Json::array({1, 0}), Json::array({-60, 240}), 120));
         }
     }
     objects.push_back(hiding);
@@ -298,14 +312,25 @@ int main(int argc, char** argv) {
     // ------------------------------------------------------------ UI additions
     if (canvas) {
         Json icons = object("KeyIcons");
-        for (int k = 0; k < 4; ++k) add(icons, uiBox(std::to_string(k), false, Json::array({{{"type", "Image"}}})));
+        // The held-key indicators in a row at the top left; they take no presses.
+        for (int k = 0; k < 4; ++k)
+            add(icons, uiBox(std::to_string(k), false, Json::array({{{"type", "Image"}, {"raycastTarget", false}}}),
+                             Json::array({0, 1}), Json::array({20 + 72 * k, -20})));
         add(*canvas, std::move(icons));
-        add(*canvas, uiBox("Locked", false, Json::array({{{"type", "Label"}, {"text", "Locked"}}})));
+        add(*canvas, uiBox("Locked", false, Json::array({{{"type", "Label"}, {"text", "Locked"}}}),
+                           Json::array({0.5, 0.5}), Json::array({0, 120})));
         Json cross = uiBox("Crosshair", false);
         add(cross, uiBox("Aim", true, Json::array({{{"type", "Image"}}})));
         add(*canvas, std::move(cross));
-        for (Json& c : (*canvas)["children"])
+        for (Json& c : (*canvas)["children"]) {
             if (c.value("name", "") == "TouchControls") give(c, {{"type", "TouchControls"}});
+            // The throw button throws a copy of the dart waiting on the gun.
+            if (c.value("name", "") == "ThrowInjection")
+                give(c, {{"type", "Button"},
+                         {"onClick", Json::array({{{"target", "@FPSPlayer/Player#Detection"},
+                                                   {"method", "ThrowInjecion"},
+                                                   {"args", Json::array({"@FPSPlayer/Player/MainCamera/Gun/DartSpawn"})}}})}});
+        }
     }
 
     // ------------------------------------------------------------ templates
@@ -314,6 +339,13 @@ int main(int argc, char** argv) {
     body["active"] = false;
     give(body, box(vec(0.5, 0.3, 1.8), false));
     add(templates, std::move(body));
+    // The knocked-out enemy's body, one per variant.
+    for (int v = 0; v < 3; ++v) {
+        Json vb = object("VormelBody" + std::to_string(v));
+        vb["active"] = false;
+        give(vb, box(vec(0.6, 0.3, 1.9), false));
+        add(templates, std::move(vb));
+    }
     Json spark = object("Spark");
     spark["active"] = false;
     add(templates, std::move(spark));
@@ -444,13 +476,25 @@ int main(int argc, char** argv) {
             for (Json& c : p["children"]) {
                 if (c.value("name", "") != "MainCamera") continue;
                 c["tag"] = "MainCamera";
+                // The body stands on its feet (the controller's capsule reaches 1.8 m up from
+                // the object), so the eyes sit 1 m up: low enough to reach a key on the floor
+                // within the 1 m of a pickup, high enough to see over a table top.
+                c["position"] = vec(0, 1.0, 0);
                 give(c, {{"type", "Camera"}});
                 Json g = object("Gun", vec(0.25, -0.2, 0.4));
                 g["active"] = false;
-                Json dart = object("Dart", vec(0, 0, 0.2));
-                give(dart, {{"type", "SphereCollider"}, {"radius", 0.05}});
+                // The dart seen loaded on the gun, and the one a throw copies: a small
+                // trigger that knocks out the enemy it meets.
+                add(g, object("Dart", vec(0, 0, 0.2)));
+                Json dart = object("DartSpawn", vec(0, 0, 0.3));
+                dart["active"] = false;
+                dart["layer"] = 2;
+                give(dart, {{"type", "SphereCollider"}, {"radius", 0.08}, {"isTrigger", true}});
                 give(dart, {{"type", "Rigidbody"}, {"isKinematic", true}, {"mass", 0.1}});
                 give(dart, {{"type", "Injection"},
+                            {"VormelRagdoll", "@Templates/VormelBody0"},
+                            {"VormelRagdoll2", "@Templates/VormelBody1"},
+                            {"VormelRagdoll3", "@Templates/VormelBody2"},
                             {"Vormel", "@AllVormels/Vormel0"},
                             {"Vormel2", "@AllVormels/Vormel1"},
                             {"Vormel3", "@AllVormels/Vormel2"}});

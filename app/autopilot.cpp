@@ -1,0 +1,110 @@
+// The autopilot's game: sets up a fresh game, runs the frames and counts the days.
+#include "app/autopilot.h"
+
+#include <chrono>
+#include <memory>
+
+#include "engine/context.h"
+#include "engine/world.h"
+#include "game/control/GameManager.h"
+#include "runtime/host/game_host.h"
+#include "runtime/host/temp_folder.h"
+#include "state/Preferences.h"
+
+namespace app {
+
+namespace {
+
+// Notes each load of a scene (each day is one load of the gameplay scene).
+struct LoadWatch : engine::FrameSystem {
+    int loads = 0;
+    void sceneLoaded() override { ++loads; }
+};
+
+}  // namespace
+
+int daysForDifficulty(const std::string& d) {
+    if (d == "easy") return 4;
+    if (d == "normal") return 3;
+    if (d == "hard") return 2;
+    return -1;
+}
+
+AutopilotResult runAutopilot(const AutopilotOptions& options, std::FILE* out) {
+    AutopilotResult result;
+    Story story(out);
+    story.setQuiet(!options.story);
+    int days = daysForDifficulty(options.difficulty);
+    if (days < 0) days = 3;
+
+    runtime::resetGameStatics();
+    std::unique_ptr<runtime::TempFolder> temp;
+    runtime::HostOptions host;
+    host.contentDir = options.contentDir;
+    host.dataDir = options.dataDir;
+    if (host.dataDir.empty()) {
+        temp = std::make_unique<runtime::TempFolder>("vormel-autopilot");
+        host.dataDir = temp->path();
+    }
+    host.seed = options.seed;
+    host.echoLog = options.echoLog;
+    runtime::GameHost game(host);
+    if (!game.setupError().empty()) {
+        result.setupFailed = true;
+        story.result(false, 0, 0);
+        return result;
+    }
+    // A new game as the game-mode screen starts one: the days by the difficulty, the first day.
+    Preferences& prefs = Preferences::Instance();
+    prefs.setItemselected(0);
+    prefs.setDays(days);
+    prefs.setCurrentDays(0);
+
+    LoadWatch watch;
+    game.world().addSystem(&watch);
+    if (!game.start("GamePlay")) {
+        game.world().removeSystem(&watch);
+        result.setupFailed = true;
+        story.result(false, 0, 0);
+        return result;
+    }
+    Pilot pilot(game.world(), story, options.policy, options.seed);
+    int seenLoads = 0;
+    double gameTime = 0;
+    auto startDay = [&]() {
+        ++result.daysUsed;
+        pilot.newDay();
+        story.tell(gameTime, "day " + std::to_string(result.daysUsed) + " begins (day panel " +
+                                 std::to_string(prefs.CurrentDays() + 1) + ", " + std::to_string(prefs.Days()) +
+                                 " day(s) left after it)");
+    };
+    watch.loads = 1;  // the start above
+    while (gameTime < options.maxGameSeconds) {
+        if (watch.loads != seenLoads) {
+            seenLoads = watch.loads;
+            startDay();
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        pilot.beforeFrame(gameTime, options.dt);
+        result.pilotSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        game.frame(options.dt);
+        gameTime += options.dt;
+        if (GameManager::isLevelComplete) {
+            result.escaped = true;
+            story.tell(gameTime, "walks out through the exit: escaped");
+            break;
+        }
+        if (GameManager::isGameOver) {
+            result.gameOver = true;
+            story.tell(gameTime, "no day is left: game over");
+            break;
+        }
+    }
+    if (!result.escaped && !result.gameOver) story.tell(gameTime, "time is up: not escaped");
+    result.gameTime = gameTime;
+    game.world().removeSystem(&watch);
+    story.result(result.escaped, result.daysUsed, gameTime);
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,46 @@
+// The autopilot: plays whole games headless through the player's inputs only, and tells
+// the story of each game. `vormel --headless --autopilot [--seed N] [--difficulty D]`.
+//
+// A game: a fresh store (Days by the difficulty, CurrentDays 0, character item 0), the
+// gameplay scene, then frames of a fixed time until the player escapes, the game is
+// over, or the cap on game time is reached (reported as not escaped). The last line is
+// "RESULT escaped=0|1 days_used=K game_time=T".
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "app/autopilot_pilot.h"
+
+namespace app {
+
+struct AutopilotOptions {
+    uint32_t seed = 1;
+    std::string difficulty = "normal";  // "easy" (5 days), "normal" (4), "hard" (3)
+    Policy policy = Policy::Escape;
+    std::string dataDir;     // the store's folder; a fresh temporary one when empty
+    std::string contentDir;  // the game's content
+    float dt = 1.0f / 60;    // seconds per frame
+    double maxGameSeconds = 1800;
+    bool story = true;       // print the story (the RESULT line is always printed)
+    bool echoLog = false;    // also print the game's developer log
+};
+
+struct AutopilotResult {
+    bool escaped = false;
+    bool gameOver = false;
+    int daysUsed = 0;
+    double gameTime = 0;  // seconds
+    double pilotSeconds = 0;  // machine time spent deciding (the rest is the game's frames)
+    bool setupFailed = false;
+};
+
+// Days left after the first at the start of a game: easy 4, normal 3, hard 2; -1 for an
+// unknown name.
+int daysForDifficulty(const std::string& difficulty);
+
+// Plays one game; prints the story and the RESULT line to `out` (none when null).
+AutopilotResult runAutopilot(const AutopilotOptions& options, std::FILE* out);
+
+}  // namespace app

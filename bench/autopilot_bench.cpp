@@ -1,0 +1,40 @@
+// A whole game played by the autopilot (seed 1, normal difficulty, at 60 and at 30 frames a second): from
+// the load of the gameplay scene to the escape or the game over. The counter
+// game_per_wall is seconds of game time per second of machine time (the goal is 300 or more).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "app/autopilot.h"
+#include "runtime/host/game_host.h"
+
+namespace {
+
+void BM_AutopilotGame(benchmark::State& state) {
+    app::AutopilotOptions options;
+    options.seed = 1;
+    options.difficulty = "normal";
+    options.contentDir = runtime::findContentDir(nullptr);
+    options.story = false;
+    options.dt = 1.0f / static_cast<float>(state.range(0));
+    double game = 0, wall = 0, pilot = 0;
+    int escaped = 0, games = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        app::AutopilotResult r = app::runAutopilot(options, nullptr);
+        auto t1 = std::chrono::steady_clock::now();
+        if (r.setupFailed) return state.SkipWithError("the game did not start");
+        game += r.gameTime;
+        wall += std::chrono::duration<double>(t1 - t0).count();
+        escaped += r.escaped ? 1 : 0;
+        pilot += r.pilotSeconds;
+        ++games;
+    }
+    state.counters["game_s"] = games ? game / games : 0;
+    state.counters["game_per_wall"] = wall > 0 ? game / wall : 0;
+    state.counters["pilot_share"] = wall > 0 ? pilot / wall : 0;  // the autopilot's own part of the time
+    state.counters["escaped"] = games ? static_cast<double>(escaped) / games : 0;
+}
+BENCHMARK(BM_AutopilotGame)->Arg(60)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
