@@ -2,13 +2,11 @@
 #include "app/autopilot.h"
 
 #include <chrono>
-#include <memory>
 
 #include "engine/context.h"
 #include "engine/world.h"
 #include "game/control/GameManager.h"
-#include "runtime/host/game_host.h"
-#include "runtime/host/temp_folder.h"
+#include "runtime/host/fresh_game.h"
 #include "state/Preferences.h"
 
 namespace app {
@@ -37,23 +35,19 @@ AutopilotResult runAutopilot(const AutopilotOptions& options, std::FILE* out) {
     int days = daysForDifficulty(options.difficulty);
     if (days < 0) days = 3;
 
-    runtime::resetGameStatics();
-    std::unique_ptr<runtime::TempFolder> temp;
     runtime::HostOptions host;
     host.contentDir = options.contentDir;
-    host.dataDir = options.dataDir;
-    if (host.dataDir.empty()) {
-        temp = std::make_unique<runtime::TempFolder>("vormel-autopilot");
-        host.dataDir = temp->path();
-    }
+    host.dataDir = options.dataDir;  // a temporary folder when empty
     host.seed = options.seed;
     host.echoLog = options.echoLog;
-    runtime::GameHost game(host);
-    if (!game.setupError().empty()) {
+    runtime::FreshGame fresh("vormel-autopilot", host);
+    if (!fresh.ok()) {
+        if (out) std::fprintf(out, "autopilot: %s\n", fresh.error().c_str());
         result.setupFailed = true;
         story.result(false, 0, 0);
         return result;
     }
+    runtime::GameHost& game = fresh.host();
     // A new game as the game-mode screen starts one: the days by the difficulty, the first day.
     Preferences& prefs = Preferences::Instance();
     prefs.setItemselected(0);

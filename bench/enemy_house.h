@@ -8,8 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "runtime/host/game_host.h"
-#include "runtime/host/temp_folder.h"
+#include "runtime/host/fresh_game.h"
 
 namespace bench {
 
@@ -85,23 +84,15 @@ inline std::string houseScene() {
 class HouseWorld {
 public:
     HouseWorld() {
-        if (!folder_.ok()) return;
-        runtime::resetGameStatics();
-        runtime::HostOptions options;
-        options.contentDir = runtime::findContentDir(nullptr);
-        options.dataDir = folder_.path();
-        options.echoLog = false;
-        host_ = std::make_unique<runtime::GameHost>(options);
-        ok_ = host_->world().loadSceneTextNow("House", houseScene());
-        host_->frame(1.0f / 60);
+        if (!game_.ok()) return;
+        ok_ = host().world().loadSceneTextNow("House", houseScene());
+        host().frame(1.0f / 60);
     }
-    ~HouseWorld() { host_.reset(); }
     bool ok() const { return ok_; }
-    runtime::GameHost& host() { return *host_; }
+    runtime::GameHost& host() { return game_.host(); }
 
 private:
-    runtime::TempFolder folder_{"vormel-enemy-bench"};
-    std::unique_ptr<runtime::GameHost> host_;
+    runtime::FreshGame game_{"vormel-enemy-bench"};
     bool ok_ = false;
 };
 

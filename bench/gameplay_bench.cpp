@@ -12,8 +12,7 @@
 
 #include "engine/navigation.h"
 #include "engine/object.h"
-#include "runtime/host/game_host.h"
-#include "runtime/host/temp_folder.h"
+#include "runtime/host/fresh_game.h"
 
 namespace {
 
@@ -23,34 +22,26 @@ constexpr float kGuard = 4;  // metres: closer than this, Vormel is sent away
 class GameplayRun {
 public:
     GameplayRun() {
-        if (!folder_.ok()) return;
-        runtime::resetGameStatics();
-        runtime::HostOptions options;
-        options.contentDir = runtime::findContentDir(nullptr);
-        options.dataDir = folder_.path();
-        options.echoLog = false;
-        host_ = std::make_unique<runtime::GameHost>(options);
-        if (!host_->start("GamePlay")) return;
-        engine::World& world = host_->world();
+        if (!game_.ok() || !host().start("GamePlay")) return;
+        engine::World& world = host().world();
         player_ = world.find("FPSPlayer/Player");
         vormel_ = world.find("AllVormels/Vormel0");  // the variant of the default item
         farPoint_ = world.find("WayPoints/W7");
         if (!player_ || !vormel_ || !farPoint_) return;
         // The day panel (2 s) and the intro (8 s) end by themselves.
-        for (int i = 0; i < 20 * 60 && !player_->activeInHierarchy(); ++i) host_->frame(kFrame);
+        for (int i = 0; i < 20 * 60 && !player_->activeInHierarchy(); ++i) host().frame(kFrame);
         agent_ = vormel_->getComponent<engine::NavMeshAgent>();
         ok_ = player_->activeInHierarchy() && vormel_->activeInHierarchy() && agent_;
     }
 
     bool ok() const { return ok_; }
-    runtime::GameHost& host() { return *host_; }
+    runtime::GameHost& host() { return game_.host(); }
 
     bool vormelTooClose() const { return engine::distance(vormel_->position(), player_->position()) < kGuard; }
     void sendVormelAway() { agent_->warp(farPoint_->position()); }
 
 private:
-    runtime::TempFolder folder_{"vormel-gameplay-bench"};
-    std::unique_ptr<runtime::GameHost> host_;
+    runtime::FreshGame game_{"vormel-gameplay-bench"};
     engine::SceneObject* player_ = nullptr;
     engine::SceneObject* vormel_ = nullptr;
     engine::SceneObject* farPoint_ = nullptr;

@@ -4,26 +4,18 @@
 
 #include <string>
 
-#include "runtime/host/game_host.h"
-#include "runtime/host/temp_folder.h"
+#include "runtime/host/fresh_game.h"
 #include "state/Preferences.h"
 
 namespace {
 
 void BM_PreferencesPropertyWrite(benchmark::State& state) {
-    runtime::TempFolder dir("vormel-bench-prefs");
-    {
-        runtime::HostOptions options;
-        options.contentDir = runtime::findContentDir(nullptr);
-        options.dataDir = dir.path();
-        options.echoLog = false;
-        runtime::resetGameStatics();
-        runtime::GameHost host(options);
-        Preferences& prefs = Preferences::Instance();
-        int coins = 0;
-        for (auto _ : state) prefs.setCoins(++coins);
-        runtime::resetGameStatics();
-    }
+    runtime::FreshGame game("vormel-bench-prefs");
+    if (!game.ok()) return state.SkipWithError(game.error().c_str());
+    Preferences& prefs = Preferences::Instance();
+    int coins = 0;
+    for (auto _ : state) prefs.setCoins(++coins);
+    runtime::resetGameStatics();
 }
 BENCHMARK(BM_PreferencesPropertyWrite)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

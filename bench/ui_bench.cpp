@@ -8,8 +8,7 @@
 
 #include "engine/input.h"
 #include "engine/ui.h"
-#include "runtime/host/game_host.h"
-#include "runtime/host/temp_folder.h"
+#include "runtime/host/fresh_game.h"
 #include "runtime/ui/ui_system.h"
 
 namespace {
@@ -17,43 +16,36 @@ namespace {
 class MenuWithEveryPanel {
 public:
     MenuWithEveryPanel() {
-        if (!folder_.ok()) {
-            error_ = "cannot create a temporary folder";
+        if (!game_.ok()) {
+            error_ = game_.error();
             return;
         }
-        runtime::resetGameStatics();
-        runtime::HostOptions options;
-        options.contentDir = runtime::findContentDir(nullptr);
-        options.dataDir = folder_.path();
-        options.echoLog = false;
-        host_ = std::make_unique<runtime::GameHost>(options);
-        host_->log().setCapture(false);
-        if (!host_->world().loadSceneNow("MainMenu")) {
-            error_ = host_->world().lastLoadError();
+        runtime::GameHost& host = game_.host();
+        host.log().setCapture(false);
+        if (!host.world().loadSceneNow("MainMenu")) {
+            error_ = host.world().lastLoadError();
             return;
         }
-        host_->frame(kFrame);
+        host.frame(kFrame);
         // Every panel shown, every panel's components started; the loading panel stays
         // hidden (showing it leaves the menu).
         for (const char* panel : {"HelpScreen", "GameType", "Tips", "LevelSelection", "ItemSelection", "Store",
                                   "VideoStore", "ExitPanel", "RateUsPanel", "NoInternet",
                                   "LevelSelection/MessagePanel", "ItemSelection/NoMoney"})
-            if (engine::SceneObject* o = host_->world().find(std::string("Canvas/") + panel)) o->setActive(true);
-        host_->frame(kFrame);
-        ui_ = dynamic_cast<runtime::UiSystem*>(host_->context().ui);
+            if (engine::SceneObject* o = host.world().find(std::string("Canvas/") + panel)) o->setActive(true);
+        host.frame(kFrame);
+        ui_ = dynamic_cast<runtime::UiSystem*>(host.context().ui);
         if (!ui_) error_ = "no UI service";
     }
-    ~MenuWithEveryPanel() { host_.reset(); }
     const std::string& error() const { return error_; }
-    runtime::GameHost& host() { return *host_; }
+    runtime::GameHost& host() { return game_.host(); }
     runtime::UiSystem& ui() { return *ui_; }
 
     static constexpr float kFrame = 1.0f / 60.0f;
 
 private:
-    runtime::TempFolder folder_{"vormel-ui-bench"};
+    runtime::FreshGame game_{"vormel-ui-bench"};
     std::string error_;
-    std::unique_ptr<runtime::GameHost> host_;
     runtime::UiSystem* ui_ = nullptr;
 };
 
