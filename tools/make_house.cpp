@@ -319,9 +319,6 @@ int main(int argc, char** argv) {
         add(*canvas, std::move(icons));
         add(*canvas, uiBox("Locked", false, Json::array({{{"type", "Label"}, {"text", "Locked"}}}),
                            Json::array({0.5, 0.5}), Json::array({0, 120})));
-        Json cross = uiBox("Crosshair", false);
-        add(cross, uiBox("Aim", true, Json::array({{{"type", "Image"}}})));
-        add(*canvas, std::move(cross));
         for (Json& c : (*canvas)["children"]) {
             if (c.value("name", "") == "TouchControls") give(c, {{"type", "TouchControls"}});
             // The throw button throws a copy of the dart waiting on the gun.
@@ -346,6 +343,14 @@ int main(int argc, char** argv) {
         give(vb, box(vec(0.6, 0.3, 1.9), false));
         add(templates, std::move(vb));
     }
+    // The crosshair goes with the player's body, so it carries a canvas of its own; it sits
+    // at the screen centre and takes no presses.
+    Json cross = object("Crosshair");
+    cross["active"] = false;
+    give(cross, {{"type", "Canvas"}});
+    add(cross, uiBox("Aim", true, Json::array({{{"type", "Image"}, {"picture", "crosshair_red"}, {"raycastTarget", false}}}),
+                     nullptr, nullptr, 24));
+    add(templates, std::move(cross));
     Json spark = object("Spark");
     spark["active"] = false;
     add(templates, std::move(spark));
@@ -472,7 +477,9 @@ int main(int argc, char** argv) {
                      {"evlrun", "@Scares/Figure1"},
                      {"evlrun1", "@Scares/Figure2"},
                      {"lockedUI", "@Canvas/Locked"},
-                     {"CrosshairTemplate", "@Canvas/Crosshair"}});
+                     {"CrosshairTemplate", "@Templates/Crosshair"},
+                     {"redAim", "crosshair_red"},
+                     {"greenAim", "crosshair_green"}});
             for (Json& c : p["children"]) {
                 if (c.value("name", "") != "MainCamera") continue;
                 c["tag"] = "MainCamera";
