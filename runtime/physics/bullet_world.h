@@ -10,7 +10,8 @@
 // controller. A collider's shape is taken from its object's scale when it becomes live.
 // The simulation step looks only at pairs that can move a body or report (a rigid body or a
 // character controller on one side), and the level mesh sleeps as Bullet's static bodies
-// do, so a body at rest on it costs nothing until something wakes it.
+// do, so a body at rest on it costs nothing until something wakes it. Rays meet boxes,
+// spheres and capsules exactly on their surfaces (bullet_rays.cpp).
 // Depends on: the engine API, Bullet 3.
 #pragma once
 
@@ -46,9 +47,10 @@ public:
     void* bulletCollisionWorld();
     // Brings every Bullet object up to date with its scene object.
     void sync();
-    // raycast done wholly by Bullet's own walks (raycast casts the level mesh first, walking
-    // its tree nearest node first, and passes over colliders beyond the nearest hit, with the
-    // same results).
+    // raycast through Bullet's own walks of the broadphase and the level mesh (raycast casts
+    // the level mesh first, walking its tree nearest node first, lists the broadphase's
+    // leaves in the order of Bullet's walk and passes over colliders beyond the nearest hit,
+    // with the same results). Both meet boxes, spheres and capsules by exact tests.
     bool raycastThroughBullet(const engine::RayQuery& query, engine::RaycastHit& hit);
 
 protected:

@@ -1,5 +1,8 @@
 // The physics world through the running engine: rays, triggers, contacts, bodies and
 // the character controller on a real Bullet world.
+#include <algorithm>
+#include <limits>
+
 #include "engine/reflect.h"
 #include "tests/fixtures/world_fixture.h"
 
@@ -76,6 +79,51 @@ TEST_F(PhysicsTest, RayFromInsideAColliderSkipsIt) {
         ASSERT_TRUE(ray({0, 0, -3}, {0, 0, 1}, hit));
         EXPECT_EQ(hit.object->name(), "Box") << "from outside the box is met";
         EXPECT_NEAR(hit.distance, 2, 1e-4);
+    }
+}
+
+TEST_F(PhysicsTest, RaysMeetBoxesSpheresAndCapsulesExactlyOnTheirSurface) {
+    // Met where the ray enters the shape, with the surface's own normal, however the object
+    // is turned or scaled; a very long ray that passes by is not met.
+    json box = object("Box", vec(0, 0, 0), json::array({json{{"type", "BoxCollider"}, {"size", vec(2, 2, 2)}}}));
+    box["rotation"] = vec(0, 30, 0);
+    json door = object("Door", vec(0, 0, 10), json::array({json{{"type", "BoxCollider"}}}));
+    door["scale"] = vec(1.2f, 2, 0.1f);
+    json ball = object("Ball", vec(10, 0, 0), json::array({json{{"type", "SphereCollider"}, {"radius", 0.5f}}}));
+    json body = object("Body", vec(20, 0, 0), json::array({json{{"type", "CapsuleCollider"}, {"radius", 0.3f}, {"height", 1.8f}, {"center", vec(0, 0.9f, 0)}}}));
+    load(json::array({box, door, ball, body}));
+    const engine::Vec3 turned = engine::angleAxis(30.0f, engine::Vec3(0, 1, 0)) * engine::Vec3(0, 0, 1);
+    const float never = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        engine::Vec3 from, dir;
+        float length;
+        const char* met;  // null: nothing
+        float distance;
+        engine::Vec3 normal;
+    };
+    const Case cases[] = {
+        {"turned box, square on its face", turned * -5.0f + engine::Vec3(0, 0.5f, 0), turned, 100, "Box", 4, -turned},
+        {"scaled box", {0.3f, 0.5f, 7}, {0, 0, 1}, 100, "Door", 2.95f, {0, 0, -1}},
+        {"sphere, off its centre", {10, 0.3f, -5}, {0, 0, 1}, 100, "Ball", 4.6f, {0, 0.6f, -0.8f}},
+        {"capsule side", {20, 0.9f, -5}, {0, 0, 1}, 100, "Body", 4.7f, {0, 0, -1}},
+        {"capsule top", {20, 5, 0}, {0, -1, 0}, 100, "Body", 3.2f, {0, 1, 0}},
+        {"capsule cap, slanting", {20, 1.5f + 0.3f * 0.6f, -5}, {0, 0, 1}, 100, "Body", 5 - 0.3f * 0.8f, {0, 0.6f, -0.8f}},
+        {"endless ray beside the capsule", {20.35f, 1.8f, 30}, {0, 0, -1}, never, nullptr, 0, {}},
+        {"endless ray over the ball", {10.2f, 0.5f, 30}, {0, 0, -1}, never, nullptr, 0, {}},
+        {"endless ray onto the capsule", {20, 0.9f, 30}, {0, 0, -1}, never, "Body", 29.7f, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        engine::RaycastHit hit;
+        bool met = ray(c.from, c.dir, hit, c.length);
+        ASSERT_EQ(met, c.met != nullptr) << c.what;
+        if (!met) continue;
+        EXPECT_EQ(hit.object->name(), c.met) << c.what;
+        // A hundredth of a millimetre per metre: float rounding (an endless ray is a very long one).
+        float rounding = 1e-5f * std::max(1.0f, c.distance);
+        EXPECT_NEAR(hit.distance, c.distance, rounding) << c.what;
+        EXPECT_NEAR(glm::length(hit.point - (c.from + glm::normalize(c.dir) * c.distance)), 0, 2 * rounding) << c.what;
+        EXPECT_NEAR(glm::length(hit.normal - c.normal), 0, 2e-6f) << c.what;
     }
 }
 

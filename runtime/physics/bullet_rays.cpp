@@ -1,0 +1,529 @@
+// BulletWorld's ray casts: the level mesh walked nearest node first, then the broadphase's
+// leaves in the order of Bullet's own walk, boxes, spheres and capsules met by exact tests.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "runtime/physics/bullet_world_impl.h"
+
+namespace runtime {
+
+// The float boxes of Chunk::rayNodes. A leaf's box holds every point Bullet's triangle
+// test can report for it (that test lets points a ten-thousandth of the triangle past its
+// edges count), with room to spare for rounding.
+void BulletWorld::Impl::buildRayNodes(Chunk& c) {
+    const auto& nodes = c.shape->getOptimizedBvh()->getQuantizedNodeArray();
+    int n = nodes.size();
+    const btQuantizedBvh& bvh = *c.shape->getOptimizedBvh();
+    c.rayNodes.assign(static_cast<size_t>(n), Chunk::RayNode{});
+    c.leafBounds.assign(2 * static_cast<size_t>(n), btVector3(0, 0, 0));
+    float reach = 0;  // the largest coordinate in the mesh
+    for (const Vec3& v : c.vertices) reach = std::max(reach, maxAbs(v));
+    std::vector<int> depth(static_cast<size_t>(n), 1);
+    for (int i = n - 1; i >= 0; --i) {
+        Chunk::RayNode& r = c.rayNodes[static_cast<size_t>(i)];
+        const btQuantizedBvhNode& q = nodes[i];
+        if (q.isLeafNode()) {
+            int t = q.getTriangleIndex();
+            r.triangle = t;
+            r.right = -1;
+            c.leafBounds[2 * static_cast<size_t>(i)] = bvh.unQuantize(q.m_quantizedAabbMin);
+            c.leafBounds[2 * static_cast<size_t>(i) + 1] = bvh.unQuantize(q.m_quantizedAabbMax);
+            Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+            for (int k = 0; k < 3; ++k) {
+                const Vec3& v = c.vertices[static_cast<size_t>(c.indices[static_cast<size_t>(3 * t + k)])];
+                lo = glm::min(lo, v);
+                hi = glm::max(hi, v);
+            }
+            float grow = 1e-3f * maxAbs(hi - lo) + 1e-5f * reach + 1e-3f;
+            for (int k = 0; k < 3; ++k) {
+                r.box[k] = lo[k] - grow;
+                r.box[k + 3] = hi[k] + grow;
+            }
+        } else {
+            int first = i + 1;
+            int second = first + (nodes[first].isLeafNode() ? 1 : nodes[first].getEscapeIndex());
+            r.triangle = -1;
+            r.right = second;
+            depth[static_cast<size_t>(i)] =
+                1 + std::max(depth[static_cast<size_t>(first)], depth[static_cast<size_t>(second)]);
+            const Chunk::RayNode& a = c.rayNodes[static_cast<size_t>(first)];
+            const Chunk::RayNode& b = c.rayNodes[static_cast<size_t>(second)];
+            for (int k = 0; k < 3; ++k) {
+                r.box[k] = std::min(a.box[k], b.box[k]);
+                r.box[k + 3] = std::max(a.box[k + 3], b.box[k + 3]);
+            }
+        }
+    }
+    c.rayDepth = n ? depth[0] : 0;
+}
+
+// btDbvt::rayTestInternal walks a tree from a stack, pushing an internal node's first child
+// and then its second: the leaves come in one fixed order (second subtree before first),
+// the moving set's tree before the fixed set's (btDbvtBroadphase::rayTest). A leaf's box
+// lies inside every box above it, so testing the leaves alone, in that order, with the same
+// btRayAabb2, visits what Bullet's walk visits, in the same order.
+BulletWorld::Impl::RayLeaves& BulletWorld::Impl::leavesForRays() {
+    RayLeaves& leaves = rayLeaves;
+    if (leaves.revision == broadphase.revision) return leaves;
+    leaves.revision = broadphase.revision;
+    for (auto& side : leaves.bound)
+        for (auto& axis : side) axis.clear();
+    leaves.proxy.clear();
+    auto& stack = leaves.stack;
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (tree.m_root) stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) {
+                leaves.bound[0][k].push_back(node->volume.Mins()[k]);
+                leaves.bound[1][k].push_back(node->volume.Maxs()[k]);
+            }
+            leaves.proxy.push_back(static_cast<btBroadphaseProxy*>(node->data));
+        }
+    }
+    leaves.met.resize(leaves.proxy.size());
+    return leaves;
+}
+
+namespace {
+
+// Whether a point lies strictly inside a convex collider's shape.
+bool containsPoint(const btCollisionObject& o, const btVector3& worldPoint) {
+    const btCollisionShape* s = o.getCollisionShape();
+    btVector3 p = o.getWorldTransform().invXform(worldPoint);
+    switch (s->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+            return std::fabs(p.x()) < h.x() && std::fabs(p.y()) < h.y() && std::fabs(p.z()) < h.z();
+        }
+        case SPHERE_SHAPE_PROXYTYPE: return p.length() < static_cast<const btSphereShape*>(s)->getRadius();
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* cap = static_cast<const btCapsuleShape*>(s);
+            float h = cap->getHalfHeight();
+            float y = std::clamp(static_cast<float>(p.y()), -h, h);
+            return (p - btVector3(0, y, 0)).length() < cap->getRadius();
+        }
+        default: return false;
+    }
+}
+
+// Where a ray from `m` (relative to a sphere's centre) along `d` enters the sphere, as a
+// fraction of `d`, if below `limit`.
+bool sphereEntry(const btVector3& m, const btVector3& d, btScalar radius, btScalar limit, btScalar& fraction) {
+    btScalar along = m.dot(d), outside = m.length2() - radius * radius;
+    btScalar disc = along * along - d.length2() * outside;
+    if (along >= 0 || disc < 0) return false;  // moving away, or passing by
+    // The nearer root, in the form that keeps its digits near the surface.
+    btScalar t = std::max(outside, btScalar(0)) / (-along + std::sqrt(disc));
+    if (!(t < limit)) return false;
+    fraction = t;
+    return true;
+}
+
+// Where the ray from `from` to `to` first enters a box, sphere or capsule collider, exactly
+// (Bullet's GJK cast stops up to a millimetre short, and strays on very long rays): the
+// fraction of the ray, if below `limit`, and the outward normal there. False if it does not
+// or if the shape is of another kind (`handled` tells which). The origin lies outside the
+// shape (containsPoint).
+bool exactHit(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar limit, bool& handled,
+              btScalar& fraction, btVector3& normal) {
+    const btCollisionShape* s = o.getCollisionShape();
+    const btTransform& pose = o.getWorldTransform();
+    handled = true;
+    switch (s->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+            btVector3 a = pose.invXform(from), d = pose.invXform(to) - a;
+            btVector3 inverse;
+            unsigned int sign[3];
+            for (int k = 0; k < 3; ++k) {
+                inverse[k] = d[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[k];
+                sign[k] = inverse[k] < 0;
+            }
+            const btVector3 bounds[2] = {-h, h};
+            btScalar t = 0;
+            if (!btRayAabb2(a, inverse, sign, bounds, t, 0, limit)) return false;
+            // The face of the last slab the ray enters, as btRayAabb2 picks it (x, then y, z).
+            int face = 0;
+            btScalar enter = (bounds[sign[0]][0] - a[0]) * inverse[0];
+            for (int k = 1; k < 3; ++k)
+                if (btScalar e = (bounds[sign[k]][k] - a[k]) * inverse[k]; e > enter) {
+                    enter = e;
+                    face = k;
+                }
+            btVector3 n(0, 0, 0);
+            n[face] = sign[face] ? 1 : -1;
+            fraction = std::max(t, btScalar(0));
+            normal = pose.getBasis() * n;
+            return true;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            btVector3 m = from - pose.getOrigin(), d = to - from;
+            if (!sphereEntry(m, d, static_cast<const btSphereShape*>(s)->getRadius(), limit, fraction)) return false;
+            normal = (m + d * fraction).normalized();
+            return true;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            // The first of: the side (an endless cylinder, where it lies between the caps) and
+            // the two cap spheres. Where the ray enters a cap sphere between the caps it is
+            // inside the side already, so the first of the three is where it enters the capsule.
+            auto* cap = static_cast<const btCapsuleShape*>(s);
+            btScalar radius = cap->getRadius(), half = cap->getHalfHeight();
+            int up = cap->getUpAxis();
+            btVector3 a = pose.invXform(from), d = pose.invXform(to) - a;
+            bool met = false;
+            btScalar t = 0;
+            btVector3 n;
+            btVector3 across = a, step = d;
+            across[up] = 0;
+            step[up] = 0;
+            if (sphereEntry(across, step, radius, limit, t) && std::fabs(a[up] + d[up] * t) <= half) {
+                met = true;
+                limit = t;
+                n = across + step * t;
+            }
+            for (btScalar end : {-half, half}) {
+                btVector3 m = a;
+                m[up] -= end;
+                if (sphereEntry(m, d, radius, limit, t)) {
+                    met = true;
+                    limit = t;
+                    n = m + d * t;
+                }
+            }
+            if (!met) return false;
+            fraction = limit;
+            normal = pose.getBasis() * n.normalized();
+            return true;
+        }
+        default: handled = false; return false;
+    }
+}
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    const BulletWorld::Impl* impl;
+    const engine::RayQuery* query;
+    btVector3 from, to;
+    Collider* collider = nullptr;
+    btVector3 normal{0, 0, 0};
+    bool bulletMesh;  // cast the level mesh through Bullet's own tree walk instead of castLevelMesh
+    struct Hit {
+        btScalar fraction = 1;                      // of the ray
+        const btCollisionObject* object = nullptr;  // null: nothing met
+        Collider* collider = nullptr;
+        btVector3 normal{0, 0, 0};
+    };
+    // The level mesh's nearest hit when it was cast before the walk (castMeshFirst).
+    Hit mesh;
+    bool meshCast = false;
+    RayCallback(const BulletWorld::Impl* i, const engine::RayQuery* q, btVector3 f, btVector3 t, bool bulletMeshWalk)
+        : impl(i), query(q), from(f), to(t), bulletMesh(bulletMeshWalk) {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    bool accepts(const Collider* c) const {
+        if (!c) return false;
+        if (!(query->layerMask & (1u << (c->sceneObject().layer() & 31)))) return false;
+        return !c->isTrigger || query->hitTriggers;
+    }
+    // The level mesh's hit is taken (or the mesh cast) right here, at the point of the
+    // broadphase walk where Bullet would cast it, so hits at equal distances resolve exactly
+    // as they do in Bullet; boxes, spheres and capsules are met here too, by their exact
+    // tests (the nearer hit wins, the earlier one of two at the same distance). A collider
+    // that holds the origin is never met: it is skipped before it is tested (the sight rays
+    // start inside Vormel's own capsule); so are colliders the ray does not see (trigger
+    // volumes on the ignore-rays layer) and those it could meet only past the nearest hit.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!RayResultCallback::needsCollision(proxy)) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (int chunk = o->getUserIndex(); chunk >= 0) {
+            if (bulletMesh) return true;
+            if (chunk == 0 && meshCast) {
+                if (mesh.object && mesh.fraction < m_closestHitFraction) const_cast<RayCallback*>(this)->take(mesh);
+                return false;
+            }
+            return !const_cast<RayCallback*>(this)->castLevelMesh(*impl->chunks[static_cast<size_t>(chunk)]);
+        }
+        auto* c = static_cast<Collider*>(o->getUserPointer());
+        if (!accepts(c) || containsPoint(*o, from)) return false;
+        bool handled = false;
+        btScalar f = 0;
+        btVector3 n;
+        if (exactHit(*o, from, to, m_closestHitFraction, handled, f, n))
+            const_cast<RayCallback*>(this)->take(Hit{f, o, c, n});
+        if (handled) return false;
+        return bulletMesh || mayHitBefore(*o, from, to, std::min(m_closestHitFraction, mesh.fraction));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = impl->colliderOf(r.m_collisionObject, tri);
+        if (!accepts(c)) return m_closestHitFraction;
+        if (tri < 0 && containsPoint(*r.m_collisionObject, from)) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        collider = c;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return m_closestHitFraction;
+    }
+    bool castLevelMesh(BulletWorld::Impl::Chunk& c);
+    // Casts the level mesh (when it is one piece) before the walk; its hit is taken when the
+    // walk reaches it, as if it were cast there (the nearest hit on the mesh does not depend
+    // on what was met before).
+    void castMeshFirst() {
+        if (bulletMesh || impl->chunks.size() != 1 || !castLevelMesh(*impl->chunks[0])) return;
+        mesh = Hit{m_closestHitFraction, m_collisionObject, collider, normal};
+        meshCast = true;
+        take(Hit{});
+    }
+    void take(const Hit& h) {
+        m_closestHitFraction = h.fraction;
+        m_collisionObject = h.object;
+        collider = h.collider;
+        normal = h.normal;
+    }
+};
+
+// Bullet's walk of the broadphase for one ray, as btCollisionWorld::rayTest prepares it (over
+// the leaves listed in its order, leavesForRays), but ending `reach` metres along the ray: every collider's broadphase box holds the points its
+// cast can report, so one whose box the ray enters only past the mesh's nearest hit can
+// neither beat nor tie that hit, and the walk need not go there.
+struct RayWalk : btBroadphaseRayCallback {
+    btTransform fromTrans, toTrans;
+    btCollisionWorld::RayResultCallback& result;
+    RayWalk(const btVector3& from, const btVector3& to, btScalar reach, btCollisionWorld::RayResultCallback& r)
+        : result(r) {
+        fromTrans.setIdentity();
+        fromTrans.setOrigin(from);
+        toTrans.setIdentity();
+        toTrans.setOrigin(to);
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int k = 0; k < 3; ++k) {
+            m_rayDirectionInverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+            m_signs[k] = m_rayDirectionInverse[k] < 0.0;
+        }
+        m_lambda_max = std::min(dir.dot(to - from), reach);
+    }
+    // The leaves the ray meets within its reach, in order. btRayAabb2's test without its
+    // early exits, on the same products (the ray is in a box from the last slab it enters to
+    // the first it leaves; a slab's own entry never lies past its exit), every leaf at once.
+    void visit(BulletWorld::Impl::RayLeaves& leaves) {
+        const btScalar o0 = fromTrans.getOrigin()[0], o1 = fromTrans.getOrigin()[1], o2 = fromTrans.getOrigin()[2];
+        const btScalar i0 = m_rayDirectionInverse[0], i1 = m_rayDirectionInverse[1], i2 = m_rayDirectionInverse[2];
+        const btScalar* near0 = leaves.bound[m_signs[0]][0].data();
+        const btScalar* near1 = leaves.bound[m_signs[1]][1].data();
+        const btScalar* near2 = leaves.bound[m_signs[2]][2].data();
+        const btScalar* far0 = leaves.bound[1 - m_signs[0]][0].data();
+        const btScalar* far1 = leaves.bound[1 - m_signs[1]][1].data();
+        const btScalar* far2 = leaves.bound[1 - m_signs[2]][2].data();
+        const btScalar reach = m_lambda_max;
+        unsigned char* met = leaves.met.data();
+        const size_t n = leaves.proxy.size();
+        for (size_t i = 0; i < n; ++i) {
+            btScalar enter = std::max(std::max((near0[i] - o0) * i0, (near1[i] - o1) * i1), (near2[i] - o2) * i2);
+            btScalar leave = std::min(std::min((far0[i] - o0) * i0, (far1[i] - o1) * i1), (far2[i] - o2) * i2);
+            met[i] = (enter <= leave) & (enter < reach) & (leave > btScalar(0));
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (met[i]) process(leaves.proxy[i]);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0.f)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (result.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(fromTrans, toTrans, o, o->getCollisionShape(), o->getWorldTransform(), result);
+        return true;
+    }
+};
+
+// Bullet's ray test of one triangle, keeping the nearest accepted hit. Between hits at the
+// same distance the one Bullet meets first (the lower node index) is kept.
+struct LevelTriangleRay : btTriangleRaycastCallback {
+    const RayCallback& ray;
+    const BulletWorld::Impl& impl;
+    const btCollisionObject* object;
+    int node = -1;      // the leaf being tested
+    btScalar best;      // the nearest hit so far, as a fraction of the ray
+    int bestNode = -1;  // its leaf (-1: none, or a hit on another object before the mesh)
+    Collider* bestCollider = nullptr;
+    btVector3 bestNormal{0, 0, 0};
+    LevelTriangleRay(const RayCallback& r, const btVector3& a, const btVector3& b, const btCollisionObject* o)
+        : btTriangleRaycastCallback(a, b, r.m_flags), ray(r), impl(*r.impl), object(o), best(r.m_closestHitFraction) {}
+    void test(btVector3* triangle, int leaf, int part, int index) {
+        node = leaf;
+        m_hitFraction = leaf < bestNode ? std::nextafter(best, btScalar(2)) : best;
+        processTriangle(triangle, part, index);
+    }
+    btScalar reportHit(const btVector3& n, btScalar fraction, int, int triangle) override {
+        if (Collider* c = impl.colliderOf(object, triangle); ray.accepts(c)) {
+            best = fraction;
+            bestNode = node;
+            bestCollider = c;
+            bestNormal = n;
+        }
+        return best;
+    }
+};
+
+// The level mesh's nodes front to back, skipping those the ray reaches only past the nearest
+// hit so far. A leaf is tested only if Bullet's own tree walk (walkStacklessQuantizedTree-
+// AgainstRay, on the quantized boxes) would test it, and its triangle through the same
+// btTriangleRaycastCallback on the same vertices: the same hits, distances and normals as
+// btCollisionWorld::rayTest. Returns false to leave the mesh to Bullet (a tree too deep).
+bool RayCallback::castLevelMesh(BulletWorld::Impl::Chunk& c) {
+    constexpr int kStack = 96;
+    btQuantizedBvh& bvh = *c.shape->getOptimizedBvh();
+    const auto& nodes = bvh.getQuantizedNodeArray();
+    if (c.rayDepth >= kStack || nodes.size() != static_cast<int>(c.rayNodes.size())) return false;
+    if (nodes.size() == 0) return true;
+    const btTransform& pose = c.object->getWorldTransform();
+    btTransform toLocal = pose.inverse();
+    btVector3 a = toLocal * from, b = toLocal * to;
+
+    // The ray as Bullet's walk prepares it.
+    btVector3 dir = b - a;
+    dir.safeNormalize();
+    btScalar lambdaMax = dir.dot(b - a);
+    btVector3 inverse(dir.getX() == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir.getX(),
+                      dir.getY() == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir.getY(),
+                      dir.getZ() == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir.getZ());
+    unsigned int sign[3] = {inverse.getX() < 0.0, inverse.getY() < 0.0, inverse.getZ() < 0.0};
+    const btVector3 zero(0, 0, 0);
+    btVector3 boxMin = a, boxMax = a;
+    boxMin.setMin(b);
+    boxMax.setMax(b);
+    boxMin += zero;
+    boxMax += zero;
+    unsigned short quantizedMin[3], quantizedMax[3];
+    bvh.quantizeWithClamp(quantizedMin, boxMin, 0);
+    bvh.quantizeWithClamp(quantizedMax, boxMax, 1);
+
+    // The ray for the float boxes, in fractions of its length.
+    // (An axis the ray does not move along gets a huge inverse: a box that does not hold the
+    // ray on that axis then lies far out of reach, and one that does is not limited by it.)
+    const float origin[3] = {a.getX(), a.getY(), a.getZ()};
+    float inv[3];
+    int nearSide[3], farSide[3];
+    for (int k = 0; k < 3; ++k) {
+        float step = b[k] - a[k];
+        inv[k] = std::fabs(step) < 1e-30f ? std::copysign(1e30f, step) : 1.0f / step;
+        nearSide[k] = inv[k] >= 0 ? k : k + 3;
+        farSide[k] = inv[k] >= 0 ? k + 3 : k;
+    }
+    auto enters = [&](const BulletWorld::Impl::Chunk::RayNode& r, float limit, float& t) {
+        const float* box = r.box;
+        float t0 = std::max({0.0f, (box[nearSide[0]] - origin[0]) * inv[0], (box[nearSide[1]] - origin[1]) * inv[1],
+                             (box[nearSide[2]] - origin[2]) * inv[2]});
+        float t1 = std::min({limit, (box[farSide[0]] - origin[0]) * inv[0], (box[farSide[1]] - origin[1]) * inv[1],
+                             (box[farSide[2]] - origin[2]) * inv[2]});
+        t = t0;
+        return t0 <= t1;
+    };
+
+    LevelTriangleRay tri(*this, a, b, c.object.get());
+    auto limit = [&] { return static_cast<float>(tri.best) * 1.0001f + 1e-6f; };
+    const btVector3& scale = c.array->getScaling();
+    struct Entry {
+        int node;
+        float t;
+    };
+    Entry stack[kStack];
+    int top = 0;
+    float t0 = 0;
+    if (!enters(c.rayNodes[0], limit(), t0)) return true;
+    stack[top++] = {0, t0};
+    while (top > 0) {
+        Entry e = stack[--top];
+        if (e.t > limit()) continue;
+        const auto& r = c.rayNodes[static_cast<size_t>(e.node)];
+        if (r.triangle < 0) {
+            int first = e.node + 1;
+            float tf = 0, ts = 0;
+            bool hf = enters(c.rayNodes[static_cast<size_t>(first)], limit(), tf);
+            bool hs = enters(c.rayNodes[static_cast<size_t>(r.right)], limit(), ts);
+            if (hf && hs) {
+                if (tf <= ts) {
+                    stack[top++] = {r.right, ts};
+                    stack[top++] = {first, tf};
+                } else {
+                    stack[top++] = {first, tf};
+                    stack[top++] = {r.right, ts};
+                }
+            } else if (hf) {
+                stack[top++] = {first, tf};
+            } else if (hs) {
+                stack[top++] = {r.right, ts};
+            }
+            continue;
+        }
+        const btQuantizedBvhNode& q = nodes[e.node];
+        if (!testQuantizedAabbAgainstQuantizedAabb(quantizedMin, quantizedMax, q.m_quantizedAabbMin,
+                                                   q.m_quantizedAabbMax))
+            continue;
+        size_t leaf = 2 * static_cast<size_t>(e.node);
+        btVector3 bounds[2] = {c.leafBounds[leaf], c.leafBounds[leaf + 1]};
+        bounds[0] -= zero;
+        bounds[1] -= zero;
+        btScalar param = 1.0;
+        if (!btRayAabb2(a, inverse, sign, bounds, param, 0.0f, lambdaMax)) continue;
+        btVector3 v[3];
+        for (int j = 2; j >= 0; --j) {
+            const Vec3& p = c.vertices[static_cast<size_t>(c.indices[static_cast<size_t>(3 * r.triangle + j)])];
+            v[j] = btVector3(p.x * scale.getX(), p.y * scale.getY(), p.z * scale.getZ());
+        }
+        tri.test(v, e.node, q.getPartId(), q.getTriangleIndex());
+    }
+    if (tri.bestNode >= 0) {
+        m_closestHitFraction = tri.best;
+        m_collisionObject = c.object.get();
+        collider = tri.bestCollider;
+        normal = pose.getBasis() * tri.bestNormal;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BulletWorld::raycast(const engine::RayQuery& q, engine::RaycastHit& hit) { return cast(q, hit, false); }
+bool BulletWorld::raycastThroughBullet(const engine::RayQuery& q, engine::RaycastHit& hit) {
+    return cast(q, hit, true);
+}
+
+bool BulletWorld::cast(const engine::RayQuery& q, engine::RaycastHit& hit, bool bulletMesh) {
+    impl_->syncForQueries();
+    float len = glm::length(q.direction);
+    if (!(len > 0) || !(q.maxDistance > 0)) return false;
+    Vec3 dir = q.direction / len;
+    float dist = std::isfinite(q.maxDistance) ? q.maxDistance : 1e6f;
+    btVector3 from = bt(q.origin), to = bt(q.origin + dir * dist);
+    RayCallback cb(impl_.get(), &q, from, to, bulletMesh);
+    if (bulletMesh) {
+        impl_->world.rayTest(from, to, cb);
+    } else {
+        cb.castMeshFirst();
+        // A centimetre past the mesh's hit, and more on very long rays for rounding.
+        btScalar length = (to - from).length();
+        btScalar reach = cb.mesh.object ? cb.mesh.fraction * length + 0.01f + 1e-5f * length : BT_LARGE_FLOAT;
+        RayWalk walk(from, to, reach, cb);
+        walk.visit(impl_->leavesForRays());
+    }
+    if (!cb.collider) return false;
+    hit.collider = cb.collider;
+    hit.object = &cb.collider->sceneObject();
+    hit.distance = cb.m_closestHitFraction * dist;
+    hit.point = q.origin + dir * hit.distance;
+    hit.normal = glm::normalize(vec(cb.normal));
+    return true;
+}
+
+}  // namespace runtime
