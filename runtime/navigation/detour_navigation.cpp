@@ -90,13 +90,17 @@ struct DetourNavigation::Impl {
         return true;
     }
 
-    float pathLength(const Vec3& from, const Vec3& to) const {
+    // The length of the shortest path; when `to` cannot be reached, infinite, or with
+    // `partial` the length of the path to the reachable point nearest to it (what an agent
+    // walking there has left to go).
+    float pathLength(const Vec3& from, const Vec3& to, bool partial) const {
         dtPolyRef a, b;
         Vec3 pa, pb;
         if (!nearest(from, kReach, a, pa) || !nearest(to, kReach, b, pb)) return kInf;
         dtPolyRef path[kMaxPath];
         int n = 0;
         if (dtStatusFailed(query->findPath(a, b, &pa.x, &pb.x, &filter, path, &n, kMaxPath)) || n == 0) return kInf;
+        if (path[n - 1] != b && !partial) return kInf;
         float straight[kMaxPath * 3];
         int ns = 0;
         Vec3 end = pb;
@@ -232,7 +236,7 @@ bool DetourNavigation::nearestPoint(const Vec3& p, float reach, Vec3& out) const
     return impl_->nearest(p, ext, ref, out);
 }
 
-float DetourNavigation::pathLength(const Vec3& from, const Vec3& to) const { return impl_->pathLength(from, to); }
+float DetourNavigation::pathLength(const Vec3& from, const Vec3& to) const { return impl_->pathLength(from, to, false); }
 
 std::vector<engine::NavPolygon> DetourNavigation::polygons() const {
     std::vector<engine::NavPolygon> out;
@@ -323,7 +327,7 @@ bool DetourNavigation::agentSetDestination(NavMeshAgent& a, const Vec3& target) 
     if (a.stopped_) {
         // A stopped agent keeps its place; its path is known at once.
         a.pending_ = false;
-        a.remaining_ = m.pathLength(a.sceneObject().position() - Vec3(0, a.baseOffset, 0), snapped);
+        a.remaining_ = m.pathLength(a.sceneObject().position() - Vec3(0, a.baseOffset, 0), snapped, true);
         a.hasPath_ = std::isfinite(a.remaining_);
         return true;
     }

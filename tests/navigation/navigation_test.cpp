@@ -33,6 +33,13 @@ TEST_F(NavigationTest, BakesTheStaticGeometryAndFindsPathsAroundWalls) {
     EXPECT_FALSE(navigation().nearestPoint({3, 50, 3}, 2, snapped)) << "far above the mesh";
 }
 
+TEST_F(NavigationTest, APointBeyondAWallWithoutAGapHasNoPath) {
+    load(json::array({scene::floor(), scene::wall("Wall", vec(0, 1, 0), vec(40, 2, 0.5f))}));
+    ASSERT_TRUE(navigation().hasMesh());
+    EXPECT_TRUE(std::isinf(navigation().pathLength({0, 0, -5}, {0, 0, 5}))) << "not the way to the wall";
+    EXPECT_NEAR(navigation().pathLength({0, 0, -5}, {0, 0, -10}), 5, 0.3f);
+}
+
 TEST_F(NavigationTest, AgentWalksToItsDestinationAndArrives) {
     loadRoom();
     ASSERT_TRUE(agent().setDestination({0, 0, 5}));
