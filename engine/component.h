@@ -36,6 +36,9 @@ public:
     Component(const Component&) = default;
     Component& operator=(const Component&) = delete;
 
+    // The per-frame hooks; the world calls only those a registered class overrides.
+    enum Phase : unsigned char { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kAllPhases = 7 };
+
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
@@ -97,6 +100,7 @@ private:
     bool live_ = false;  // onEnable called and onDisable not since
     bool destroyed_ = false;
     bool startQueued_ = false;
+    unsigned char phases_ = kAllPhases;  // from the registered type; all for an unregistered one
 };
 
 }  // namespace engine

@@ -225,6 +225,7 @@ struct TypeInfo {
     std::string name;
     std::type_index type{typeid(void)};
     std::function<std::unique_ptr<Component>()> create;
+    unsigned char phases = Component::kAllPhases;  // the per-frame hooks the class overrides
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<StaticInfo> statics;
@@ -311,6 +312,11 @@ private:
 template <class C>
 bool registerType(const char* name, void (*block)(TypeBuilder<C>&)) {
     TypeInfo& info = Registry::instance().add(name, typeid(C), [] { return std::unique_ptr<Component>(new C()); });
+    // A hook that no class between Component and C overrides still names Component's own.
+    using Hook = void (Component::*)();
+    info.phases = static_cast<unsigned char>((std::is_same_v<decltype(&C::update), Hook> ? 0 : Component::kUpdate) |
+                                             (std::is_same_v<decltype(&C::fixedUpdate), Hook> ? 0 : Component::kFixedUpdate) |
+                                             (std::is_same_v<decltype(&C::lateUpdate), Hook> ? 0 : Component::kLateUpdate));
     TypeBuilder<C> builder(info);
     block(builder);
     return true;

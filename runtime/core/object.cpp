@@ -153,6 +153,7 @@ Component* SceneObject::attach(std::unique_ptr<Component> component, const TypeI
     Component* c = component.get();
     c->object_ = this;
     c->type_ = type;
+    if (type) c->phases_ = type->phases;
     components_.push_back(std::move(component));
     world_->registerComponent(c);
     return c;

@@ -135,14 +135,14 @@ void World::frame(float realDeltaSeconds) {
         time.setInFixedStep(true);
         for (size_t i = 0, n = components_.size(); i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->live_ && c->started_) c->fixedUpdate();
+            if (c && (c->phases_ & Component::kFixedUpdate) && c->live_ && c->started_) c->fixedUpdate();
         }
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(Time::kFixedDeltaTime);
         time.setInFixedStep(false);
     }
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->live_ && c->started_) c->update();
+        if (c && (c->phases_ & Component::kUpdate) && c->live_ && c->started_) c->update();
     }
     runStarts();
     resumeSequences();
@@ -150,7 +150,7 @@ void World::frame(float realDeltaSeconds) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameStep();
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->live_ && c->started_) c->lateUpdate();
+        if (c && (c->phases_ & Component::kLateUpdate) && c->live_ && c->started_) c->lateUpdate();
     }
     runDestroys();
     removeDestroyed();

@@ -83,6 +83,17 @@ TEST_F(Lifecycle, FramePhasesRunInOrder) {
     world.removeSystem(&system);
 }
 
+// The world skips hooks a class leaves alone, but not those it takes from a base class.
+TEST_F(Lifecycle, HooksInheritedFromABaseClassRun) {
+    load(R"({"objects":[{"name":"I","components":[{"type":"InheritedProbe"}]}]})");
+    world.frame(kFrame);
+    world.frame(kFrame);
+    auto* p = world.find("I")->getComponent<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->updates, 2);
+    EXPECT_GE(p->fixedSteps, 1);
+}
+
 // Fixed steps: 0.02 s of scaled time each, at most 0.3333 s worth per frame.
 struct FixedCase {
     float frameSeconds;

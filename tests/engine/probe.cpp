@@ -20,6 +20,10 @@ VORMEL_REGISTER(Probe) {
     type.method("Pong", &Probe::Pong);
 }
 
+// A registered class whose per-frame hooks all come from its base.
+class InheritedProbe : public Probe {};
+VORMEL_REGISTER(InheritedProbe) {}
+
 std::vector<std::string> texts(const engine::Log& log) {
     std::vector<std::string> out;
     for (auto& l : log.lines()) out.push_back(l.text);
