@@ -3,61 +3,129 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "runtime/physics/bullet_world_impl.h"
 
 namespace runtime {
 
-// The float boxes of Chunk::rayNodes. A leaf's box holds every point Bullet's triangle
-// test can report for it (that test lets points a ten-thousandth of the triangle past its
-// edges count), with room to spare for rounding.
+// Chunk::rayNodes and rayLeaves from Bullet's tree. A leaf's float box holds every point
+// Bullet's triangle test can report for it (that test lets points a ten-thousandth of the
+// triangle past its edges count), with room to spare for rounding; an internal node's box
+// holds its children's. Folding every other level away keeps that: a node's four lanes are
+// boxes of Bullet's nodes, each holding all the leaves below it.
 void BulletWorld::Impl::buildRayNodes(Chunk& c) {
-    const auto& nodes = c.shape->getOptimizedBvh()->getQuantizedNodeArray();
-    int n = nodes.size();
-    const btQuantizedBvh& bvh = *c.shape->getOptimizedBvh();
-    c.rayNodes.assign(static_cast<size_t>(n), Chunk::RayNode{});
-    c.leafBounds.assign(2 * static_cast<size_t>(n), btVector3(0, 0, 0));
+    btQuantizedBvh& bvh = *c.shape->getOptimizedBvh();  // (its unQuantize is not const)
+    const auto& nodes = bvh.getQuantizedNodeArray();
+    const int n = nodes.size();
+    c.rayNodes.clear();
+    c.rayLeaves.clear();
+    c.rayDepth = 0;
+    if (n == 0) return;
+    c.rayLeaves.reserve(static_cast<size_t>(n / 2 + 1));  // a binary tree: one more leaf than inner nodes
+    c.rayNodes.reserve(static_cast<size_t>(n / 2 + 1));
+    const btVector3& scale = c.array->getScaling();
+    c.rayScale = scale;
     float reach = 0;  // the largest coordinate in the mesh
     for (const Vec3& v : c.vertices) reach = std::max(reach, maxAbs(v));
-    std::vector<int> depth(static_cast<size_t>(n), 1);
-    for (int i = n - 1; i >= 0; --i) {
-        Chunk::RayNode& r = c.rayNodes[static_cast<size_t>(i)];
+
+    struct Box {
+        float lo[3], hi[3];
+    };
+    std::vector<Box> box(static_cast<size_t>(n));
+    std::vector<int> second(static_cast<size_t>(n), -1), leafOf(static_cast<size_t>(n), -1);
+    const btVector3 zero(0, 0, 0);
+    for (int i = 0; i < n; ++i) {
         const btQuantizedBvhNode& q = nodes[i];
-        if (q.isLeafNode()) {
-            int t = q.getTriangleIndex();
-            r.triangle = t;
-            r.right = -1;
-            c.leafBounds[2 * static_cast<size_t>(i)] = bvh.unQuantize(q.m_quantizedAabbMin);
-            c.leafBounds[2 * static_cast<size_t>(i) + 1] = bvh.unQuantize(q.m_quantizedAabbMax);
-            Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-            for (int k = 0; k < 3; ++k) {
-                const Vec3& v = c.vertices[static_cast<size_t>(c.indices[static_cast<size_t>(3 * t + k)])];
-                lo = glm::min(lo, v);
-                hi = glm::max(hi, v);
-            }
-            float grow = 1e-3f * maxAbs(hi - lo) + 1e-5f * reach + 1e-3f;
-            for (int k = 0; k < 3; ++k) {
-                r.box[k] = lo[k] - grow;
-                r.box[k + 3] = hi[k] + grow;
-            }
-        } else {
-            int first = i + 1;
-            int second = first + (nodes[first].isLeafNode() ? 1 : nodes[first].getEscapeIndex());
-            r.triangle = -1;
-            r.right = second;
-            depth[static_cast<size_t>(i)] =
-                1 + std::max(depth[static_cast<size_t>(first)], depth[static_cast<size_t>(second)]);
-            const Chunk::RayNode& a = c.rayNodes[static_cast<size_t>(first)];
-            const Chunk::RayNode& b = c.rayNodes[static_cast<size_t>(second)];
-            for (int k = 0; k < 3; ++k) {
-                r.box[k] = std::min(a.box[k], b.box[k]);
-                r.box[k + 3] = std::max(a.box[k + 3], b.box[k + 3]);
-            }
+        if (!q.isLeafNode()) continue;
+        Chunk::RayLeaf leaf;
+        const int t = q.getTriangleIndex();
+        Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        // Bullet's walk reads the corners last to first, each coordinate times the scaling.
+        for (int j = 2; j >= 0; --j) {
+            const Vec3& p = c.vertices[static_cast<size_t>(c.indices[static_cast<size_t>(3 * t + j)])];
+            leaf.vertex[j] = btVector3(p.x * scale.getX(), p.y * scale.getY(), p.z * scale.getZ());
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        // As the walk unquantizes it, less the (zero) extent of the cast box.
+        leaf.bounds[0] = bvh.unQuantize(q.m_quantizedAabbMin) - zero;
+        leaf.bounds[1] = bvh.unQuantize(q.m_quantizedAabbMax) - zero;
+        std::copy_n(q.m_quantizedAabbMin, 3, leaf.quantizedMin);
+        std::copy_n(q.m_quantizedAabbMax, 3, leaf.quantizedMax);
+        leaf.node = i;
+        leaf.part = q.getPartId();
+        leaf.triangle = t;
+        leafOf[static_cast<size_t>(i)] = static_cast<int>(c.rayLeaves.size());
+        c.rayLeaves.push_back(leaf);
+        float grow = 1e-3f * maxAbs(hi - lo) + 1e-5f * reach + 1e-3f;
+        for (int k = 0; k < 3; ++k) {
+            box[static_cast<size_t>(i)].lo[k] = lo[k] - grow;
+            box[static_cast<size_t>(i)].hi[k] = hi[k] + grow;
         }
     }
-    c.rayDepth = n ? depth[0] : 0;
+    for (int i = n - 1; i >= 0; --i) {
+        if (nodes[i].isLeafNode()) continue;
+        const int first = i + 1;
+        const int other = first + (nodes[first].isLeafNode() ? 1 : nodes[first].getEscapeIndex());
+        second[static_cast<size_t>(i)] = other;
+        for (int k = 0; k < 3; ++k) {
+            box[static_cast<size_t>(i)].lo[k] = std::min(box[static_cast<size_t>(first)].lo[k], box[static_cast<size_t>(other)].lo[k]);
+            box[static_cast<size_t>(i)].hi[k] = std::max(box[static_cast<size_t>(first)].hi[k], box[static_cast<size_t>(other)].hi[k]);
+        }
+    }
+
+    // One RayNode for Bullet's internal node `i` (or for the root leaf of a one-triangle
+    // mesh): its lanes are i's children, an internal child replaced by its own two.
+    // Returns the node's index and its depth.
+    auto fold = [&](auto& self, int i) -> std::pair<int, int> {
+        int lane[4], lanes = 0;
+        if (nodes[i].isLeafNode()) {
+            lane[lanes++] = i;
+        } else {
+            for (int k : {i + 1, second[static_cast<size_t>(i)]}) {
+                if (nodes[k].isLeafNode()) {
+                    lane[lanes++] = k;
+                } else {
+                    lane[lanes++] = k + 1;
+                    lane[lanes++] = second[static_cast<size_t>(k)];
+                }
+            }
+        }
+        const int at = static_cast<int>(c.rayNodes.size());
+        c.rayNodes.emplace_back();
+        int depth = 1;
+        for (int l = 0; l < 4; ++l) {
+            Chunk::RayNode& r = c.rayNodes[static_cast<size_t>(at)];
+            if (l >= lanes) {  // an empty box: no ray enters it
+                for (int k = 0; k < 3; ++k) {
+                    r.lo[k][l] = std::numeric_limits<float>::infinity();
+                    r.hi[k][l] = -std::numeric_limits<float>::infinity();
+                }
+                r.child[l] = 0;
+                continue;
+            }
+            const int k = lane[l];
+            for (int a = 0; a < 3; ++a) {
+                r.lo[a][l] = box[static_cast<size_t>(k)].lo[a];
+                r.hi[a][l] = box[static_cast<size_t>(k)].hi[a];
+            }
+            if (nodes[k].isLeafNode()) {
+                r.child[l] = ~leafOf[static_cast<size_t>(k)];
+            } else {
+                auto [child, below] = self(self, k);
+                c.rayNodes[static_cast<size_t>(at)].child[l] = child;
+                depth = std::max(depth, 1 + below);
+            }
+        }
+        return {at, depth};
+    };
+    c.rayDepth = fold(fold, 0).second;
 }
 
 // btDbvt::rayTestInternal walks a tree from a stack, pushing an internal node's first child
@@ -375,17 +443,69 @@ struct LevelTriangleRay : btTriangleRaycastCallback {
     }
 };
 
+// The ray against a RayNode's four float boxes, in fractions of its length from `a` to `b`.
+// (An axis the ray does not move along gets a huge inverse: a box that does not hold the
+// ray on that axis then lies far out of reach, and one that does is not limited by it.)
+struct RaySlabs {
+    float origin[3], inverse[3];
+    int nearSide[3], farSide[3];  // offsets into a RayNode's boxes: the side the ray enters, leaves
+#if defined(__SSE__)
+    __m128 origin4[3], inverse4[3];  // the same, in every lane
+#endif
+    RaySlabs(const btVector3& a, const btVector3& b) {
+        for (int k = 0; k < 3; ++k) {
+            float step = b[k] - a[k];
+            origin[k] = a[k];
+            inverse[k] = std::fabs(step) < 1e-30f ? std::copysign(1e30f, step) : 1.0f / step;
+            nearSide[k] = (inverse[k] >= 0 ? 0 : 12) + 4 * k;
+            farSide[k] = (inverse[k] >= 0 ? 12 : 0) + 4 * k;
+#if defined(__SSE__)
+            origin4[k] = _mm_set1_ps(origin[k]);
+            inverse4[k] = _mm_set1_ps(inverse[k]);
+#endif
+        }
+    }
+    // Where the ray enters each box (no earlier than its start), and a bit per box that it
+    // enters no later than it leaves it and than `reach`: the slab test, four boxes at once.
+    int enters(const BulletWorld::Impl::Chunk::RayNode& r, float reach, float enter[4]) const {
+        const float* box = r.lo[0];
+#if defined(__SSE__)
+        __m128 first = _mm_setzero_ps(), last = _mm_set1_ps(reach);
+        for (int k = 0; k < 3; ++k) {
+            first = _mm_max_ps(first, _mm_mul_ps(_mm_sub_ps(_mm_load_ps(box + nearSide[k]), origin4[k]), inverse4[k]));
+            last = _mm_min_ps(last, _mm_mul_ps(_mm_sub_ps(_mm_load_ps(box + farSide[k]), origin4[k]), inverse4[k]));
+        }
+        _mm_storeu_ps(enter, first);
+        return _mm_movemask_ps(_mm_cmple_ps(first, last));
+#else
+        int entered = 0;
+        for (int l = 0; l < 4; ++l) {
+            float first = 0, last = reach;
+            for (int k = 0; k < 3; ++k) {
+                first = std::max(first, (box[nearSide[k] + l] - origin[k]) * inverse[k]);
+                last = std::min(last, (box[farSide[k] + l] - origin[k]) * inverse[k]);
+            }
+            enter[l] = first;
+            entered |= (first <= last) << l;
+        }
+        return entered;
+#endif
+    }
+};
+
 // The level mesh's nodes front to back, skipping those the ray reaches only past the nearest
 // hit so far. A leaf is tested only if Bullet's own tree walk (walkStacklessQuantizedTree-
 // AgainstRay, on the quantized boxes) would test it, and its triangle through the same
 // btTriangleRaycastCallback on the same vertices: the same hits, distances and normals as
 // btCollisionWorld::rayTest. Returns false to leave the mesh to Bullet (a tree too deep).
 bool RayCallback::castLevelMesh(BulletWorld::Impl::Chunk& c) {
-    constexpr int kStack = 96;
-    btQuantizedBvh& bvh = *c.shape->getOptimizedBvh();
-    const auto& nodes = bvh.getQuantizedNodeArray();
-    if (c.rayDepth >= kStack || nodes.size() != static_cast<int>(c.rayNodes.size())) return false;
-    if (nodes.size() == 0) return true;
+    constexpr int kStack = 160;
+    const btQuantizedBvh& bvh = *c.shape->getOptimizedBvh();
+    // The stack holds at most three siblings left behind per level of the descent, and four
+    // below the deepest. The leaves' corners were read (scaled) when the mesh was built, as
+    // Bullet's walk reads them at each ray; the mesh and its scaling do not change after.
+    if (3 * c.rayDepth + 1 > kStack || !(c.array->getScaling() == c.rayScale)) return false;
+    if (c.rayNodes.empty()) return true;
     const btTransform& pose = c.object->getWorldTransform();
     btTransform toLocal = pose.inverse();
     btVector3 a = toLocal * from, b = toLocal * to;
@@ -408,80 +528,60 @@ bool RayCallback::castLevelMesh(BulletWorld::Impl::Chunk& c) {
     bvh.quantizeWithClamp(quantizedMin, boxMin, 0);
     bvh.quantizeWithClamp(quantizedMax, boxMax, 1);
 
-    // The ray for the float boxes, in fractions of its length.
-    // (An axis the ray does not move along gets a huge inverse: a box that does not hold the
-    // ray on that axis then lies far out of reach, and one that does is not limited by it.)
-    const float origin[3] = {a.getX(), a.getY(), a.getZ()};
-    float inv[3];
-    int nearSide[3], farSide[3];
-    for (int k = 0; k < 3; ++k) {
-        float step = b[k] - a[k];
-        inv[k] = std::fabs(step) < 1e-30f ? std::copysign(1e30f, step) : 1.0f / step;
-        nearSide[k] = inv[k] >= 0 ? k : k + 3;
-        farSide[k] = inv[k] >= 0 ? k + 3 : k;
-    }
-    auto enters = [&](const BulletWorld::Impl::Chunk::RayNode& r, float limit, float& t) {
-        const float* box = r.box;
-        float t0 = std::max({0.0f, (box[nearSide[0]] - origin[0]) * inv[0], (box[nearSide[1]] - origin[1]) * inv[1],
-                             (box[nearSide[2]] - origin[2]) * inv[2]});
-        float t1 = std::min({limit, (box[farSide[0]] - origin[0]) * inv[0], (box[farSide[1]] - origin[1]) * inv[1],
-                             (box[farSide[2]] - origin[2]) * inv[2]});
-        t = t0;
-        return t0 <= t1;
+    const RaySlabs slabs(a, b);
+    LevelTriangleRay tri(*this, a, b, c.object.get());
+    // Past `limit` the ray can meet nothing that beats or ties the nearest hit so far (a box
+    // holds every point its triangles can report, with room for rounding): what lies beyond
+    // is skipped. The order the leaves are met in does not change the result: of two hits at
+    // the same distance LevelTriangleRay keeps the one Bullet keeps.
+    auto limit = [&] { return static_cast<float>(tri.best) * 1.0001f + 1e-6f; };
+    // Bullet's walk tests a leaf when the ray's quantized box overlaps the leaf's and the ray
+    // meets its unquantized box: the same tests on the same numbers. (Its walk also requires
+    // that of every node above, which holds whenever it holds for the leaf: a node's quantized
+    // box holds its children's, and btRayAabb2 only widens its span of the ray on a wider box.)
+    auto testLeaf = [&](const BulletWorld::Impl::Chunk::RayLeaf& leaf) {
+        if (!testQuantizedAabbAgainstQuantizedAabb(quantizedMin, quantizedMax, leaf.quantizedMin, leaf.quantizedMax))
+            return;
+        btScalar param = 1.0;
+        if (!btRayAabb2(a, inverse, sign, leaf.bounds, param, 0.0f, lambdaMax)) return;
+        btVector3 v[3] = {leaf.vertex[0], leaf.vertex[1], leaf.vertex[2]};
+        tri.test(v, leaf.node, leaf.part, leaf.triangle);
     };
 
-    LevelTriangleRay tri(*this, a, b, c.object.get());
-    auto limit = [&] { return static_cast<float>(tri.best) * 1.0001f + 1e-6f; };
-    const btVector3& scale = c.array->getScaling();
-    struct Entry {
-        int node;
-        float t;
-    };
-    Entry stack[kStack];
+    // The nodes still to visit (as RayNode::child) and where the ray enters their boxes. (Two
+    // arrays: an entry written as two numbers and read back as one pair stalls the load.)
+    int stackNode[kStack];
+    float stackT[kStack];
     int top = 0;
-    float t0 = 0;
-    if (!enters(c.rayNodes[0], limit(), t0)) return true;
-    stack[top++] = {0, t0};
-    while (top > 0) {
-        Entry e = stack[--top];
-        if (e.t > limit()) continue;
-        const auto& r = c.rayNodes[static_cast<size_t>(e.node)];
-        if (r.triangle < 0) {
-            int first = e.node + 1;
-            float tf = 0, ts = 0;
-            bool hf = enters(c.rayNodes[static_cast<size_t>(first)], limit(), tf);
-            bool hs = enters(c.rayNodes[static_cast<size_t>(r.right)], limit(), ts);
-            if (hf && hs) {
-                if (tf <= ts) {
-                    stack[top++] = {r.right, ts};
-                    stack[top++] = {first, tf};
-                } else {
-                    stack[top++] = {first, tf};
-                    stack[top++] = {r.right, ts};
-                }
-            } else if (hf) {
-                stack[top++] = {first, tf};
-            } else if (hs) {
-                stack[top++] = {r.right, ts};
+    for (int node = 0;;) {
+        if (node >= 0) {
+            const BulletWorld::Impl::Chunk::RayNode& r = c.rayNodes[static_cast<size_t>(node)];
+            float enter[4];
+            unsigned entered = static_cast<unsigned>(slabs.enters(r, limit(), enter));
+            // A single child met is visited next, straight away; several are pushed farthest
+            // first (sorted in place on the stack), so that the nearest is taken next.
+            if (entered != 0 && (entered & (entered - 1)) == 0) {
+                node = r.child[std::countr_zero(entered)];
+                continue;
             }
-            continue;
+            const int base = top;
+            for (; entered; entered &= entered - 1) {
+                const int l = std::countr_zero(entered);
+                int j = top++;
+                for (; j > base && stackT[j - 1] <= enter[l]; --j) {
+                    stackNode[j] = stackNode[j - 1];
+                    stackT[j] = stackT[j - 1];
+                }
+                stackNode[j] = r.child[l];
+                stackT[j] = enter[l];
+            }
+        } else {
+            testLeaf(c.rayLeaves[static_cast<size_t>(~node)]);
         }
-        const btQuantizedBvhNode& q = nodes[e.node];
-        if (!testQuantizedAabbAgainstQuantizedAabb(quantizedMin, quantizedMax, q.m_quantizedAabbMin,
-                                                   q.m_quantizedAabbMax))
-            continue;
-        size_t leaf = 2 * static_cast<size_t>(e.node);
-        btVector3 bounds[2] = {c.leafBounds[leaf], c.leafBounds[leaf + 1]};
-        bounds[0] -= zero;
-        bounds[1] -= zero;
-        btScalar param = 1.0;
-        if (!btRayAabb2(a, inverse, sign, bounds, param, 0.0f, lambdaMax)) continue;
-        btVector3 v[3];
-        for (int j = 2; j >= 0; --j) {
-            const Vec3& p = c.vertices[static_cast<size_t>(c.indices[static_cast<size_t>(3 * r.triangle + j)])];
-            v[j] = btVector3(p.x * scale.getX(), p.y * scale.getY(), p.z * scale.getZ());
-        }
-        tri.test(v, e.node, q.getPartId(), q.getTriangleIndex());
+        // Then the nearest node left that the ray enters before the nearest hit so far.
+        while (top > 0 && stackT[top - 1] > limit()) --top;
+        if (top == 0) break;
+        node = stackNode[--top];
     }
     if (tri.bestNode >= 0) {
         m_closestHitFraction = tri.best;

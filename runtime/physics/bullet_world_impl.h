@@ -123,17 +123,26 @@ struct BulletWorld::Impl {
         std::unique_ptr<btTriangleIndexVertexArray> array;
         std::unique_ptr<btBvhTriangleMeshShape> shape;
         std::unique_ptr<btCollisionObject> object;
-        // For rays, beside Bullet's own tree (same nodes, same indices): float boxes grown
-        // a little past each triangle, so a subtree beyond the nearest hit can be skipped
-        // and the nearer child visited first. See castLevelMesh.
-        struct RayNode {
-            float box[6];  // lowest x, y, z, then highest
-            int right;     // internal node: the index of its second child
-            int triangle;  // leaf: its triangle (-1 for internal nodes)
+        // For rays, beside Bullet's own tree: the same tree with every other level folded
+        // away, so that a node holds up to four children (Bullet's grandchildren) whose float
+        // boxes, grown a little past their triangles, are tested at once; a subtree beyond
+        // the nearest hit is skipped and the nearer children visited first. See castLevelMesh.
+        struct alignas(64) RayNode {
+            float lo[3][4], hi[3][4];  // per axis, per child: lowest and highest (an empty lane: +inf, -inf)
+            int child[4];              // >= 0: a RayNode; < 0: ~(index into rayLeaves)
+        };
+        // A leaf of Bullet's tree with what its walk reads for it, read once from the mesh.
+        struct RayLeaf {
+            btVector3 vertex[3];  // the triangle's corners, scaled, as Bullet's walk reads them
+            btVector3 bounds[2];  // the leaf's quantized box, unquantized as Bullet's walk does
+            unsigned short quantizedMin[3], quantizedMax[3];
+            int node;  // Bullet's node index (the order of its walk)
+            int part, triangle;
         };
         std::vector<RayNode> rayNodes;
-        std::vector<btVector3> leafBounds;  // two per node: a leaf's box, unquantized as Bullet's walk does
-        int rayDepth = 0;  // the longest path from the root, in nodes
+        std::vector<RayLeaf> rayLeaves;
+        btVector3 rayScale{1, 1, 1};  // the mesh scaling the corners were read with
+        int rayDepth = 0;             // the longest path from the root, in RayNodes
     };
     std::vector<std::unique_ptr<Chunk>> chunks;
     // The broadphase's leaves in the order its ray walk visits them, with their boxes, as of
