@@ -8,7 +8,7 @@ namespace runtime {
 
 class TempFolder {
 public:
-    // "vormel-scenario" gives e.g. /tmp/vormel-scenario-a1B2c3. path() is empty if the
+    // "vormel-scenario" gives e.g. vormel-scenario-a1B2c3 in the system's temporary folder. path() is empty if the
     // folder could not be made.
     explicit TempFolder(const std::string& prefix = "vormel");
     ~TempFolder();
