@@ -8,8 +8,8 @@ namespace runtime {
 
 class TempFolder {
 public:
-    // "vormel-scenario" gives e.g. vormel-scenario-a1B2c3 in the system's temporary folder. path() is empty if the
-    // folder could not be made.
+    // "vormel-scenario" gives e.g. vormel-scenario-a1B2c3 in the system's temporary
+    // folder. path() is empty if the folder could not be made.
     explicit TempFolder(const std::string& prefix = "vormel");
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
