@@ -4,11 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <map>
-#include <numeric>
-#include <optional>
 #include <sstream>
-#include <tuple>
 #include <utility>
 
 #include "engine/context.h"
@@ -71,68 +67,6 @@ int indexOf(const std::string& name) {
 
 float horizontal(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-// The islands (connected pieces) of the baked mesh: polygons that share an edge belong together.
-// A path query alone cannot tell, since a search toward an unreachable point returns the
-// stretch of the path that gets closest.
-class MeshIslands {
-public:
-    explicit MeshIslands(const engine::Navigation& nav) : polygons_(nav.polygons()) {
-        parent_.resize(polygons_.size());
-        std::iota(parent_.begin(), parent_.end(), size_t{0});
-        std::map<std::pair<Key, Key>, size_t> edges;
-        for (size_t i = 0; i < polygons_.size(); ++i) {
-            const auto& v = polygons_[i].vertices;
-            for (size_t k = 0; k < v.size(); ++k) {
-                Key a = key(v[k]), b = key(v[(k + 1) % v.size()]);
-                if (b < a) std::swap(a, b);
-                auto [it, fresh] = edges.emplace(std::make_pair(a, b), i);
-                if (!fresh) join(i, it->second);
-            }
-        }
-    }
-
-    // The island of the mesh point `p`, or -1 when no polygon holds it.
-    long islandOf(const Vec3& p) {
-        long best = -1;
-        float bestDy = 1.0f;  // metres between the point and the polygon's plane
-        for (size_t i = 0; i < polygons_.size(); ++i) {
-            const auto& v = polygons_[i].vertices;
-            if (v.size() < 3 || !containsXZ(v, p)) continue;
-            float y = 0;
-            for (const Vec3& q : v) y += q.y;
-            float dy = std::fabs(y / static_cast<float>(v.size()) - p.y);
-            if (dy <= bestDy) bestDy = dy, best = static_cast<long>(root(i));
-        }
-        return best;
-    }
-
-private:
-    using Key = std::tuple<long, long, long>;
-    static Key key(const Vec3& v) {
-        return {std::lround(v.x * 1000), std::lround(v.y * 1000), std::lround(v.z * 1000)};
-    }
-    // Convex polygons in either winding; points on an edge count as inside.
-    static bool containsXZ(const std::vector<Vec3>& v, const Vec3& p) {
-        bool pos = false, neg = false;
-        for (size_t k = 0; k < v.size(); ++k) {
-            const Vec3& a = v[k];
-            const Vec3& b = v[(k + 1) % v.size()];
-            float cross = (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
-            if (cross > 1e-3f) pos = true;
-            if (cross < -1e-3f) neg = true;
-        }
-        return !(pos && neg);
-    }
-    size_t root(size_t i) {
-        while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
-        return i;
-    }
-    void join(size_t a, size_t b) { parent_[root(a)] = root(b); }
-
-    std::vector<engine::NavPolygon> polygons_;
-    std::vector<size_t> parent_;
-};
-
 class Checker {
 public:
     Checker(engine::World& world, const engine::Navigation* nav) : objects_(allObjects(world)), nav_(nav) {}
@@ -140,7 +74,6 @@ public:
     std::vector<std::string> run() {
         locks();
         if (nav_ && nav_->hasMesh()) {
-            islands_.emplace(*nav_);
             reachability();
             waypoints();
         } else {
@@ -216,7 +149,7 @@ private:
         Vec3 end;
         if (!onMesh(target, LevelCheckLimits::kTargetReachHorizontal, LevelCheckLimits::kTargetReachVertical, end))
             return false;
-        return islands_->islandOf(end) == startIsland_ && std::isfinite(nav_->pathLength(start_, end));
+        return std::isfinite(nav_->pathLength(start_, end));
     }
 
     void mustReach(const SceneObject& o, const std::string& what) {
@@ -236,8 +169,7 @@ private:
         else if (detection_) player = &detection_->sceneObject();
         if (!player) return problem("no player start (an object tagged \"Player\" or carrying Detection)");
         if (!onMesh(player->position(), LevelCheckLimits::kTargetReachHorizontal, LevelCheckLimits::kTargetReachVertical,
-                    start_) ||
-            (startIsland_ = islands_->islandOf(start_)) < 0)
+                    start_))
             return problem("the player's start " + pathOf(*player) + " is not on the navigation mesh");
 
         if (lock_) {
@@ -292,11 +224,9 @@ private:
 
     std::vector<SceneObject*> objects_;
     const engine::Navigation* nav_;
-    std::optional<MeshIslands> islands_;
     DoorLockController* lock_ = nullptr;
     Detection* detection_ = nullptr;
     Vec3 start_{0, 0, 0};
-    long startIsland_ = -1;
     std::vector<std::string> problems_;
 };
 

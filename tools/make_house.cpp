@@ -293,18 +293,16 @@ int main(int argc, char** argv) {
         add(hiding, std::move(w));
         if (canvas) {
             // On the right, above the throw button, clear of the other elements.
-            add(*canvas, uiBox("Hide" + std::to_string(h), false,
-                               Json::array({{{"type", "Image"}},
-                                            {{"type", "Button"},
-                                             {"onClick", Json::array({{{"target", path + "#HideMe"},
-                                                                       {"method", "buttonDown"}}})}}}),
-                               Json::array({1, 0}), Json::array({-60, 240}), 120));
-            add(*canvas, uiBox("Show" + std::to_string(h), false,
-                               Json::array({{{"type", "Image"}},
-                                            {{"type", "Button"},
-                                             {"onClick", Json::array({{{"target", path + "#HideMe"},
-                                                                       {"method", "btn_Show"}}})}}}),
-                               Json::array({1, 0}), Json::array({-60, 240}), 120));
+            auto button = [&](const std::string& name, const char* method) {
+                add(*canvas, uiBox(name + std::to_string(h), false,
+                                   Json::array({{{"type", "Image"}},
+                                                {{"type", "Button"},
+                                                 {"onClick", Json::array({{{"target", path + "#HideMe"},
+                                                                           {"method", method}}})}}}),
+                                   Json::array({1, 0}), Json::array({-60, 240}), 120));
+            };
+            button("Hide", "buttonDown");
+            button("Show", "btn_Show");
         }
     }
     objects.push_back(hiding);
