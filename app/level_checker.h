@@ -12,8 +12,7 @@
 //
 // Reachable: the target lies within kTargetReachHorizontal metres horizontally and
 // kTargetReachVertical metres vertically of the mesh, and a path joins the mesh point
-// nearest the player's start to the mesh point nearest the target (both on one connected
-// island of the mesh).
+// nearest the player's start to the mesh point nearest the target.
 #pragma once
 
 #include <cstdio>
