@@ -6,6 +6,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/settings.h"
 #include "engine/store.h"
 #include "engine/time.h"
 
@@ -30,6 +31,7 @@ public:
     Time time;
     Random random;
     Application app{log};
+    Settings settings;  // the player's settings, loaded from the store at start
     Audio* audio = &defaultAudio_;
     PersistentStore* store = nullptr;  // set by the runtime before any scene loads
     World* world = nullptr;
