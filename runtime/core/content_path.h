@@ -1,0 +1,16 @@
+// File names taken from scene data (a clip, an animation controller, a texture, a model)
+// resolved inside one content folder. A name is relative and plain: no absolute path, no
+// ".." part, no empty part, no backslash, so that no scene can make the game read a file
+// outside its content.
+#pragma once
+
+#include <string>
+
+namespace runtime {
+
+// `folder`/`name` (with `extension` appended when the name lacks it) in `out`; false with
+// `error` saying what is wrong with the name when it would leave the folder.
+bool contentPath(const std::string& folder, const std::string& name, const std::string& extension,
+                 std::string& out, std::string& error);
+
+}  // namespace runtime
