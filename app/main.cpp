@@ -6,6 +6,7 @@
 
 #include "app/autopilot.h"
 #include "app/level_checker.h"
+#include "app/list_components.h"
 #include "app/options.h"
 #include "runtime/host/game_host.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", app::usage());
         return 0;
     }
+    if (options->listComponents) return app::listComponents(options->listType, stdout);
     if (!options->headless && !options->checkLevel) std::printf("vormel: no window in this build yet; running headless.\n");
     if (options->autopilot) {
         app::AutopilotOptions pilot;

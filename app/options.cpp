@@ -30,7 +30,7 @@ bool parseFloat(const std::string& s, float& out) {
 
 const char* usage() {
     return "usage: vormel [--headless] [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--data-dir DIR]\n"
-           "              [--content DIR] [--offline] [--check-level [SCENE]]\n"
+           "              [--content DIR] [--offline] [--check-level [SCENE]] [--list-components [TYPE]]\n"
            "              [--autopilot [--difficulty easy|normal|hard] [--policy escape|reckless] [--max-game-time S]]";
 }
 
@@ -57,6 +57,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.checkLevel = true;
             o.checkScene = "GamePlay";
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.checkScene = args[++i];
+        } else if (a == "--list-components") {
+            o.listComponents = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.listType = args[++i];
         } else if (a == "--autopilot") {
             o.autopilot = true;
         } else if (a == "--difficulty") {

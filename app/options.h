@@ -24,6 +24,8 @@ struct Options {
     std::string difficulty = "normal";  // the autopilot's game: "easy", "normal" or "hard"
     std::string policy = "escape";      // the autopilot's play: "escape", or "reckless" (a test policy)
     double maxGameSeconds = 1800;  // the autopilot's cap on game time
+    bool listComponents = false;   // print the registered components and exit
+    std::string listType;          // only this one ("" for all)
 };
 
 // Parses argv; on a bad flag returns nullopt and sets `error` to a one-line message.

@@ -219,6 +219,7 @@ struct MethodInfo {
     std::string name;
     size_t arity = 0;
     std::function<std::string(Component&, const std::vector<Value>&, Resolver&)> call;
+    std::vector<std::string> argumentKinds;  // one per argument, as the codecs name them
 };
 
 struct TypeInfo {
@@ -285,7 +286,8 @@ public:
         info_.methods.push_back(MethodInfo{name, sizeof...(A), [fn](Component& c, const std::vector<Value>& args, Resolver& r) {
                                                return callWith<R, A...>(static_cast<C&>(c), fn, args, r,
                                                                         std::index_sequence_for<A...>{});
-                                           }});
+                                           },
+                                           {Codec<std::decay_t<A>>::kind()...}});
         return *this;
     }
 

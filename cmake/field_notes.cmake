@@ -1,0 +1,30 @@
+# Reads the notes that headers give their fields, the comment after a member
+# ("float rayDistance = 10;  // metres, every sight ray"), into a table that
+# `vormel --list-components` prints beside each field. Run as a script:
+#   cmake -DOUT=file.cpp -DHEADERS="a.h|b.h" -P field_notes.cmake
+string(REPLACE "|" ";" HEADERS "${HEADERS}")
+set(rows "")
+foreach(header IN LISTS HEADERS)
+  file(STRINGS "${header}" lines)
+  set(class "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^(class|struct) ([A-Za-z_][A-Za-z0-9_]*)")
+      set(class "${CMAKE_MATCH_2}")
+    elseif(class AND NOT line MATCHES "^ *(static|using|return|//)"
+           AND line MATCHES "^ +[A-Za-z_][A-Za-z0-9_:<>*&, ]* ([A-Za-z_][A-Za-z0-9_]*)( *=[^;]*| *\\{[^;]*\\})?; *// *(.+)$")
+      set(field "${CMAKE_MATCH_1}")
+      set(note "${CMAKE_MATCH_3}")
+      string(REPLACE "\\" "\\\\" note "${note}")
+      string(REPLACE "\"" "\\\"" note "${note}")
+      string(APPEND rows "    {\"${class}\", \"${field}\", \"${note}\"},\n")
+    endif()
+  endforeach()
+endforeach()
+set(text "// Generated from the headers' field comments; do not edit.\n#include \"app/field_notes.h\"\n\nnamespace app {\n\nconst FieldNote kFieldNotes[] = {\n${rows}    {nullptr, nullptr, nullptr}};\n\n}  // namespace app\n")
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+  if(old STREQUAL text)
+    return()
+  endif()
+endif()
+file(WRITE "${OUT}" "${text}")
