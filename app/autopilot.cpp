@@ -47,6 +47,8 @@ AutopilotResult runAutopilot(const AutopilotOptions& options, std::FILE* out) {
         story.result(false, 0, 0);
         return result;
     }
+    // The store's warning, as every run prints it where the player sees it.
+    if (!fresh.storeProblem().empty()) std::fprintf(stderr, "vormel: %s\n", fresh.storeProblem().c_str());
     runtime::GameHost& game = fresh.host();
     // A new game as the game-mode screen starts one: the days by the difficulty, the first day.
     Preferences& prefs = Preferences::Instance();
@@ -58,6 +60,7 @@ AutopilotResult runAutopilot(const AutopilotOptions& options, std::FILE* out) {
     game.world().addSystem(&watch);
     if (!game.start("GamePlay")) {
         game.world().removeSystem(&watch);
+    if (options.onEnd) options.onEnd(game);
         result.setupFailed = true;
         story.result(false, 0, 0);
         return result;
@@ -65,6 +68,7 @@ AutopilotResult runAutopilot(const AutopilotOptions& options, std::FILE* out) {
     Pilot pilot(game.world(), story, options.policy, options.seed);
     int seenLoads = 0;
     double gameTime = 0;
+    bool stopped = false;  // the frame callback ended the game
     auto startDay = [&]() {
         ++result.daysUsed;
         pilot.newDay();
@@ -83,6 +87,10 @@ AutopilotResult runAutopilot(const AutopilotOptions& options, std::FILE* out) {
         result.pilotSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         game.frame(options.dt);
         gameTime += options.dt;
+        if (options.onFrame && !options.onFrame(game, options.dt)) {
+            stopped = true;
+            break;
+        }
         if (GameManager::isLevelComplete) {
             result.escaped = true;
             story.tell(gameTime, "walks out through the exit: escaped");
@@ -94,9 +102,14 @@ AutopilotResult runAutopilot(const AutopilotOptions& options, std::FILE* out) {
             break;
         }
     }
-    if (!result.escaped && !result.gameOver) story.tell(gameTime, "time is up: not escaped");
+    if (!result.escaped && !result.gameOver) story.tell(gameTime, stopped ? "stopped: not escaped" : "time is up: not escaped");
     result.gameTime = gameTime;
     game.world().removeSystem(&watch);
+    if (options.onEnd) options.onEnd(game);
+    if (fresh.keepsProgress() && !fresh.saveProgress()) {
+        result.progressUnsaved = true;
+        std::fprintf(stderr, "vormel: this game's progress could not be saved in '%s'\n", options.dataDir.c_str());
+    }
     story.result(result.escaped, result.daysUsed, gameTime);
     return result;
 }

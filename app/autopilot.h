@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "app/autopilot_pilot.h"
+#include "runtime/host/game_host.h"
 
 namespace app {
 
@@ -25,6 +27,12 @@ struct AutopilotOptions {
     double maxGameSeconds = 1800;
     bool story = true;       // print the story (the RESULT line is always printed)
     bool echoLog = false;    // also print the game's developer log
+    // Called after each frame with the game and the frame's seconds (the window draws the
+    // game through it); returning false ends the game there, reported as not escaped.
+    std::function<bool(runtime::GameHost&, float)> onFrame;
+    // Called once when the game ends, while it still exists (the window writes its last
+    // picture and lets go of the game's world here).
+    std::function<void(runtime::GameHost&)> onEnd;
 };
 
 struct AutopilotResult {
@@ -34,6 +42,9 @@ struct AutopilotResult {
     double gameTime = 0;  // seconds
     double pilotSeconds = 0;  // machine time spent deciding (the rest is the game's frames)
     bool setupFailed = false;
+    // The player's data folder (--data-dir) could not take this game's progress; a game on
+    // a temporary store saves nothing anybody asked for and never sets it.
+    bool progressUnsaved = false;
 };
 
 // Days left after the first at the start of a game: easy 4, normal 3, hard 2; -1 for an

@@ -3,16 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "engine/context.h"
 #include "engine/physics.h"
+#include "engine/reflect.h"
 #include "game/enemy/VormelControl.h"
 #include "game/player/Detection.h"
 #include "game/player/DoorLockController.h"
 #include "game/player/HideMe.h"
+#include "runtime/host/scene_file.h"
 
 namespace app {
 
@@ -81,6 +81,7 @@ public:
         }
         hidingPlaces();
         triggers();
+        references();
         return std::move(problems_);
     }
 
@@ -222,6 +223,29 @@ private:
         }
     }
 
+    void references() {
+        for (SceneObject* o : objects_)
+            for (const auto& c : o->components())
+                for (const NeededReferences& needed : neededReferences()) {
+                    if (c->typeName() != needed.type) continue;
+                    const engine::TypeInfo* type = engine::Registry::instance().find(needed.type);
+                    for (const char* name : needed.fields) {
+                        std::string what = std::string(needed.type) + " on " + pathOf(*o) + ": " + name;
+                        const engine::FieldInfo* field = type ? type->field(name) : nullptr;
+                        if (!field) {
+                            problem(what + " is no field of " + needed.type);
+                            continue;
+                        }
+                        engine::Value v = field->get(*c);
+                        if (v.isNull()) problem(what + " is not set");
+                        else if (v.isList() && v.asList().empty()) problem(what + " has no entries");
+                        else if (v.isList())
+                            for (size_t i = 0; i < v.asList().size(); ++i)
+                                if (v.asList()[i].isNull()) problem(what + "[" + std::to_string(i) + "] is not set");
+                    }
+                }
+    }
+
     std::vector<SceneObject*> objects_;
     const engine::Navigation* nav_;
     DoorLockController* lock_ = nullptr;
@@ -230,31 +254,37 @@ private:
     std::vector<std::string> problems_;
 };
 
-bool isPath(const std::string& scene) {
-    return scene.find('/') != std::string::npos ||
-           (scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".json") == 0);
-}
-
 }  // namespace
+
+// Detection's Keys and injectionGun are checked with the locks above.
+const std::vector<NeededReferences>& neededReferences() {
+    static const std::vector<NeededReferences> list = {
+        {"Injection", {"counter", "CountDownUI", "CountDownUI2", "VormelRagdoll", "VormelRagdoll2", "VormelRagdoll3",
+                       "Vormel", "Vormel2", "Vormel3"}},
+        {"Detection", {"injection", "BtnInjection", "doorController", "lockedUI", "CrosshairTemplate", "vormelDetection",
+                       "vormelDetection2", "vormelDetection3"}},
+        {"VormelDetection", {"bloodScreen", "ragdollTemplate", "mainCam", "controll", "source", "rayDrawPos", "player"}},
+        {"HideMe", {"Player", "hideCam", "hideBtn", "showBtn", "joyStick"}},
+        {"DoorLockController", {"GreenMeter"}},
+        {"evilruning", {"target", "startposition"}},
+        {"evilruning1", {"target", "startposition"}},
+        {"GameManager", {"LevelComplete", "GameOver", "pausePanel", "RateUsPanel", "GamePlayPanel", "GamePlayTip",
+                         "touchControls", "AllVormels", "FPSPlayer", "Players"}},
+        {"DaysController", {"daysPanel", "animCam"}},
+        {"Manager", {"animCam", "player", "gameplaypanel", "mainCam", "joyStick"}},
+        {"levelManager", {"Players"}},
+        {"OrbitCamera", {"PlayerOBJ"}},
+    };
+    return list;
+}
 
 std::vector<std::string> checkOpenLevel(engine::World& world, const engine::Navigation* navigation) {
     return Checker(world, navigation).run();
 }
 
 std::vector<std::string> checkLevel(runtime::GameHost& host, const std::string& scene) {
-    bool loaded;
-    if (isPath(scene)) {
-        std::ifstream in(scene, std::ios::binary);
-        if (!in) return {"the scene " + scene + " does not load: the file cannot be read"};
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string name = scene.substr(scene.find_last_of('/') + 1);
-        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) name.resize(name.size() - 5);
-        loaded = host.world().loadSceneTextNow(name, text.str());
-    } else {
-        loaded = host.world().loadSceneNow(scene);
-    }
-    if (!loaded) return {"the scene " + scene + " does not load: " + host.world().lastLoadError()};
+    std::string error;
+    if (!runtime::loadSceneOrFile(host.world(), scene, error)) return {"the scene " + scene + " does not load: " + error};
     return checkOpenLevel(host.world(), host.context().navigation);
 }
 

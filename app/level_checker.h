@@ -8,7 +8,9 @@
 // injection gun ("InjectionGun"), the main door ("MainDoor"), the exit trigger ("Com") and
 // every hiding place are reachable on the navigation mesh from the player's start; every
 // waypoint of every VormelControl lies on the mesh; every trigger volume is on the
-// ignore-rays layer.
+// ignore-rays layer; every scene reference the game needs of a gameplay component is set
+// (the dart's countdown display and label, the enemies' blood screen and eyes, the hiding
+// places' cameras and buttons, the managers' panels: the list is neededReferences()).
 //
 // Reachable: the target lies within kTargetReachHorizontal metres horizontally and
 // kTargetReachVertical metres vertically of the mesh, and a path joins the mesh point
@@ -31,6 +33,14 @@ struct LevelCheckLimits {
     static constexpr float kWaypointHorizontal = 0.5f;     // metres from a waypoint to the mesh
     static constexpr float kWaypointVertical = 1.0f;
 };
+
+// The scene references a gameplay component must have set (by its registered type and
+// field names); an object list must have every entry set.
+struct NeededReferences {
+    const char* type;
+    std::vector<const char*> fields;
+};
+const std::vector<NeededReferences>& neededReferences();
 
 // Every problem of the scene open in `world`, in a fixed order; empty when the level is ok.
 std::vector<std::string> checkOpenLevel(engine::World& world, const engine::Navigation* navigation);

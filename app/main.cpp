@@ -8,7 +8,32 @@
 #include "app/level_checker.h"
 #include "app/list_components.h"
 #include "app/options.h"
+#include "app/window_main.h"
 #include "runtime/host/game_host.h"
+#include "runtime/host/scene_file.h"
+#include "runtime/store/sqlite_store.h"
+
+namespace {
+
+// Checks each scene in turn and prints which one it checked above its verdict. Exit status:
+// 2 when a scene does not exist, else 1 when any has a problem, else 0.
+int checkLevels(runtime::GameHost& game, std::vector<std::string> scenes) {
+    if (scenes.empty()) scenes.push_back("GamePlay");
+    int status = 0;
+    for (const std::string& scene : scenes) {
+        std::printf("checking %s\n", scene.c_str());
+        if (!runtime::sceneExists(game.world(), scene)) {
+            std::printf("no scene %s: neither a scene of the build's list nor a readable file\n", scene.c_str());
+            status = 2;
+            continue;
+        }
+        int verdict = app::reportLevel(app::checkLevel(game, scene), stdout);
+        if (status == 0) status = verdict;
+    }
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,7 +48,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->listComponents) return app::listComponents(options->listType, stdout);
-    if (!options->headless && !options->checkLevel) std::printf("vormel: no window in this build yet; running headless.\n");
+    if (!options->headless && !options->checkLevel) return app::runWindow(*options, argv[0]);
     if (options->autopilot) {
         app::AutopilotOptions pilot;
         pilot.seed = options->seed;
@@ -34,7 +59,7 @@ int main(int argc, char** argv) {
         pilot.dt = options->dt;
         pilot.maxGameSeconds = options->maxGameSeconds;
         app::AutopilotResult r = app::runAutopilot(pilot, stdout);
-        return r.setupFailed ? 1 : 0;
+        return r.setupFailed || r.progressUnsaved ? 1 : 0;
     }
 
     runtime::HostOptions host;
@@ -43,15 +68,21 @@ int main(int argc, char** argv) {
     host.seed = options->seed;
     host.echoLog = !options->checkLevel;  // the check prints its own report only
     runtime::GameHost game(host);
+    // A store that cannot use its file says so in the log, and here where the player sees it.
+    if (!game.store().problem().empty()) std::fprintf(stderr, "vormel: %s\n", game.store().problem().c_str());
     if (!game.setupError().empty()) {
         if (options->checkLevel) return app::reportLevel({game.setupError()}, stdout);
         return 1;
     }
-    if (options->checkLevel) return app::reportLevel(app::checkLevel(game, options->checkScene), stdout);
+    if (options->checkLevel) return checkLevels(game, options->checkScenes);
     if (options->offline) game.context().app.setReachability(engine::Reachability::NotReachable);
     std::string first = options->scene;
     if (first.empty() && !game.world().buildScenes().empty()) first = game.world().buildScenes().front().name;
-    if (!game.start(first)) return 1;
+    error.clear();
+    if (!runtime::loadSceneOrFile(game.world(), first, error)) {
+        std::fprintf(stderr, "vormel: the scene %s does not load: %s\n", first.c_str(), error.c_str());
+        return 1;
+    }
 
     long frames = options->frames >= 0 ? options->frames : 600;
     // Scene changes are part of what a headless run shows.
@@ -65,5 +96,17 @@ int main(int argc, char** argv) {
         }
     }
     std::fflush(stdout);
+    // The run was asked to keep its progress in the data folder: a store that could not
+    // save it fails the run (after playing it in memory).
+    if (!game.store().save()) {
+        std::fprintf(stderr, "vormel: this run's progress could not be saved in '%s'\n", game.options().dataDir.c_str());
+        return 1;
+    }
+    const engine::World& world = game.world();
+    if (world.failedLoads() > 0) {
+        std::fprintf(stderr, "vormel: %d scene load(s) failed; the first: %s\n", world.failedLoads(),
+                     world.firstLoadError().c_str());
+        return 1;
+    }
     return 0;
 }

@@ -30,12 +30,18 @@ bool parseFloat(const std::string& s, float& out) {
 
 const char* usage() {
     return "usage: vormel [--headless] [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--data-dir DIR]\n"
-           "              [--content DIR] [--offline] [--check-level [SCENE]] [--list-components [TYPE]]\n"
-           "              [--autopilot [--difficulty easy|normal|hard] [--policy escape|reckless] [--max-game-time S]]";
+           "              [--content DIR] [--offline] [--check-level [SCENE...]] [--list-components [TYPE]]\n"
+           "              [--autopilot [--difficulty easy|normal|hard] [--policy escape|reckless] [--max-game-time S]]\n"
+           "              [--screenshot FILE] [--record DIR [--every S]] [--size WxH]\n"
+           "Without --headless the game opens a window (F11 or Alt+Enter fullscreen, F3 developer view, F flashlight).\n"
+           "--screenshot FILE draws --frames frames (default 120) at the fixed --dt and writes the last as a PNG;\n"
+           "--record DIR writes a PNG every --every seconds of game time (default 5); --size sets the window (1280x720).";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
+    std::string pilotOnly, notPilot;  // the last flag given that only the autopilot takes, or that it refuses
+    std::string pictures;             // the last of the window's picture flags given
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -55,34 +61,39 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
         } else if (a == "--check-level") {
             o.checkLevel = true;
-            o.checkScene = "GamePlay";
-            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.checkScene = args[++i];
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.checkScenes.push_back(args[++i]);
         } else if (a == "--list-components") {
             o.listComponents = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.listType = args[++i];
         } else if (a == "--autopilot") {
             o.autopilot = true;
         } else if (a == "--difficulty") {
+            pilotOnly = a;
             if (!value(o.difficulty)) return std::nullopt;
             if (o.difficulty != "easy" && o.difficulty != "normal" && o.difficulty != "hard")
                 return error = "--difficulty needs easy, normal or hard, got '" + o.difficulty + "'", std::nullopt;
         } else if (a == "--policy") {
+            pilotOnly = a;
             if (!value(o.policy)) return std::nullopt;
             if (o.policy != "escape" && o.policy != "reckless")
                 return error = "--policy needs escape or reckless, got '" + o.policy + "'", std::nullopt;
         } else if (a == "--max-game-time") {
+            pilotOnly = a;
             if (!value(v)) return std::nullopt;
             float s;
             if (!parseFloat(v, s) || s <= 0) return error = "--max-game-time needs seconds above 0, got '" + v + "'", std::nullopt;
             o.maxGameSeconds = s;
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
+            notPilot = a;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
+            if (o.dataDir.empty()) return error = "--data-dir needs a folder, got an empty name", std::nullopt;
         } else if (a == "--content") {
             if (!value(o.contentDir)) return std::nullopt;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
+            notPilot = a;
             if (!parseLong(v, o.frames)) return error = "--frames needs a whole number of frames, got '" + v + "'", std::nullopt;
         } else if (a == "--dt") {
             if (!value(v)) return std::nullopt;
@@ -93,11 +104,36 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             long s;
             if (!parseLong(v, s) || s > 4294967295L) return error = "--seed needs a number 0..4294967295, got '" + v + "'", std::nullopt;
             o.seed = static_cast<uint32_t>(s);
+        } else if (a == "--screenshot" || a == "--record" || a == "--every" || a == "--size") {
+            // The window's pictures.
+            if (!value(v)) return std::nullopt;
+            if (a == "--screenshot") {
+                o.screenshot = v;
+            } else if (a == "--record") {
+                o.recordDir = v;
+            } else if (a == "--every") {
+                if (!parseFloat(v, o.recordEvery) || o.recordEvery < 0.05f || o.recordEvery > 3600)
+                    return error = "--every needs seconds from 0.05 to 3600, got '" + v + "'", std::nullopt;
+            } else {
+                long w = 0, h = 0;
+                size_t x = v.find('x');
+                if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) || w < 64 || h < 64 ||
+                    w > 7680 || h > 4320)
+                    return error = "--size needs WIDTHxHEIGHT from 64x64 to 7680x4320, got '" + v + "'", std::nullopt;
+                o.width = static_cast<int>(w);
+                o.height = static_cast<int>(h);
+            }
+            pictures = a;
         } else {
             error = "unknown flag '" + a + "'";
             return std::nullopt;
         }
     }
+    if (!pictures.empty() && o.headless) return error = pictures + " draws in a window; it does not go with --headless", std::nullopt;
+    if (o.autopilot && notPilot == "--frames" && (!o.screenshot.empty() || !o.recordDir.empty())) notPilot.clear();
+    if (o.autopilot && !notPilot.empty())
+        return error = notPilot + " does not apply to --autopilot, which plays whole games from the start", std::nullopt;
+    if (!o.autopilot && !pilotOnly.empty()) return error = pilotOnly + " applies only with --autopilot", std::nullopt;
     return o;
 }
 

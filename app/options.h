@@ -18,12 +18,18 @@ struct Options {
     std::string contentDir;     // the game's content; found beside the binary when empty
     bool offline = false;       // report the network unreachable
     bool help = false;
-    bool checkLevel = false;    // check a gameplay scene and exit
-    std::string checkScene;     // the scene to check (a build scene name or a .json path)
+    bool checkLevel = false;    // check gameplay scenes and exit
+    std::vector<std::string> checkScenes;  // the scenes to check (build scene names or .json paths)
     bool autopilot = false;     // play whole games by the autopilot (app/autopilot.h)
     std::string difficulty = "normal";  // the autopilot's game: "easy", "normal" or "hard"
     std::string policy = "escape";      // the autopilot's play: "escape", or "reckless" (a test policy)
     double maxGameSeconds = 1800;  // the autopilot's cap on game time
+    // The window's pictures (app/window_main.cpp): a PNG of the last frame, or a series.
+    std::string screenshot;     // --screenshot FILE: run --frames frames (default 120), write the last one, exit
+    std::string recordDir;      // --record DIR: a PNG every `recordEvery` seconds of game time
+    float recordEvery = 5;      // --every S
+    int width = 1280;           // --size WxH: the window's size
+    int height = 720;
     bool listComponents = false;   // print the registered components and exit
     std::string listType;          // only this one ("" for all)
 };

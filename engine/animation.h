@@ -19,7 +19,7 @@ struct AnimatorControllerData;  // parsed controller, owned by the runtime
 
 class Animator : public Component {
 public:
-    std::string controller;  // the controller's name: content/animation/NAME.json
+    std::string controller;  // the controller's name: content/animation/NAME.json, checked as the scene loads
 
     // Setting an unknown parameter logs "Parameter 'NAME' does not exist." and changes
     // nothing. Changes take effect at the controller's next update.
@@ -49,6 +49,8 @@ public:
     virtual ~Animation() = default;
     // The controller of that name, or nullptr (logged) when it is missing or broken.
     virtual std::shared_ptr<const AnimatorControllerData> controller(const std::string& name) = 0;
+    // The same without the log line: nullptr with `error` saying why.
+    virtual std::shared_ptr<const AnimatorControllerData> load(const std::string& name, std::string& error) = 0;
     virtual void animatorEnabled(Animator& a) = 0;
     virtual void animatorDisabled(Animator& a) = 0;
 };

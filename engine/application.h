@@ -1,6 +1,7 @@
 // The application around the game: its identifier, external links, reachability, quit.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,27 @@ public:
     const std::string& identifier() const { return identifier_; }
     void setIdentifier(std::string id) { identifier_ = std::move(id); }
 
+    // The deployment settings (content/settings.json, runtime/web/deployment_settings.h) as
+    // flat text: deploymentSetting("links.appDetails"); "" when the setting is absent.
+    std::string deploymentSetting(const std::string& path) const {
+        auto it = deployment_.find(path);
+        return it == deployment_.end() ? std::string() : it->second;
+    }
+    void setDeploymentSettings(std::map<std::string, std::string> values) { deployment_ = std::move(values); }
+
     // Hands a link to the operating system (http, https and market links only); an empty
     // or unsupported link is logged and nothing else happens. Every link handed over is
-    // also recorded, for tests.
+    // also recorded, for tests. With hand-off on (the real game) the link goes to the
+    // desktop's opener (xdg-open), whose process is reaped when it ends.
     void openURL(const std::string& url);
     const std::vector<std::string>& openedLinks() const { return opened_; }
-    // Whether links really leave the process (off in headless runs and tests).
+    // Whether links really leave the process (on in the game; off in tests and scenarios,
+    // which only record).
     void setHandOff(bool handOff) { handOff_ = handOff; }
+    bool handOff() const { return handOff_; }
 
-    // What the network looks like: a desktop with a network up reports local network.
+    // What the network looks like: a desktop reports a local network unless the
+    // deployment settings, a scenario or --offline fixed another answer.
     Reachability reachability() const;
     // Fixes the answer (tests, scenarios, the --offline flag); otherwise the machine is asked.
     void setReachability(Reachability r) {
@@ -42,6 +55,7 @@ private:
     Log& log_;
     std::string identifier_ = "com.vormel.game";
     std::vector<std::string> opened_;
+    std::map<std::string, std::string> deployment_;
     bool handOff_ = false;
     bool fixed_ = false;
     Reachability reachability_ = Reachability::ViaLocalAreaNetwork;

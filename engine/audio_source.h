@@ -3,8 +3,10 @@
 // time, or clips "once" over each other; it counts as playing until the longest clip it
 // started has run its length in real time (a global audio pause holds that clock). The
 // runtime's audio device (runtime/audio/) mixes to SDL2 in a window and to nothing headless.
+// A spatial source is heard from its object's place: quieter with distance from the
+// listener (the main camera) and panned to its side; any other sounds the same everywhere.
 //
-// Lengths are seconds, volumes 0..1.
+// Lengths are seconds, distances metres, volumes 0..1.
 #pragma once
 
 #include <string>
@@ -41,6 +43,9 @@ public:
     float volume = 1;
     bool loop = false;
     bool playOnAwake = false;
+    bool spatial = false;     // heard from its place (see above)
+    float minDistance = 1;    // metres: full volume within, minDistance / distance beyond
+    float maxDistance = 30;   // metres: fading out over the last quarter, silent from here
 
     void Play();                                    // restarts `clip`
     void PlayOneShot(const AudioClip& c, float volumeScale = 1);  // over whatever plays
@@ -61,8 +66,10 @@ public:
     virtual ~AudioDevice() = default;
     // Length in seconds of a clip; negative (logged once) when it cannot be read.
     virtual float clipLength(const std::string& name) = 0;
-    // Starts a clip on a source (the device mixes it in the window build).
-    virtual void play(AudioSource& source, const std::string& clip, float volume) = 0;
+    // Starts a clip on a source (the device mixes it in the window build), at the source's
+    // `volume` as it goes (times `volumeScale`). The source's own clip (`oneShot` false)
+    // replaces the one it played before; one-shots sound over it.
+    virtual void play(AudioSource& source, const std::string& clip, float volumeScale, bool loop, bool oneShot) = 0;
     virtual void stop(AudioSource& source) = 0;
     // Seconds of real time that playback has run (stands still while audio is paused).
     virtual double clock() const = 0;

@@ -19,6 +19,8 @@ class Animation;
 class AudioDevice;
 class Input;
 class UI;
+class Web;
+class Ads;
 
 class Context {
 public:
@@ -41,6 +43,8 @@ public:
     AudioDevice* audioDevice = nullptr;  // set by the runtime's audio output
     Input* input = nullptr;  // the back key and the pointers; set by the host
     UI* ui = nullptr;        // layout and hit tests of the canvases; set by the host
+    Web* web = nullptr;      // downloads (engine/web.h); set by the host
+    Ads* ads = nullptr;      // the ad networks (engine/ads.h); set by the host
 
     // The context of the running game, for the few plain (non-component) classes that
     // need the engine, such as the game state created on first use.

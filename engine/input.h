@@ -1,13 +1,21 @@
-// Input as the game reads it: the back key and the pointers (the mouse and touches).
+// Input as the game reads it: the back key, key E, the pointers (the mouse and touches),
+// the keys that press on-screen buttons, and the device the player used last.
 //
 // Devices (the window's events) and scripts (scenarios, tests) post events between
 // frames; the events posted before a frame belong to that frame, which takes them in at
 // its start. Within a frame, and until the next one starts, every query gives the same
 // answer. Positions are screen pixels with the origin at the
 // bottom-left corner of the window and y pointing up.
+//
+// Who owns a press is the UI system's decision, made once at the start of the frame: a
+// press on a button, on drag events or on a panel that stops the pointer belongs to that
+// element (its events are "taken by the UI"); every other press, with its moves and its
+// release, belongs to the touch-controls overlay.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/math.h"
@@ -19,6 +27,9 @@ namespace engine {
 enum class Key { Back, E, Count };
 
 enum class PointerPhase { Down, Move, Up };
+
+// The kind of device the player used last (for showing the bindings of the device in use).
+enum class InputDevice { KeyboardMouse, Touch, Gamepad };
 
 // The mouse is pointer -1; touches have ids from 0.
 struct PointerEvent {
@@ -46,13 +57,30 @@ public:
     Vec2 pointerPosition() const;
     // This frame's pointer events, in the order they came.
     const std::vector<PointerEvent>& pointerEvents() const;
+    // Whether this frame's pointer event `index` belongs to a UI element (not to the overlay).
+    bool takenByUi(size_t index) const { return index < taken_.size() && taken_[index]; }
+    // This frame's presses of button keys (key names such as "Space", "C", "Escape"), in
+    // order: each clicks the top-most shown, interactable button whose shortcut it is.
+    const std::vector<std::string>& shortcuts() const { return shortcuts_; }
+    // The device of the last event taken in (keyboard and mouse before any event).
+    InputDevice lastDevice() const { return lastDevice_; }
 
     // ---- devices and scripts: take effect in the next frame
-    void postKey(Key key, bool down);
+    // A key from `device` (Back is also the gamepad's B).
+    void postKey(Key key, bool down, InputDevice device = InputDevice::KeyboardMouse);
+    // The mouse (pointer -1) counts as keyboard and mouse, other pointers as touch.
     void postPointer(const PointerEvent& event);
+    // A press of a key that may click a button carrying it as its shortcut.
+    void postShortcut(const std::string& keyName, InputDevice device = InputDevice::KeyboardMouse);
+    // Any other use of a device (a key only the overlay knows, mouse motion, a gamepad stick).
+    void postDevice(InputDevice device);
 
     // ---- runtime side: the start of a frame takes in what was posted
     void beginFrame();
+    // The UI system marks the events of the presses its elements own.
+    void markTakenByUi(size_t index) {
+        if (index < taken_.size()) taken_[index] = true;
+    }
 
 private:
     struct KeyState {
@@ -71,6 +99,11 @@ private:
     std::vector<Touch> touches_;
     Vec2 pointer_{0, 0};
     std::vector<KeyEvent> keyScratch_;
+    std::vector<bool> taken_;  // per event of events_
+    std::vector<std::string> pendingShortcuts_, shortcuts_;
+    InputDevice lastDevice_ = InputDevice::KeyboardMouse;
+    InputDevice pendingDevice_ = InputDevice::KeyboardMouse;
+    bool devicePosted_ = false;
 };
 
 }  // namespace engine

@@ -100,7 +100,8 @@ public:
     Component* getComponent(const std::string& typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // A counter bumped whenever this object or an ancestor moves (for caches of world poses).
+    // A counter that changes whenever this object's world pose may have changed (it or an
+    // ancestor moved or was re-parented), for caches of world poses.
     uint64_t poseVersion() const;
 
 private:
@@ -108,6 +109,15 @@ private:
     friend class SceneLoader;
     Component* attach(std::unique_ptr<Component> component, const TypeInfo* type);
     void refreshActive(bool parentActive);
+    // The world pose is kept once computed, until this object or an ancestor moves: a
+    // move marks the object and its descendants stale (stopping at one already stale, whose
+    // descendants are stale too), and the next read recomputes it from the parent's.
+    struct WorldPose {
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};
+    };
+    const WorldPose& worldPose() const;
     void markMoved();
 
     World* world_;
@@ -123,7 +133,9 @@ private:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-    uint64_t moved_ = 0;
+    mutable WorldPose pose_;
+    mutable bool poseStale_ = true;
+    uint64_t poseVersion_ = 0;  // bumped when the pose goes stale
     std::vector<std::unique_ptr<Component>> components_;
 };
 

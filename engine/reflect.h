@@ -215,11 +215,16 @@ struct StaticInfo {
 };
 
 // An operation's call: returns an error text, or "" when it ran.
+// What an operation returns (a plain value its Codec writes) goes to `result` when that is
+// not null.
 struct MethodInfo {
     std::string name;
     size_t arity = 0;
-    std::function<std::string(Component&, const std::vector<Value>&, Resolver&)> call;
+    std::function<std::string(Component&, const std::vector<Value>&, Resolver&, Value* result)> call;
     std::vector<std::string> argumentKinds;  // one per argument, as the codecs name them
+    // Reads arguments as a call would (count, kinds, the objects they name) without
+    // calling: "" when they fit. Scenes check the arguments of their handlers with it.
+    std::function<std::string(const std::vector<Value>&, Resolver&)> check;
 };
 
 struct TypeInfo {
@@ -234,6 +239,17 @@ struct TypeInfo {
     const FieldInfo* field(const std::string& n) const;
     const MethodInfo* method(const std::string& n) const;
     const StaticInfo* staticField(const std::string& n) const;
+
+    // Checked when a scene loads, once every field is set (see TypeBuilder): lists indexed
+    // together (`list` has an entry for each entry of `by`), and checks of the component's
+    // own, whose error refuses the scene.
+    struct IndexedTogether {
+        std::string list, by;
+    };
+    std::vector<IndexedTogether> indexedTogether;
+    std::vector<std::function<std::string(const Component&, Resolver&)>> loadChecks;
+    // The first problem of a built component ("" when none).
+    std::string checkLoaded(const Component& c, Resolver& r) const;
 };
 
 class Registry {
@@ -283,17 +299,48 @@ public:
 
     template <class R, class... A>
     TypeBuilder& method(const std::string& name, R (C::*fn)(A...)) {
-        info_.methods.push_back(MethodInfo{name, sizeof...(A), [fn](Component& c, const std::vector<Value>& args, Resolver& r) {
-                                               return callWith<R, A...>(static_cast<C&>(c), fn, args, r,
+        info_.methods.push_back(MethodInfo{name, sizeof...(A),
+                                           [fn](Component& c, const std::vector<Value>& args, Resolver& r, Value* result) {
+                                               return callWith<R, A...>(static_cast<C&>(c), fn, args, r, result,
                                                                         std::index_sequence_for<A...>{});
                                            },
-                                           {Codec<std::decay_t<A>>::kind()...}});
+                                           {Codec<std::decay_t<A>>::kind()...},
+                                           [](const std::vector<Value>& args, Resolver& r) {
+                                               return checkWith<A...>(args, r, std::index_sequence_for<A...>{});
+                                           }});
+        return *this;
+    }
+
+    // `list` is indexed by the indices of `by` (entry i of each belongs together): a scene
+    // that gives `list` fewer entries than `by` is refused when it loads.
+    TypeBuilder& indexedLike(const std::string& list, const std::string& by) {
+        info_.indexedTogether.push_back({list, by});
+        return *this;
+    }
+
+    // A check of the component as a scene built it, every field set: its error ("" when
+    // fine) refuses the scene, named after the object and the component.
+    TypeBuilder& loadCheck(std::function<std::string(const C&, Resolver&)> check) {
+        info_.loadChecks.push_back(
+            [check = std::move(check)](const Component& c, Resolver& r) { return check(static_cast<const C&>(c), r); });
         return *this;
     }
 
 private:
+    template <class... A, size_t... I>
+    static std::string checkWith(const std::vector<Value>& args, Resolver& r, std::index_sequence<I...>) {
+        if (args.size() != sizeof...(A))
+            return "expects " + std::to_string(sizeof...(A)) + " argument(s), got " + std::to_string(args.size());
+        std::tuple<std::decay_t<A>...> values;
+        std::string error;
+        (void)((error = Codec<std::decay_t<A>>::read(std::get<I>(values), args[I], r),
+                error.empty() || (error = "argument " + std::to_string(I + 1) + ": " + error, false)) &&
+               ...);
+        return error;
+    }
+
     template <class R, class... A, size_t... I>
-    static std::string callWith(C& c, R (C::*fn)(A...), const std::vector<Value>& args, Resolver& r,
+    static std::string callWith(C& c, R (C::*fn)(A...), const std::vector<Value>& args, Resolver& r, Value* result,
                                 std::index_sequence<I...>) {
         if (args.size() != sizeof...(A))
             return "expects " + std::to_string(sizeof...(A)) + " argument(s), got " + std::to_string(args.size());
@@ -301,8 +348,12 @@ private:
         std::string error;
         (void)((error = Codec<std::decay_t<A>>::read(std::get<I>(values), args[I], r), error.empty()) && ...);
         if (!error.empty()) return "argument: " + error;
+        using Plain = std::decay_t<R>;
         if constexpr (std::is_same_v<R, Sequence>) {
             c.startSequence((c.*fn)(std::get<I>(values)...));
+        } else if constexpr (requires(const Plain& x) { Codec<Plain>::write(x); }) {
+            Value returned = Codec<Plain>::write((c.*fn)(std::get<I>(values)...));
+            if (result) *result = std::move(returned);
         } else {
             (c.*fn)(std::get<I>(values)...);
         }
@@ -325,7 +376,9 @@ bool registerType(const char* name, void (*block)(TypeBuilder<C>&)) {
 }
 
 // Calls a registered operation of a component by name; "" on success, else the error.
-std::string callMethod(Component& c, const std::string& method, const std::vector<Value>& args, Resolver& r);
+// What it returned (null for nothing) goes to `result` when that is not null.
+std::string callMethod(Component& c, const std::string& method, const std::vector<Value>& args, Resolver& r,
+                       Value* result = nullptr);
 
 }  // namespace engine
 

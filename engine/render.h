@@ -6,6 +6,12 @@
 // scaled by `size` in the object's own space (so a renderer can match its collider's size
 // without scaling the object) and moved by `center`. The object's `Material` colours it;
 // without one it is a plain light grey. Hidden objects and disabled renderers draw nothing.
+//
+// The primitives fill a box of `size` centred on `center`: the box itself, the ellipsoid
+// ("sphere") in it, the capsule and the cylinder standing along the object's y, the plane
+// lying in its y = 0 and facing +y (size.x by size.z). A model is scaled by `size` along
+// each axis (1, 1, 1 keeps it as made). Texture coordinates of the primitives are metres of
+// their surface, so that `tiling` counts repeats per metre.
 #pragma once
 
 #include <string>
@@ -22,6 +28,10 @@ public:
     Vec3 size{1, 1, 1};         // metres along the object's own axes (a unit primitive scaled to it)
     Vec3 center{0, 0, 0};       // metres, in the object's own space
     bool castShadows = true;    // seen by the flashlight's shadow map
+    // Level geometry that never moves (merged with the level's other static meshes of its
+    // material). A renderer on an object with a static, solid collider and no rigid body
+    // counts as static without it.
+    bool isStatic = false;
 };
 
 // The look of the object's meshes.
@@ -36,6 +46,13 @@ public:
 // A point light or a spot light shining along the object's forward (+z). A light with
 // `flashlight` set is the player's torch: the window's F key switches it on and off, and
 // it casts the frame's shadows.
+//
+// Room lights (all but the flashlight) light the static geometry through light baked into
+// its vertices (again whenever a light changes) and moving objects per vertex, the four
+// nearest to the eye; the flashlight lights per pixel.
+//
+// In scene files `type` is written "lightType" ({ "type": "Light", "lightType": "spot" }):
+// the key "type" names the component itself.
 class Light : public Component {
 public:
     std::string type = "point";  // "point" or "spot"

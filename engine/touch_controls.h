@@ -4,12 +4,18 @@
 // The overlay is a component on a UI object (under a canvas); it works while that object
 // is shown. Its zones are rectangles in canvas units of `referenceResolution` (1280 x 720,
 // origin bottom-left, y up) spread over the overlay object's own rectangle. Each zone can
-// be switched for drawing and for producing its key on its own. A press goes to the stick
-// when it lands on it, otherwise to the top-most zone under it that takes presses (a zone
-// takes presses while it is drawn, produces its key or is a look zone); later zones lie
-// above earlier ones. A press that lands on another UI element with a button or drag events
-// (the pause button, the hide button) belongs to that element, not to the overlay. A press
-// stays with its zone until its pointer is released, wherever the pointer goes.
+// be switched for drawing and for producing its key on its own. The UI system decides who
+// owns a press (engine/input.h): the overlay gets every press that no button, drag events
+// or panel takes. Such a press goes to the stick when it lands on it, otherwise to the
+// top-most zone under it that takes presses (a zone takes presses while it is drawn,
+// produces its key or is a look zone); later zones lie above earlier ones. A press stays
+// with its zone until its pointer is released, wherever the pointer goes; two fingers
+// work the stick and a look zone at once.
+//
+// The player's settings shape the layout: `touchSize` scales the stick and the zones that
+// take presses but do not look about their own centres, and `leftHanded` mirrors the whole
+// overlay left to right (the stick on the right, the actions on the left). zoneScreenRect
+// and stickScreenRect give the zones and the stick where presses find them, for drawing.
 //
 // The default layout: zone 0 the look area (the right half of the screen, not drawn),
 // zones 1 "Jump" (Space), 2 "Crouch" (C), 3 "Run" (Shift, above the stick), 4 "Throw" (F)
@@ -18,10 +24,11 @@
 // hiding the stick's element switches the stick off.
 //
 // The held-key query counts a pressed zone that produces the key, a hardware key and a
-// gamepad button: E is key E of the engine's input or the gamepad's X; Space the gamepad's
-// A, C its Y, Shift its left shoulder, F its right shoulder. Movement (the stick, keys W, A,
+// gamepad button: E is key E of the engine's input or the gamepad's A; Space the gamepad's
+// X, C its Y, Shift its left shoulder, F its right shoulder. Movement (the stick, keys W, A,
 // S, D and the gamepad's left stick) and looking (drags in look zones, mouse motion posted
-// by the window and the gamepad's right stick) are read as vectors.
+// by the window and the gamepad's right stick) are read as vectors. While a gamepad is the
+// device in use the overlay is not drawn (visible() is false); the next touch brings it back.
 //
 // Pointers come from the engine's input (engine/input.h); the keys the engine's input does
 // not know, the gamepad and captured mouse motion are posted here by the window's devices
@@ -97,8 +104,13 @@ public:
     void setZoneProducesKey(int index, bool produces) { zone(index).producesKey = produces; }
     // A pointer is down on the zone.
     bool zonePressed(int index) const;
-    // Where zone `index` lies on the screen, in pixels (for drawing and for scripted presses).
+    // Where zone `index` lies on the screen, in pixels, as the settings place it (for
+    // drawing and for scripted presses).
     ScreenRect zoneScreenRect(int index) const;
+    // The square around the stick's circle on the screen, in pixels; empty while it is off.
+    ScreenRect stickScreenRect() const;
+    // Whether the overlay is drawn: shown, and no gamepad in use since the last touch.
+    bool visible() const;
     // Held in this frame: a pressed zone producing it, a hardware key or a gamepad button.
     bool keyHeld(ControlKey key) const;
     // Movement in this frame, x to the right and y forward, length at most 1.
@@ -137,15 +149,17 @@ private:
     void sceneUnloading() override { releaseAll(); }
     void takePointers();
     void releaseAll();
-    // The overlay's rectangle on the screen (the whole screen when it is under no canvas).
-    std::optional<ScreenRect> overlayRect() const;
+    // The overlay's rectangle on the screen (the whole screen when it is under no canvas);
+    // `frame`: as this frame laid it out.
+    std::optional<ScreenRect> overlayRect(bool frame) const;
     // Screen pixels to canvas units of the overlay, and back.
     Vec2 toCanvas(Vec2 screen, const std::optional<ScreenRect>& overlay) const;
     Vec2 toScreen(Vec2 canvas, const std::optional<ScreenRect>& overlay) const;
-    // Whether another UI element with a button or drag events takes a press there.
-    bool takenByOtherUi(Vec2 screen) const;
-    // The stick's centre and radius in canvas units; false while it is off.
-    bool stickArea(const std::optional<ScreenRect>& overlay, Vec2& centre, float& radius) const;
+    // Zone `index` in canvas units as the settings place it.
+    TouchZone placed(int index) const;
+    // The stick's centre and radius in canvas units, as the settings place it; false while
+    // it is off. `frame`: the rectangles as this frame laid them out.
+    bool stickArea(const std::optional<ScreenRect>& overlay, bool frame, Vec2& centre, float& radius) const;
     Press* pressOf(int pointer);
 
     std::vector<Press> presses_;
@@ -157,6 +171,7 @@ private:
     Vec2 look_{0, 0};
     Vec2 pendingLook_{0, 0};
     TouchZone spare_;
+    bool gamepadInUse_ = false;
     // The overlay that joined the world's frame (a copy of a template is another one).
     const TouchControls* joined_ = nullptr;
 };

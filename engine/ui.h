@@ -15,6 +15,9 @@
 // fires no click. A press whose element, button or drag events are hidden or destroyed
 // before the release ends there for good, even if they are shown again before the
 // release: no click, no further drag events.
+// A press that lands on no button, drag events or other pointer-stopping element (a
+// panel's background) goes to the touch-controls overlay; the UI decides this once per
+// frame, on the layout the player saw (engine/input.h).
 //
 // Handlers are bound by name in the scene:
 //   "onClick": [ { "target": "@Canvas/MainMenu#MainMenuScript", "method": "btn_Play" },
@@ -25,6 +28,7 @@
 // counts are scene errors.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +36,7 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/reflect.h"
+#include "engine/texture.h"
 
 namespace engine {
 
@@ -101,6 +106,7 @@ public:
     int fontSize = 24;        // points at the reference resolution
     Color color{1, 1, 1, 1};
     TextAlignment alignment = TextAlignment::MiddleCenter;
+    bool bold = false;           // the bold face of the typeface (titles)
     bool raycastTarget = false;  // labels let the pointer through unless asked
 };
 
@@ -110,6 +116,8 @@ class Image : public Component {
 public:
     std::string picture;
     std::string overridePicture;  // shown instead of `picture` when set
+    // A picture made at run time (a downloaded icon), shown instead of both names when set.
+    std::shared_ptr<const Texture> overrideTexture;
     Color color{1, 1, 1, 1};
     float fillAmount = 1;
     bool raycastTarget = true;    // stops the pointer (a panel's background blocks what lies below)
@@ -117,11 +125,15 @@ public:
     const std::string& shownPicture() const { return overridePicture.empty() ? picture : overridePicture; }
 };
 
-// A button: fires its handlers when a press is released over it.
+// A button: fires its handlers when a press is released over it, or when its shortcut
+// key is pressed while it is shown (the top-most such button takes the key).
 class Button : public Component {
 public:
     bool interactable = true;
     std::vector<Handler> onClick;
+    // A key's name ("Space", "C", "Escape"; any case), or "" for none. Gamepad buttons
+    // press keys too: B and Start "Escape", X and the right shoulder "Space", Y "C".
+    std::string shortcut;
 
     // Fires the handlers, as a release over the button does (when interactable and enabled).
     void click();
@@ -167,6 +179,9 @@ public:
     virtual void placeAt(SceneObject& element, Vec2 screenPoint) = 0;
     // How far a press may move before it becomes a drag, in screen pixels.
     virtual float dragThreshold() const = 0;
+    // The rectangle of an element as this frame laid it out (once, at the frame's start,
+    // as the player saw it when pressing): for the input's own routing, with no new layout.
+    virtual std::optional<ScreenRect> frameRect(const SceneObject& element) { return screenRect(element); }
 };
 
 }  // namespace engine

@@ -75,6 +75,11 @@ public:
     int activeSceneBuildIndex() const { return sceneBuildIndex_; }
     // The last error of a scene load, "" if it loaded.
     const std::string& lastLoadError() const { return lastLoadError_; }
+    // Scene loads that failed in this run. A requested load that fails again in the same
+    // way as the one before it (the game asking for the same broken scene every frame) is
+    // counted and logged once; loads made at once always log.
+    int failedLoads() const { return failedLoads_; }
+    const std::string& firstLoadError() const { return firstLoadError_; }
 
     // ---- objects
     SceneObject* createObject(const std::string& name, SceneObject* parent = nullptr);
@@ -125,7 +130,9 @@ private:
         std::optional<std::string> text;
     };
 
-    bool performLoad(const PendingLoad& load);
+    // `requested`: a load the game asked for during a frame (a failure that repeats the
+    // one before it is then not logged again).
+    bool performLoad(const PendingLoad& load, bool requested = false);
     void unloadScene();
     void runStarts();
     void resumeSequences();
@@ -156,6 +163,8 @@ private:
     std::string sceneName_;
     int sceneBuildIndex_ = -1;
     std::string lastLoadError_;
+    std::string firstLoadError_;
+    int failedLoads_ = 0;
     std::optional<PendingLoad> pending_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;

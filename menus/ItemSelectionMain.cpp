@@ -3,6 +3,7 @@
 #include "engine/format.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
+#include "monetization/ShowAds.h"
 #include "state/Preferences.h"
 
 namespace {
@@ -154,19 +155,14 @@ void ItemSelectionMain::BtnMianMenu() {
     show(Itemselection, false);
 }
 
-// The rewarded-video request runs through the ad networks, which the ad code of the
-// game supplies; until it is there the button only clicks.
-void ItemSelectionMain::BtnRewardedVideo() { PlaySound(); }
-
-// The reward dispatcher that a finished video calls belongs to the game's ad code,
-// which is not there yet.
-void ItemSelectionMain::HandleShowResult(int result) {
-    switch (result) {
-        case 0: log().error("The ad failed to be shown."); break;
-        case 1: log().info("The ad was skipped before reaching the end."); break;
-        case 2: log().info("The ad was successfully shown."); break;
-    }
+// The rewarded-video chain, with this screen's result callback; the video network's video
+// stops game time. The reward is the video-store slot recorded last.
+void ItemSelectionMain::BtnRewardedVideo() {
+    PlaySound();
+    ShowAds::RewardedChain([](engine::ShowResult r) { ShowAds::PayThroughRewardStep(r); }, true);
 }
+
+void ItemSelectionMain::HandleShowResult(engine::ShowResult result) { ShowAds::PayThroughRewardStep(result); }
 
 void ItemSelectionMain::RewardedCoinsSuccess() {
     Preferences::Instance().setCoins(Preferences::Instance().Coins() + RewardedCoins);
@@ -177,6 +173,7 @@ VORMEL_REGISTER(ItemSelectionMain) {
     type.field("srcBtnClick", &ItemSelectionMain::srcBtnClick);
     type.field("ItemsList", &ItemSelectionMain::ItemsList);
     type.field("PricesList", &ItemSelectionMain::PricesList);
+    type.indexedLike("PricesList", "ItemsList");
     type.field("MainMenu", &ItemSelectionMain::MainMenu);
     type.field("GameType", &ItemSelectionMain::GameType);
     type.field("Itemselection", &ItemSelectionMain::Itemselection);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads.h"
 #include "engine/audio_source.h"
 #include "engine/component.h"
 #include "engine/object.h"
@@ -45,8 +46,9 @@ public:
     void showNewItem(int i);
     // Hides the not-enough-coins message 2 seconds after it showed.
     engine::Sequence wait();
-    // The engine ad service's result for a rewarded video: 0 failed, 1 skipped, 2 finished.
-    void HandleShowResult(int result);
+    // The engine ad service's result for the rewarded video: a finished one pays through
+    // the reward step (as the video-store slot recorded last).
+    void HandleShowResult(engine::ShowResult result);
     void RewardedCoinsSuccess();
 
 private:

@@ -1,9 +1,12 @@
 #include "menus/LevelSelection.h"
 
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "monetization/Data.h"
+#include "monetization/ShowAds.h"
 #include "state/Preferences.h"
 
 float LevelSelection::LoadingHealth = 0;
@@ -74,11 +77,31 @@ engine::Sequence LevelSelection::wait() {
 
 void LevelSelection::btn_back() {
     PlaySound();
+    videoForLevel = 0;
     if (GameTypePannel) GameTypePannel->setActive(true);
     if (levelSelectionPannel) levelSelectionPannel->setActive(false);
 }
 
-void LevelSelection::VideoWatched(int) {}
+void LevelSelection::VideoWatched(int Num) {
+    PlaySound();
+    if (Num != VideoPosition + 1 || Num > static_cast<int>(BtnLevels.size())) return;
+    videoForLevel = Num;
+    auto served = ShowAds::RewardedChain(
+        [](engine::ShowResult r) {
+            engine::Context& context = engine::Context::current();
+            if (LevelSelection* levels = context.world ? Data::findLevelSelection(*context.world) : nullptr)
+                levels->HandleShowResult(r);
+            else
+                ShowAds::PayThroughRewardStep(r);
+        },
+        true);
+    if (served == ShowAds::Served::Nothing) videoForLevel = 0;
+}
+
+void LevelSelection::HandleShowResult(engine::ShowResult result) {
+    if (result != engine::ShowResult::Finished) videoForLevel = 0;
+    ShowAds::PayThroughRewardStep(result);
+}
 
 void LevelSelection::OnSuccessWatchVideo() {
     int n = numToUnlock;
@@ -106,6 +129,8 @@ VORMEL_REGISTER(LevelSelection) {
     type.field("BtnLevels", &LevelSelection::BtnLevels);
     type.field("BtnLocked", &LevelSelection::BtnLocked);
     type.field("BtnVideo", &LevelSelection::BtnVideo);
+    type.indexedLike("BtnLocked", "BtnLevels");
+    type.indexedLike("BtnVideo", "BtnLevels");
     type.field("LevelBasedScene", &LevelSelection::LevelBasedScene);
     type.field("Loadingbar", &LevelSelection::Loadingbar);
     type.field("loadingcall", &LevelSelection::loadingcall);
@@ -116,6 +141,7 @@ VORMEL_REGISTER(LevelSelection) {
     type.method("btnLocked", &LevelSelection::btnLocked);
     type.method("btn_back", &LevelSelection::btn_back);
     type.method("VideoWatched", &LevelSelection::VideoWatched);
+    type.method("HandleShowResult", &LevelSelection::HandleShowResult);
     type.method("OnSuccessWatchVideo", &LevelSelection::OnSuccessWatchVideo);
     type.method("wait", &LevelSelection::wait);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads.h"
 #include "engine/audio_source.h"
 #include "engine/component.h"
 #include "engine/object.h"
@@ -29,6 +30,9 @@ public:
     bool loadingcall = false;
     int VideoPosition = 0;  // the slot that shows the watch-video button
     int numToUnlock = 0;    // the level that OnSuccessWatchVideo opens
+    // Not set in the scene: the level whose video is running (0 for none). The reward step
+    // opens it instead of paying a video-store slot.
+    int videoForLevel = 0;
     static float LoadingHealth;  // loading progress, 0 to 10
 
     void start() override;
@@ -37,7 +41,12 @@ public:
     void SelectLevelPress(int levelNum);
     void btnLocked();
     void btn_back();
+    // The video button of level `Num` (the level after the highest open one): runs the
+    // rewarded-video chain; a finished video opens the level through the reward step.
     void VideoWatched(int Num);
+    // The engine ad service's result for the level video; a video that did not finish
+    // leaves the level closed and stops waiting.
+    void HandleShowResult(engine::ShowResult result);
     void OnSuccessWatchVideo();
     // Hides the locked-level message 2 seconds after the press.
     engine::Sequence wait();

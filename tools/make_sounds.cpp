@@ -1,6 +1,6 @@
 // Makes the game's placeholder sound clips (16-bit mono WAV, 22050 Hz) from simple
 // synthesis, so that every clip is the project's own. Build and run from the repository:
-//   g++ -std=c++20 -O2 -o make_sounds tools/make_sounds.cpp && ./make_sounds content/sounds
+//   cmake --build build --target make_sounds && build/tools/make_sounds content/sounds
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,7 +22,8 @@ void put16(std::FILE* f, uint16_t v) {
     std::fputc(v >> 8, f);
 }
 
-bool writeWav(const std::string& path, double seconds, const std::function<double(double)>& wave) {
+// `loop`: the clip repeats seamlessly (its waves fit its length), so its ends are not faded.
+bool writeWav(const std::string& path, double seconds, const std::function<double(double)>& wave, bool loop = false) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     uint32_t n = static_cast<uint32_t>(seconds * kRate);
@@ -40,7 +41,7 @@ bool writeWav(const std::string& path, double seconds, const std::function<doubl
     put32(f, n * 2);
     for (uint32_t i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / kRate;
-        double fade = std::min(1.0, std::min(t, seconds - t) * 50);
+        double fade = loop ? 1.0 : std::min(1.0, std::min(t, seconds - t) * 50);
         double v = std::clamp(wave(t) * fade, -1.0, 1.0);
         put16(f, static_cast<uint16_t>(static_cast<int16_t>(v * 30000)));
     }
@@ -78,6 +79,47 @@ int main(int argc, char** argv) {
     });
     // A stool scraping and falling: a burst of decaying noise.
     ok &= writeWav(dir + "/stool_drop.wav", 0.5, [&seed](double t) { return 0.8 * std::exp(-8 * t) * noise(seed); });
+    // Footsteps on wooden boards: a dull thump and a short scuff; running is harder and shorter.
+    auto step = [&seed](double t, double thump, double scuff) {
+        double body = std::sin(2 * kPi * (90 - 40 * t) * t) * std::exp(-45 * t);
+        return thump * body + scuff * std::exp(-70 * t) * noise(seed);
+    };
+    ok &= writeWav(dir + "/footstep_walk.wav", 0.25, [&](double t) { return step(t, 0.6, 0.25); });
+    ok &= writeWav(dir + "/footstep_run.wav", 0.2, [&](double t) { return step(t, 0.85, 0.4); });
+    // The house's drone, an 8 s loop: a low fifth beating slowly over a breath of partials
+    // (every frequency a whole number of cycles in 8 s, so the loop has no seam).
+    ok &= writeWav(dir + "/house_drone.wav", 8.0, [](double t) {
+        double swell = 0.75 + 0.25 * std::sin(2 * kPi * t / 8);
+        double v = std::sin(2 * kPi * 55 * t) + 0.8 * std::sin(2 * kPi * 55.25 * t) + 0.5 * std::sin(2 * kPi * 82.5 * t);
+        uint32_t phases = 3;
+        for (int k = 0; k < 40; ++k) v += 0.04 * std::sin(2 * kPi * (100 + 5 * k) * t + kPi * (noise(phases) + 1));
+        return 0.22 * swell * v;
+    }, true);
+    // A padlock dropping: a metal click, then inharmonic ringing that dies fast.
+    ok &= writeWav(dir + "/padlock.wav", 0.7, [&seed](double t) {
+        double ring = std::sin(2 * kPi * 1250 * t) + 0.7 * std::sin(2 * kPi * 2710 * t) + 0.4 * std::sin(2 * kPi * 4130 * t);
+        return 0.35 * ring * std::exp(-9 * t) + 0.6 * std::exp(-250 * t) * noise(seed);
+    });
+    // The digital lock's beep: two short square-ish tones, the second higher.
+    ok &= writeWav(dir + "/lock_beep.wav", 0.45, [](double t) {
+        double f = t < 0.2 ? 1400 : 1900;
+        bool on = t < 0.15 || (t > 0.22 && t < 0.4);
+        return on ? 0.35 * std::tanh(3 * std::sin(2 * kPi * f * t)) : 0.0;
+    });
+    // The dart gun: a sharp puff of air and a low knock.
+    ok &= writeWav(dir + "/dart_shot.wav", 0.35, [&seed](double t) {
+        return 0.7 * std::exp(-30 * t) * noise(seed) + 0.5 * std::sin(2 * kPi * 70 * t) * std::exp(-25 * t);
+    });
+    // The intro sting: a dissonant cluster swelling for two seconds into a hit that rings out.
+    ok &= writeWav(dir + "/intro_sting.wav", 4.0, [&seed](double t) {
+        double swell = t < 2 ? std::pow(t / 2, 2) : std::exp(-1.5 * (t - 2));
+        double cluster = std::sin(2 * kPi * 110 * t) + std::sin(2 * kPi * 116.5 * t) + std::sin(2 * kPi * 155.6 * t) +
+                         0.6 * std::sin(2 * kPi * 233 * t);
+        double hit = t >= 2 ? std::exp(-12 * (t - 2)) * noise(seed) : 0;
+        return 0.2 * swell * cluster + 0.5 * hit;
+    });
+    // The menu buttons' click: a short, bright tick.
+    ok &= writeWav(dir + "/click.wav", 0.1, [](double t) { return 0.6 * std::sin(2 * kPi * 2200 * t) * std::exp(-40 * t); });
     if (!ok) std::fprintf(stderr, "could not write the clips into %s\n", dir.c_str());
     return ok ? 0 : 1;
 }

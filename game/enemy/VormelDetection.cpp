@@ -1,5 +1,7 @@
 #include "game/enemy/VormelDetection.h"
 
+#include <array>
+
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -15,17 +17,48 @@ void VormelDetection::start() {
 
 void VormelDetection::update() { _360Ray(); }
 
+namespace {
+
+// The fan's angles in the order they are cast, and the turns about the vertical they make.
+constexpr float kAngles[] = {20, 40, 60, 80, 100, 120, 140, 160, 180, -20, -40, -60, -80, -100, -120, -140, -160, -180};
+constexpr size_t kRays = sizeof(kAngles) / sizeof(kAngles[0]);
+
+engine::Quat turnOf(float degrees) { return engine::angleAxis(degrees, engine::Vec3(0, 1, 0)); }
+
+const engine::Quat& fanTurn(size_t i) {
+    static const auto turns = [] {
+        std::array<engine::Quat, kRays> t;
+        for (size_t k = 0; k < kRays; ++k) t[k] = turnOf(kAngles[k]);
+        return t;
+    }();
+    return turns[i];
+}
+
+}  // namespace
+
 void VormelDetection::_360Ray() {
-    // 18 rays 20 degrees apart, none straight ahead; straight behind is cast twice.
-    static constexpr float kAngles[] = {20,  40,  60,  80,  100,  120,  140,  160,  180,
-                                        -20, -40, -60, -80, -100, -120, -140, -160, -180};
-    for (float angle : kAngles) rayCaster(angle);
+    // 18 rays 20 degrees apart, none straight ahead; straight behind is cast twice. They
+    // share the origin and the facing, read once for the fan and again only if the eyes
+    // turn between two rays (an attack turns Vormel to the player).
+    if (!rayDrawPos) return;
+    uint64_t seen = ~0ull;
+    engine::Vec3 origin, forward;
+    for (size_t i = 0; i < kRays; ++i) {
+        if (uint64_t v = rayDrawPos->poseVersion(); v != seen) {
+            seen = v;
+            origin = rayDrawPos->position();
+            forward = rayDrawPos->forward();
+        }
+        castSightRay(origin, fanTurn(i) * forward);
+    }
 }
 
 void VormelDetection::rayCaster(float rayAngle) {
     if (!rayDrawPos) return;
-    engine::Vec3 direction = engine::angleAxis(rayAngle, engine::Vec3(0, 1, 0)) * rayDrawPos->forward();
-    engine::Vec3 origin = rayDrawPos->position();
+    castSightRay(rayDrawPos->position(), turnOf(rayAngle) * rayDrawPos->forward());
+}
+
+void VormelDetection::castSightRay(const engine::Vec3& origin, const engine::Vec3& direction) {
     engine::Physics* physics = engine::physicsOf(*this);
     engine::RayQuery query;
     query.origin = origin;

@@ -44,4 +44,8 @@ public:
     void PlayerDeath();
     void VormelAlertPosition(engine::Vec3 pos);
     void TriggerEnter(engine::Collider* body);
+
+private:
+    // One sight ray and what follows from it (rayCaster's steps after the direction).
+    void castSightRay(const engine::Vec3& origin, const engine::Vec3& direction);
 };

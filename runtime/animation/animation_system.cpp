@@ -11,6 +11,7 @@
 #include "engine/reflect.h"
 #include "engine/time.h"
 #include "runtime/animation/controller_data.h"
+#include "runtime/core/content_path.h"
 
 namespace runtime {
 
@@ -18,22 +19,33 @@ AnimationSystem::AnimationSystem(engine::Context& context, std::string folder)
     : context_(context), folder_(std::move(folder)) {}
 
 std::shared_ptr<const engine::AnimatorControllerData> AnimationSystem::controller(const std::string& name) {
-    if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
-    std::shared_ptr<engine::AnimatorControllerData> data;
-    std::string path = folder_ + "/" + name + ".json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        context_.log.error("Animation controller '" + name + "': cannot read " + path);
-    } else {
-        std::stringstream s;
-        s << in.rdbuf();
-        auto parsed = std::make_shared<engine::AnimatorControllerData>();
-        std::string error;
-        if (parseController(name, s.str(), *parsed, error)) data = parsed;
-        else context_.log.error("Animation controller '" + name + "' (" + path + "): " + error);
-    }
-    loaded_[name] = data;
+    std::string error;
+    auto data = load(name, error);
+    if (!data) context_.log.error("Animation controller '" + name + "': " + error);
     return data;
+}
+
+std::shared_ptr<const engine::AnimatorControllerData> AnimationSystem::load(const std::string& name, std::string& error) {
+    auto it = loaded_.find(name);
+    if (it == loaded_.end()) {
+        Loaded entry;
+        std::string path;
+        if (!contentPath(folder_, name, ".json", path, entry.error)) {
+            entry.error = "the name " + entry.error;
+        } else if (std::ifstream in(path, std::ios::binary); !in) {
+            entry.error = "cannot read " + path;
+        } else {
+            std::stringstream s;
+            s << in.rdbuf();
+            auto parsed = std::make_shared<engine::AnimatorControllerData>();
+            std::string why;
+            if (parseController(name, s.str(), *parsed, why)) entry.data = parsed;
+            else entry.error = path + ": " + why;
+        }
+        it = loaded_.emplace(name, std::move(entry)).first;
+    }
+    error = it->second.error;
+    return it->second.data;
 }
 
 void AnimationSystem::animatorEnabled(engine::Animator& a) {

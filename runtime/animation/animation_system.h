@@ -1,4 +1,5 @@
-// The animation system: loads controllers from content/animation/NAME.json (once each)
+// The animation system: loads controllers from content/animation/NAME.json (once each;
+// a name that would leave that folder is refused)
 // and steps every live animator once per frame, after the frame's sequences: first the
 // transitions (the first whose conditions hold, at most one per update), then the state's
 // clip (keys applied to the local pose of the targets) and its events, which call an
@@ -21,6 +22,7 @@ public:
     AnimationSystem(engine::Context& context, std::string folder);
 
     std::shared_ptr<const engine::AnimatorControllerData> controller(const std::string& name) override;
+    std::shared_ptr<const engine::AnimatorControllerData> load(const std::string& name, std::string& error) override;
     void animatorEnabled(engine::Animator& a) override;
     void animatorDisabled(engine::Animator& a) override;
     void frameStep() override;
@@ -31,7 +33,11 @@ public:
 private:
     engine::Context& context_;
     std::string folder_;
-    std::map<std::string, std::shared_ptr<const engine::AnimatorControllerData>> loaded_;
+    struct Loaded {
+        std::shared_ptr<const engine::AnimatorControllerData> data;
+        std::string error;  // why `data` is null
+    };
+    std::map<std::string, Loaded> loaded_;
     std::vector<engine::Animator*> animators_;
 };
 

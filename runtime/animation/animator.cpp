@@ -1,5 +1,7 @@
 // The animator component and its registration: parameters and the current state; the
 // animation system steps it.
+#include <cstdio>
+
 #include "engine/animation.h"
 #include "engine/context.h"
 #include "engine/log.h"
@@ -44,6 +46,36 @@ bool Animator::GetBool(const std::string& name) const {
     return it != params_.end() && it->second;
 }
 
+namespace {
+
+// At scene load: the controller must load (its name inside the content folder, its file
+// as strict as a scene) and each of its clip events must name an operation that a
+// component of this object has, with arguments that operation takes.
+std::string checkAnimator(const Animator& a, Resolver& r) {
+    Animation* animation = animationOf(a);
+    if (a.controller.empty() || !animation) return "";
+    std::string error;
+    auto data = animation->load(a.controller, error);
+    if (!data) return "field 'controller': controller '" + a.controller + "': " + error;
+    const SceneObject& o = a.sceneObject();
+    for (const AnimState& s : data->states)
+        for (const AnimEvent& e : s.events) {
+            const MethodInfo* m = nullptr;
+            for (const auto& c : o.components())
+                if (c->typeInfo() && (m = c->typeInfo()->method(e.method)) != nullptr) break;
+            char time[32];
+            std::snprintf(time, sizeof time, "%g", static_cast<double>(e.time));
+            const std::string where =
+                "controller '" + a.controller + "': state '" + s.name + "': the event at " + time + " s calls '" + e.method + "'";
+            if (!m) return where + ", an operation no component of this object has";
+            if (m->check)
+                if (std::string why = m->check(e.args, r); !why.empty()) return where + ": " + why;
+        }
+    return "";
+}
+
+}  // namespace
+
 }  // namespace engine
 
 using engine::Animator;
@@ -51,4 +83,5 @@ using engine::Animator;
 VORMEL_REGISTER_AS(engine::Animator, Animator) {
     type.field("controller", &Animator::controller);
     type.method("SetBool", &Animator::SetBool);
+    type.loadCheck(engine::checkAnimator);
 }

@@ -1,28 +1,159 @@
-// Reading animation controllers from JSON (format in controller_data.h).
+// Reading animation controllers from JSON (format in controller_data.h). As strict as the
+// scene loader: every key known, every value of its kind, every name it refers to present;
+// an error names where in the file it is ("states[0] 'Intro': events[0]: unknown key 'tme'").
 #include "runtime/animation/controller_data.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
-
+#include <set>
+#include <stdexcept>
 
 namespace runtime {
 
 namespace {
 using nlohmann::json;
 
-bool readVec(const json& j, engine::Vec3& out) {
-    if (!j.is_array() || j.size() != 3) return false;
-    for (int i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-    }
-    return true;
+struct Refused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void refuse(const std::string& where, const std::string& what) {
+    throw Refused(where.empty() ? what : where + ": " + what);
 }
+
+// An object whose keys are all among `known`.
+const json& object(const json& j, const std::string& where, std::initializer_list<const char*> known) {
+    if (!j.is_object()) refuse(where, "expected an object");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
+            refuse(where, "unknown key '" + it.key() + "'");
+    return j;
+}
+
+const json* member(const json& j, const char* key) {
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+
+std::string text(const json& j, const char* key, const std::string& where, const std::string* fallback = nullptr) {
+    const json* v = member(j, key);
+    if (!v) {
+        if (fallback) return *fallback;
+        refuse(where, "missing \"" + std::string(key) + "\"");
+    }
+    if (!v->is_string()) refuse(where, "\"" + std::string(key) + "\" must be a text");
+    return v->get<std::string>();
+}
+
+float number(const json& j, const char* key, const std::string& where, float fallback, bool required = false) {
+    const json* v = member(j, key);
+    if (!v) {
+        if (required) refuse(where, "missing \"" + std::string(key) + "\"");
+        return fallback;
+    }
+    if (!v->is_number()) refuse(where, "\"" + std::string(key) + "\" must be a number");
+    float f = v->get<float>();
+    if (!std::isfinite(f)) refuse(where, "\"" + std::string(key) + "\" must be a finite number");
+    return f;
+}
+
+bool truth(const json& j, const char* key, const std::string& where, bool fallback) {
+    const json* v = member(j, key);
+    if (!v) return fallback;
+    if (!v->is_boolean()) refuse(where, "\"" + std::string(key) + "\" must be true or false");
+    return v->get<bool>();
+}
+
+const json& list(const json& j, const char* key, const std::string& where) {
+    static const json empty = json::array();
+    const json* v = member(j, key);
+    if (!v) return empty;
+    if (!v->is_array()) refuse(where, "\"" + std::string(key) + "\" must be a list");
+    return *v;
+}
+
+engine::Vec3 vec3(const json& j, const char* key, const std::string& where) {
+    const json& v = j.at(key);
+    engine::Vec3 out{0, 0, 0};
+    if (!v.is_array() || v.size() != 3) refuse(where, "\"" + std::string(key) + "\" must be a list of 3 numbers");
+    for (int i = 0; i < 3; ++i) {
+        if (!v[i].is_number()) refuse(where, "\"" + std::string(key) + "\" must be a list of 3 numbers");
+        out[i] = v[i].get<float>();
+    }
+    return out;
+}
+
+std::string at(const std::string& where, const char* key, size_t index) {
+    return (where.empty() ? "" : where + ": ") + key + "[" + std::to_string(index) + "]";
+}
+
+engine::AnimTrack readTrack(const json& jt, const std::string& where, float length) {
+    object(jt, where, {"target", "keys"});
+    engine::AnimTrack t;
+    static const std::string none;
+    t.target = text(jt, "target", where, &none);
+    const json& keys = list(jt, "keys", where);
+    if (keys.empty()) refuse(where, "a track needs at least one key");
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string w = at(where, "keys", i);
+        object(keys[i], w, {"time", "position", "rotation"});
+        engine::AnimKey k;
+        k.time = number(keys[i], "time", w, 0, true);
+        if (k.time < 0 || k.time > length) refuse(w, "\"time\" must lie within the state's length");
+        if (member(keys[i], "position")) {
+            k.position = vec3(keys[i], "position", w);
+            k.hasPosition = true;
+        }
+        if (member(keys[i], "rotation")) {
+            k.rotation = engine::euler(vec3(keys[i], "rotation", w));
+            k.hasRotation = true;
+        }
+        t.keys.push_back(k);
+    }
+    std::stable_sort(t.keys.begin(), t.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
+    return t;
+}
+
+engine::AnimEvent readEvent(const json& je, const std::string& where, float length) {
+    object(je, where, {"time", "method", "args"});
+    engine::AnimEvent e;
+    e.time = number(je, "time", where, 0, true);
+    if (e.time < 0 || e.time > length) refuse(where, "\"time\" must lie within the state's length, or it never fires");
+    e.method = text(je, "method", where);
+    if (e.method.empty()) refuse(where, "\"method\" must name an operation");
+    for (const auto& a : list(je, "args", where)) {
+        if (a.is_boolean()) e.args.emplace_back(a.get<bool>());
+        else if (a.is_number_integer()) e.args.emplace_back(a.get<int64_t>());
+        else if (a.is_number()) e.args.emplace_back(a.get<double>());
+        else if (a.is_string()) e.args.emplace_back(a.get<std::string>());
+        else refuse(where, "arguments are numbers, truth values or texts");
+    }
+    return e;
+}
+
+engine::AnimState readState(const json& js, const std::string& where) {
+    if (!js.is_object()) refuse(where, "expected an object");
+    engine::AnimState s;
+    s.name = text(js, "name", where);
+    const std::string w = where + " '" + s.name + "'";
+    object(js, w, {"name", "length", "loop", "tracks", "events"});
+    s.length = number(js, "length", w, 1.0f);
+    if (!(s.length > 0)) refuse(w, "\"length\" must be above 0");
+    s.loop = truth(js, "loop", w, true);
+    const json& tracks = list(js, "tracks", w);
+    for (size_t i = 0; i < tracks.size(); ++i) s.tracks.push_back(readTrack(tracks[i], at(w, "tracks", i), s.length));
+    const json& events = list(js, "events", w);
+    for (size_t i = 0; i < events.size(); ++i) s.events.push_back(readEvent(events[i], at(w, "events", i), s.length));
+    return s;
+}
+
 }  // namespace
 
-bool parseController(const std::string& name, const std::string& text, engine::AnimatorControllerData& out,
+bool parseController(const std::string& name, const std::string& source, engine::AnimatorControllerData& out,
                      std::string& error) {
-    json doc = json::parse(text, nullptr, false);
+    json doc = json::parse(source, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         error = "not a JSON object";
         return false;
@@ -30,79 +161,49 @@ bool parseController(const std::string& name, const std::string& text, engine::A
     out = {};
     out.name = name;
     try {
-        const json parameters = doc.value("parameters", json::object());
-        if (!parameters.is_object()) throw std::runtime_error("parameters must be an object");
-        for (auto& [k, v] : parameters.items()) {
-            if (!v.is_boolean()) throw std::runtime_error("parameter '" + k + "' is not true or false");
-            out.parameters[k] = v.get<bool>();
-        }
-        const json states = doc.value("states", json::array());
-        for (const auto& js : states) {
-            engine::AnimState s;
-            s.name = js.at("name").get<std::string>();
-            s.length = js.value("length", 1.0f);
-            s.loop = js.value("loop", true);
-            if (!(s.length > 0)) throw std::runtime_error("state '" + s.name + "': length must be positive");
-            const json tracks = js.value("tracks", json::array());
-            for (const auto& jt : tracks) {
-                engine::AnimTrack t;
-                t.target = jt.value("target", "");
-                for (const auto& jk : jt.at("keys")) {
-                    engine::AnimKey k;
-                    k.time = jk.at("time").get<float>();
-                    if (jk.contains("position")) {
-                        if (!readVec(jk["position"], k.position)) throw std::runtime_error("state '" + s.name + "': bad position");
-                        k.hasPosition = true;
-                    }
-                    if (jk.contains("rotation")) {
-                        engine::Vec3 e;
-                        if (!readVec(jk["rotation"], e)) throw std::runtime_error("state '" + s.name + "': bad rotation");
-                        k.rotation = engine::euler(e);
-                        k.hasRotation = true;
-                    }
-                    t.keys.push_back(k);
-                }
-                std::sort(t.keys.begin(), t.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
-                s.tracks.push_back(std::move(t));
+        object(doc, "", {"parameters", "defaultState", "states", "transitions"});
+        const json* parameters = member(doc, "parameters");
+        if (parameters && !parameters->is_object()) refuse("", "\"parameters\" must be an object");
+        if (parameters)
+            for (auto& [k, v] : parameters->items()) {
+                if (!v.is_boolean()) refuse("", "parameter '" + k + "' is not true or false");
+                out.parameters[k] = v.get<bool>();
             }
-            const json events = js.value("events", json::array());
-            for (const auto& je : events) {
-                engine::AnimEvent e;
-                e.time = je.at("time").get<float>();
-                e.method = je.at("method").get<std::string>();
-                const json args = je.value("args", json::array());
-                for (const auto& a : args) {
-                    if (a.is_boolean()) e.args.emplace_back(a.get<bool>());
-                    else if (a.is_number_integer()) e.args.emplace_back(a.get<int64_t>());
-                    else if (a.is_number()) e.args.emplace_back(a.get<double>());
-                    else if (a.is_string()) e.args.emplace_back(a.get<std::string>());
-                    else throw std::runtime_error("event '" + e.method + "': arguments are numbers, truth values or texts");
-                }
-                s.events.push_back(std::move(e));
-            }
+        const json& states = list(doc, "states", "");
+        std::set<std::string> names;
+        for (size_t i = 0; i < states.size(); ++i) {
+            engine::AnimState s = readState(states[i], at("", "states", i));
+            if (!names.insert(s.name).second) refuse(at("", "states", i), "a second state named '" + s.name + "'");
             out.states.push_back(std::move(s));
         }
-        out.defaultState = doc.value("defaultState", out.states.empty() ? std::string() : out.states[0].name);
+        const std::string first = out.states.empty() ? std::string() : out.states[0].name;
+        out.defaultState = text(doc, "defaultState", "", &first);
         if (!out.states.empty() && !out.state(out.defaultState))
-            throw std::runtime_error("no default state '" + out.defaultState + "'");
-        const json transitions = doc.value("transitions", json::array());
-        for (const auto& jt : transitions) {
+            refuse("", "no default state '" + out.defaultState + "'");
+        const json& transitions = list(doc, "transitions", "");
+        for (size_t i = 0; i < transitions.size(); ++i) {
+            const std::string w = at("", "transitions", i);
+            object(transitions[i], w, {"from", "to", "exitTime", "conditions"});
             engine::AnimTransition t;
-            t.from = jt.at("from").get<std::string>();
-            t.to = jt.at("to").get<std::string>();
-            t.exitTime = jt.value("exitTime", 0.0f);
-            if (!out.state(t.to)) throw std::runtime_error("transition to unknown state '" + t.to + "'");
-            if (t.from != "any" && !out.state(t.from)) throw std::runtime_error("transition from unknown state '" + t.from + "'");
-            const json conditions = jt.value("conditions", json::array());
-            for (const auto& jc : conditions) {
-                engine::AnimCondition c{jc.at("parameter").get<std::string>(), jc.value("is", true)};
-                if (!out.parameters.count(c.parameter)) throw std::runtime_error("condition on unknown parameter '" + c.parameter + "'");
+            t.from = text(transitions[i], "from", w);
+            t.to = text(transitions[i], "to", w);
+            t.exitTime = number(transitions[i], "exitTime", w, 0);
+            if (t.exitTime < 0) refuse(w, "\"exitTime\" must not be negative");
+            if (!out.state(t.to)) refuse(w, "transition to unknown state '" + t.to + "'");
+            if (t.from != "any" && !out.state(t.from)) refuse(w, "transition from unknown state '" + t.from + "'");
+            const json& conditions = list(transitions[i], "conditions", w);
+            for (size_t k = 0; k < conditions.size(); ++k) {
+                const std::string wc = at(w, "conditions", k);
+                object(conditions[k], wc, {"parameter", "is"});
+                engine::AnimCondition c{text(conditions[k], "parameter", wc), truth(conditions[k], "is", wc, true)};
+                if (!out.parameters.count(c.parameter)) refuse(wc, "condition on unknown parameter '" + c.parameter + "'");
                 t.conditions.push_back(c);
             }
             out.transitions.push_back(std::move(t));
         }
     } catch (const std::exception& e) {
         error = e.what();
+        out = {};
         return false;
     }
     return true;

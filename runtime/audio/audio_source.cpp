@@ -17,7 +17,7 @@ void AudioSource::Play() {
     if (length < 0) return;
     looping_ = loop;
     playingUntil_ = loop ? std::numeric_limits<double>::infinity() : d->clock() + length;
-    d->play(*this, clip.name, volume);
+    d->play(*this, clip.name, 1, loop, false);
 }
 
 void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
@@ -26,7 +26,7 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
     float length = d->clipLength(c.name);
     if (length < 0) return;
     playingUntil_ = std::max(playingUntil_, d->clock() + length);
-    d->play(*this, c.name, volume * volumeScale);
+    d->play(*this, c.name, volumeScale, false, true);
 }
 
 void AudioSource::Stop() {
@@ -55,6 +55,9 @@ VORMEL_REGISTER_AS(engine::AudioSource, AudioSource) {
     type.field("volume", &AudioSource::volume);
     type.field("loop", &AudioSource::loop);
     type.field("playOnAwake", &AudioSource::playOnAwake);
+    type.field("spatial", &AudioSource::spatial);
+    type.field("minDistance", &AudioSource::minDistance);
+    type.field("maxDistance", &AudioSource::maxDistance);
     type.method("Play", &AudioSource::Play);
     type.method("Stop", &AudioSource::Stop);
 }

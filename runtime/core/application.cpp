@@ -1,13 +1,17 @@
 // External links and network reachability on a desktop.
 //
 // Links go to the desktop's opener (xdg-open) through posix_spawn with an argument
-// vector, never through a shell, and only for the schemes the game uses.
+// vector, never through a shell, and only for the schemes the game uses (http, https,
+// market); each opener process is reaped by a small waiting thread, so none is left a
+// zombie. Reachability is the answer fixed by the deployment settings, a scenario or
+// --offline, else a local network. Does not check that a link's page exists.
 #include "engine/application.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <cerrno>
+#include <thread>
 
 #include "engine/log.h"
 
@@ -21,6 +25,15 @@ bool supportedLink(const std::string& url) {
         if (url.rfind(scheme, 0) == 0 && url.size() > std::string(scheme).size()) return true;
     return false;
 }
+
+// Waits for the opener to end (xdg-open hands the link on and exits soon).
+void reap(pid_t pid) {
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
 }  // namespace
 
 void Application::openURL(const std::string& url) {
@@ -32,20 +45,13 @@ void Application::openURL(const std::string& url) {
     if (!handOff_) return;
     pid_t pid;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
         log_.warning("Cannot open link '" + url + "': no desktop opener.");
+        return;
+    }
+    reap(pid);
 }
 
-Reachability Application::reachability() const {
-    if (fixed_) return reachability_;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return Reachability::NotReachable;
-    bool up = false;
-    for (ifaddrs* a = list; a; a = a->ifa_next)
-        if (a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK))
-            up = true;
-    freeifaddrs(list);
-    return up ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
-}
+Reachability Application::reachability() const { return fixed_ ? reachability_ : Reachability::ViaLocalAreaNetwork; }
 
 }  // namespace engine

@@ -78,13 +78,31 @@ bool SceneObject::isDescendantOf(const SceneObject& ancestor) const {
 std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 void SceneObject::markMoved() {
-    ++moved_;
+    if (poseStale_) return;  // its descendants are stale already
+    poseStale_ = true;
+    ++poseVersion_;
+    for (SceneObject* c : children_) c->markMoved();
+}
+
+const SceneObject::WorldPose& SceneObject::worldPose() const {
+    if (poseStale_) {
+        if (parent_) {
+            const WorldPose& p = parent_->worldPose();
+            pose_.position = p.position + p.rotation * (p.scale * localPosition_);
+            pose_.rotation = p.rotation * localRotation_;
+            pose_.scale = p.scale * localScale_;
+        } else {
+            pose_ = {localPosition_, localRotation_, localScale_};
+        }
+        poseStale_ = false;
+    }
+    return pose_;
 }
 
 uint64_t SceneObject::poseVersion() const {
-    uint64_t v = moved_;
-    for (const SceneObject* p = parent_; p; p = p->parent_) v += p->moved_;
-    return v;
+    // Read while fresh: the next move after this read bumps the counter.
+    worldPose();
+    return poseVersion_;
 }
 
 void SceneObject::setLocalPosition(const Vec3& p) {
@@ -100,28 +118,29 @@ void SceneObject::setLocalScale(const Vec3& s) {
     markMoved();
 }
 
-Vec3 SceneObject::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->transformPoint(localPosition_);
-}
+Vec3 SceneObject::position() const { return worldPose().position; }
 
 void SceneObject::setPosition(const Vec3& p) {
     setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat SceneObject::rotation() const { return worldPose().rotation; }
 
 void SceneObject::setRotation(const Quat& q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-Vec3 SceneObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 SceneObject::lossyScale() const { return worldPose().scale; }
 
-Vec3 SceneObject::transformPoint(const Vec3& local) const { return position() + rotation() * (lossyScale() * local); }
+Vec3 SceneObject::transformPoint(const Vec3& local) const {
+    const WorldPose& p = worldPose();
+    return p.position + p.rotation * (p.scale * local);
+}
 
 Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
-    Vec3 s = lossyScale();
-    Vec3 d = glm::inverse(rotation()) * (world - position());
+    const WorldPose& p = worldPose();
+    Vec3 s = p.scale;
+    Vec3 d = glm::inverse(p.rotation) * (world - p.position);
     return Vec3(s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0);
 }
 

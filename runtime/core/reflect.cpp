@@ -137,6 +137,24 @@ const StaticInfo* TypeInfo::staticField(const std::string& n) const {
     return nullptr;
 }
 
+std::string TypeInfo::checkLoaded(const Component& c, Resolver& r) const {
+    auto entries = [&](const std::string& name) -> long {
+        const FieldInfo* f = field(name);
+        if (!f) return -1;
+        Value v = f->get(c);
+        return v.isList() ? static_cast<long>(v.asList().size()) : -1;
+    };
+    for (const IndexedTogether& pair : indexedTogether) {
+        long list = entries(pair.list), by = entries(pair.by);
+        if (list >= 0 && by >= 0 && list < by)
+            return "field '" + pair.list + "' has " + std::to_string(list) + " entries but '" + pair.by + "' has " +
+                   std::to_string(by) + ": entry i of '" + pair.list + "' belongs to entry i of '" + pair.by + "'";
+    }
+    for (const auto& check : loadChecks)
+        if (std::string error = check(c, r); !error.empty()) return error;
+    return "";
+}
+
 Registry& Registry::instance() {
     static Registry registry;
     return registry;
@@ -185,11 +203,13 @@ std::string componentTypeName(const std::type_info& t) {
 
 bool typeNameMatches(const Component& c, const std::string& typeName) { return c.typeName() == typeName; }
 
-std::string callMethod(Component& c, const std::string& method, const std::vector<Value>& args, Resolver& r) {
+std::string callMethod(Component& c, const std::string& method, const std::vector<Value>& args, Resolver& r,
+                       Value* result) {
     const TypeInfo* t = c.typeInfo();
     const MethodInfo* m = t ? t->method(method) : nullptr;
     if (!m) return "component " + c.typeName() + " has no operation '" + method + "'";
-    std::string err = m->call(c, args, r);
+    if (result) *result = Value();
+    std::string err = m->call(c, args, r, result);
     return err.empty() ? "" : c.typeName() + "." + method + ": " + err;
 }
 

@@ -358,6 +358,17 @@ bool World::buildScene(const std::string& text, const std::string& label, Build&
                 break;
             }
         }
+        // What a component would only find when used (lists indexed together, the files
+        // and operations its data names) is checked now, every field set.
+        for (size_t i = 0; ok && i < out.objects.size(); ++i)
+            for (auto& c : out.objects[i]->components()) {
+                const TypeInfo* info = c->typeInfo();
+                std::string e = info ? info->checkLoaded(*c, resolver) : std::string();
+                if (e.empty()) continue;
+                error = label + ": object '" + out.objects[i]->path() + "': component " + c->typeName() + ": " + e;
+                ok = false;
+                break;
+            }
     }
     if (!ok) {
         out.components.clear();

@@ -125,7 +125,7 @@ void World::frame(float realDeltaSeconds) {
     if (pending_) {
         PendingLoad load = std::move(*pending_);
         pending_.reset();
-        performLoad(load);
+        performLoad(load, true);
     }
     Time& time = context_.time;
     time.beginFrame(realDeltaSeconds);
@@ -583,6 +583,7 @@ bool World::loadSceneNow(const std::string& name) {
         if (s.name == name) return performLoad(PendingLoad{name, s.buildIndex, std::nullopt});
     lastLoadError_ = "no scene '" + name + "' in the build's scene list";
     context_.log.error("Scene '" + name + "' couldn't be loaded: " + lastLoadError_);
+    if (!failedLoads_++) firstLoadError_ = lastLoadError_;
     return false;
 }
 
@@ -602,7 +603,7 @@ std::string World::readSceneFile(const std::string& name, std::string& error) co
     return s.str();
 }
 
-bool World::performLoad(const PendingLoad& load) {
+bool World::performLoad(const PendingLoad& load, bool requested) {
     std::string error;
     std::string label = load.text ? "scene '" + load.name + "'" : sceneFolder_ + "/" + load.name + ".json";
     std::string text = load.text ? *load.text : readSceneFile(load.name, error);
@@ -616,8 +617,11 @@ bool World::performLoad(const PendingLoad& load) {
         }
     }
     if (!error.empty()) {
+        if (!requested || error != lastLoadError_) {
+            context_.log.error("Scene '" + load.name + "' failed to load: " + error);
+            if (!failedLoads_++) firstLoadError_ = error;
+        }
         lastLoadError_ = error;
-        context_.log.error("Scene '" + load.name + "' failed to load: " + error);
         return false;
     }
     lastLoadError_.clear();

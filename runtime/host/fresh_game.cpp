@@ -1,5 +1,7 @@
 #include "runtime/host/fresh_game.h"
 
+#include "runtime/store/sqlite_store.h"
+
 namespace runtime {
 
 FreshGame::FreshGame(const std::string& prefix, HostOptions options) {
@@ -16,6 +18,13 @@ FreshGame::FreshGame(const std::string& prefix, HostOptions options) {
     host_ = std::make_unique<GameHost>(options);
     error_ = host_->setupError();
 }
+
+const std::string& FreshGame::storeProblem() const {
+    static const std::string none;
+    return host_ ? host_->store().problem() : none;
+}
+
+bool FreshGame::saveProgress() { return host_ && host_->store().save(); }
 
 FreshGame::~FreshGame() {
     host_.reset();  // the store closes before its folder goes

@@ -24,6 +24,14 @@ public:
     const std::string& error() const { return error_; }
     bool ok() const { return error_.empty(); }
     GameHost& host() { return *host_; }
+    // The store's line when its file could not be used ("" when it could), which a run
+    // repeats where the player sees it, and whether the store is the player's own folder
+    // (named in the options) rather than a temporary one nobody asked to keep.
+    const std::string& storeProblem() const;
+    bool keepsProgress() const { return folder_ == nullptr; }
+    // Commits what is pending; false when the store could not save it. Only a store that
+    // keeps progress makes that a failure of the run.
+    bool saveProgress();
 
     static HostOptions quiet() {
         HostOptions o;

@@ -9,13 +9,19 @@
 
 #include "engine/input.h"
 #include "engine/reflect.h"
+#include "runtime/core/content_path.h"
 #include "runtime/core/json_value.h"
 #include "runtime/store/sqlite_store.h"
 #include "runtime/ui/ui_system.h"
 #include "runtime/animation/animation_system.h"
 #include "runtime/audio/null_audio_output.h"
+#include "runtime/audio/sdl_audio_output.h"
 #include "runtime/navigation/detour_navigation.h"
 #include "runtime/physics/bullet_world.h"
+#include "runtime/host/settings_system.h"
+#include "runtime/web/curl_web.h"
+#include "runtime/web/deployment_settings.h"
+#include "runtime/ads/simulated_ads.h"
 
 namespace runtime {
 
@@ -30,6 +36,27 @@ struct UiService : GameHost::Service {
         context.input = &input;
         context.ui = &ui;
     }
+};
+
+// The settings that live on scene objects (the main cameras' field of view).
+struct SettingsService : GameHost::Service {
+    SettingsSystem system;
+    explicit SettingsService(engine::World& world) : system(world) { world.addSystem(&system); }
+};
+
+// The audio output: mixed to the sound card, or heard by no one.
+struct AudioService : GameHost::Service {
+    std::unique_ptr<AudioOutput> output;
+    engine::Context& context;
+    AudioService(engine::Context& c, engine::World& world, bool soundDevice, const std::string& folder) : context(c) {
+        if (soundDevice)
+            output = std::make_unique<SdlAudioOutput>(c, folder);
+        else
+            output = std::make_unique<NullAudioOutput>(c, folder);
+        world.addSystem(output.get());
+        context.audioDevice = output.get();
+    }
+    ~AudioService() override { context.audioDevice = nullptr; }
 };
 
 // A backend that takes part in the frame and is reached through one context pointer.
@@ -47,6 +74,44 @@ struct FrameService : GameHost::Service {
     ~FrameService() override { context.*slot = nullptr; }
 };
 
+// The downloads: a libcurl worker whose results are handed back in the frame step.
+struct WebService : GameHost::Service {
+    CurlWeb web;
+    engine::Context& context;
+    WebService(engine::Context& c, engine::World& world, const std::string& contentDir) : context(c) {
+        WebOptions options;
+        options.contentDir = contentDir;
+        web.setOptions(options);
+        world.addSystem(&web);
+        context.web = &web;
+    }
+    ~WebService() override { context.web = nullptr; }  // after the world is gone
+};
+
+// The simulated ad networks, with their identifiers and fills from the deployment settings.
+struct AdsService : GameHost::Service {
+    SimulatedAds ads;
+    engine::Context& context;
+    AdsService(engine::Context& c, engine::World& world, const DeploymentSettings& settings)
+        : ads(c, world, AdSettings::read(settings.area("networks"), c.log)), context(c) {
+        world.addSystem(&ads);
+        context.ads = &ads;
+    }
+    ~AdsService() override { context.ads = nullptr; }
+};
+
+// The deployment settings' network answer ("local", "carrier" or "none"), if any.
+void applyReachability(const DeploymentSettings& settings, engine::Application& app, engine::Log& log) {
+    const std::string r = settings.text("network", "reachability");
+    if (r.empty() || r == "local") return;  // a desktop reports its local network
+    if (r == "carrier")
+        app.setReachability(engine::Reachability::ViaCarrierData);
+    else if (r == "none")
+        app.setReachability(engine::Reachability::NotReachable);
+    else
+        log.warning("deployment settings: network.reachability '" + r + "' is not \"local\", \"carrier\" or \"none\"; using \"local\"");
+}
+
 }  // namespace
 
 GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
@@ -59,6 +124,9 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
             std::fputc('\n', stdout);
         });
     openStore();
+    deployment_ = std::make_unique<DeploymentSettings>(DeploymentSettings::read(options_.contentDir, context_->log));
+    deployment_->publish(context_->app);
+    applyReachability(*deployment_, context_->app, context_->log);
     world_ = std::make_unique<engine::World>(*context_);
     installServices();
     std::vector<engine::SceneEntry> scenes;
@@ -76,6 +144,9 @@ void GameHost::openStore() {
     if (options_.dataDir.empty()) options_.dataDir = SqliteStore::defaultDataDir();
     store_ = std::make_unique<SqliteStore>(options_.dataDir + "/" + SqliteStore::kFileName, context_->log);
     context_->store = store_.get();
+    // The player's settings as this store holds them (a reopened store is the next run's).
+    context_->settings = engine::Settings{};
+    engine::loadSettings(context_->settings, *store_, context_->log);
 }
 
 // Every backend a game runs on (physics, navigation, audio, UI, ...) is made here, one
@@ -85,8 +156,19 @@ void GameHost::installServices() {
     services_.push_back(std::make_unique<FrameService<BulletWorld, engine::Physics>>(*context_, *world_, &engine::Context::physics));
     services_.push_back(std::make_unique<FrameService<DetourNavigation, engine::Navigation>>(*context_, *world_, &engine::Context::navigation));
     services_.push_back(std::make_unique<FrameService<AnimationSystem, engine::Animation>>(*context_, *world_, &engine::Context::animation, options_.contentDir + "/animation"));
-    services_.push_back(std::make_unique<FrameService<NullAudioOutput, engine::AudioDevice>>(*context_, *world_, &engine::Context::audioDevice, options_.contentDir + "/sounds"));
+    auto audio = std::make_unique<AudioService>(*context_, *world_, options_.soundDevice, options_.contentDir + "/sounds");
+    audio_ = audio->output.get();
+    services_.push_back(std::move(audio));
+    services_.push_back(std::make_unique<SettingsService>(*world_));
+    auto web = std::make_unique<WebService>(*context_, *world_, options_.contentDir);
+    web_ = &web->web;
+    services_.push_back(std::move(web));
+    auto ads = std::make_unique<AdsService>(*context_, *world_, *deployment_);
+    ads_ = &ads->ads;
+    services_.push_back(std::move(ads));
 }
+
+Captions& GameHost::captions() { return audio_->captions(); }
 
 bool GameHost::start(const std::string& scene) { return world_->loadSceneNow(scene); }
 
@@ -104,6 +186,7 @@ void GameHost::reopenStoreAfterCrash() {
 }
 
 bool readBuildList(const std::string& contentDir, std::vector<engine::SceneEntry>& out, std::string& error) {
+    out.clear();
     std::string path = contentDir + "/scenes/build.json";
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -124,16 +207,35 @@ bool readBuildList(const std::string& contentDir, std::vector<engine::SceneEntry
         error = path + ": expected { \"scenes\": [names] }";
         return false;
     }
-    out.clear();
-    for (size_t i = 0; i < doc["scenes"].size(); ++i) {
-        const auto& n = doc["scenes"][i];
-        if (!n.is_string() || n.get<std::string>().empty()) {
-            error = path + ": entry " + std::to_string(i) + " is not a scene name";
-            out.clear();
+    for (const auto& [key, value] : doc.items())
+        if (key != "scenes") {
+            error = path + ": unknown field '" + key + "'";
             return false;
         }
-        out.push_back(engine::SceneEntry{n.get<std::string>(), static_cast<int>(i)});
+    // Each entry names a file of the scenes folder: a plain name, listed once.
+    std::vector<engine::SceneEntry> scenes;
+    for (size_t i = 0; i < doc["scenes"].size(); ++i) {
+        const auto& n = doc["scenes"][i];
+        const std::string entry = "entry " + std::to_string(i);
+        if (!n.is_string() || n.get<std::string>().empty()) {
+            error = path + ": " + entry + " is not a scene name";
+            return false;
+        }
+        const std::string name = n.get<std::string>();
+        std::string file, why;
+        if (!contentPath(contentDir + "/scenes", name, ".json", file, why)) {
+            error = path + ": " + entry + ": " + why;
+            return false;
+        }
+        for (const engine::SceneEntry& earlier : scenes)
+            if (earlier.name == name) {
+                error = path + ": " + entry + ": scene '" + name + "' is listed already as entry " +
+                        std::to_string(earlier.buildIndex);
+                return false;
+            }
+        scenes.push_back(engine::SceneEntry{name, static_cast<int>(i)});
     }
+    out = std::move(scenes);
     return true;
 }
 

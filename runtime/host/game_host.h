@@ -13,12 +13,18 @@
 namespace runtime {
 
 class SqliteStore;
+class AudioOutput;
+class Captions;
+class CurlWeb;
+class DeploymentSettings;
+class SimulatedAds;
 
 struct HostOptions {
     std::string contentDir;  // holds scenes/ (with build.json)
     std::string dataDir;     // where the store file lives
     uint32_t seed = 1;
     bool echoLog = true;     // print every log line to standard output
+    bool soundDevice = false;  // mix to the sound card through SDL2 (a window run); else heard by no one
 };
 
 class GameHost {
@@ -32,8 +38,18 @@ public:
     engine::World& world() { return *world_; }
     engine::Log& log() { return context_->log; }
     const HostOptions& options() const { return options_; }
+    // The captions of the sounds that matter, fed by the audio output (headless too).
+    Captions& captions();
     // The build list could not be read ("" when it could).
     const std::string& setupError() const { return setupError_; }
+    // The game's store: its problem() is the line a run repeats on standard error.
+    SqliteStore& store() { return *store_; }
+    // The downloads (runtime/web/curl_web.h) and the deployment settings read at start
+    // (content/settings.json, runtime/web/deployment_settings.h).
+    CurlWeb& web() { return *web_; }
+    const DeploymentSettings& deployment() const { return *deployment_; }
+    // The simulated ad networks (runtime/ads/simulated_ads.h).
+    SimulatedAds& ads() { return *ads_; }
 
     // Loads the first scene at once; false (and logged) if it fails.
     bool start(const std::string& scene);
@@ -59,6 +75,10 @@ private:
     std::unique_ptr<SqliteStore> store_;
     std::vector<std::unique_ptr<Service>> services_;  // destroyed after the world
     std::unique_ptr<engine::World> world_;
+    AudioOutput* audio_ = nullptr;  // owned by services_
+    CurlWeb* web_ = nullptr;        // owned by services_
+    SimulatedAds* ads_ = nullptr;   // owned by services_
+    std::unique_ptr<DeploymentSettings> deployment_;
     std::string setupError_;
 };
 

@@ -8,6 +8,10 @@
 // with gravity; the character controller reports its contacts while it moves. Nothing
 // moves or turns while the time scale is 0. An engine component: the game's components
 // never move the player.
+//
+// The player's settings apply every frame: `lookSensitivity` multiplies every look (drags,
+// mouse, gamepad), `invertLook` turns up into down, and `headBob` lets the eyes bob up and
+// down with each step while walking on the ground (they settle back when the player stops).
 #pragma once
 
 #include "engine/component.h"
@@ -27,6 +31,8 @@ public:
     float gamepadLookSpeed = 120;     // degrees per second at full deflection
     float gravity = 9.81f;            // metres per second squared
     float minPitch = -80, maxPitch = 80;  // degrees; negative looks up
+    float bobHeight = 0.03f;          // metres, the eyes' rise and fall per step
+    float stepLength = 0.75f;         // metres walked per step of the bob
 
     // Run-time state.
     float yaw = 0;    // degrees about the world's vertical
@@ -37,7 +43,12 @@ public:
     void update() override;
 
 private:
+    void bob(float walked, float dt);
+
     float fallSpeed_ = 0;  // metres per second, downward
+    Vec3 eyesRest_{0, 0, 0};  // the eyes' local position without bob
+    float bobPhase_ = 0;      // radians, pi per step
+    float bobOffset_ = 0;     // metres, the eyes' current rise
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
-// The touch-controls overlay: presses on the stick and the zones from the engine's input,
-// posted keys, gamepad and mouse motion, and the held-key query. Depends on the engine's
-// world, input and UI service only.
+// The touch-controls overlay: the presses the UI system left it (on the stick and the
+// zones, placed by the player's settings), posted keys, gamepad and mouse motion, and the
+// held-key query. It does no hit tests of other UI elements: the UI system owns that
+// decision. Depends on the engine's world, input, settings and UI service only.
 #include "engine/touch_controls.h"
 
 #include <algorithm>
@@ -25,8 +26,8 @@ constexpr std::array<std::pair<ControlKey, const char*>, static_cast<size_t>(Con
 // The gamepad button that counts as each key, or Count for none.
 GamepadButton buttonFor(ControlKey key) {
     switch (key) {
-        case ControlKey::E: return GamepadButton::X;
-        case ControlKey::Space: return GamepadButton::A;
+        case ControlKey::E: return GamepadButton::A;
+        case ControlKey::Space: return GamepadButton::X;
         case ControlKey::C: return GamepadButton::Y;
         case ControlKey::Shift: return GamepadButton::LeftShoulder;
         case ControlKey::F: return GamepadButton::RightShoulder;
@@ -38,6 +39,9 @@ Vec2 clampLength(Vec2 v) {
     float l = glm::length(v);
     return l > 1 ? v / l : v;
 }
+
+// The settings' size of the controls, in the range the settings allow.
+float touchScale(const Settings& s) { return std::clamp(s.touchSize, 0.5f, 2.0f); }
 
 }  // namespace
 
@@ -112,6 +116,24 @@ TouchZone& TouchControls::zone(int index) {
     return spare_;
 }
 
+TouchZone TouchControls::placed(int index) const {
+    TouchZone z = zones[static_cast<size_t>(index)];
+    const Settings& settings = context().settings;
+    if (!z.look) {
+        Vec2 c = (z.min + z.max) * 0.5f, half = (z.max - z.min) * 0.5f * touchScale(settings);
+        z.min = c - half;
+        z.max = c + half;
+    }
+    if (settings.leftHanded) {
+        float minX = referenceResolution.x - z.max.x, maxX = referenceResolution.x - z.min.x;
+        z.min.x = minX;
+        z.max.x = maxX;
+    }
+    return z;
+}
+
+bool TouchControls::visible() const { return isActiveAndEnabled() && !gamepadInUse_; }
+
 bool TouchControls::zonePressed(int index) const {
     return std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) { return p.zone == index && p.zone >= 0; });
 }
@@ -182,6 +204,10 @@ void TouchControls::beginFrame() {
         }
     }
     posted_.clear();
+    if (const Input* input = context().input) {
+        if (input->lastDevice() == InputDevice::Gamepad) gamepadInUse_ = true;
+        if (input->lastDevice() == InputDevice::Touch) gamepadInUse_ = false;
+    }
     look_ = pendingLook_;
     pendingLook_ = Vec2(0);
     if (!isActiveAndEnabled()) {
@@ -191,10 +217,11 @@ void TouchControls::beginFrame() {
     takePointers();
 }
 
-std::optional<ScreenRect> TouchControls::overlayRect() const {
+std::optional<ScreenRect> TouchControls::overlayRect(bool frame) const {
     UI* ui = context().ui;
     if (!ui) return std::nullopt;
-    if (auto rect = ui->screenRect(sceneObject()); rect && rect->size().x > 0 && rect->size().y > 0) return rect;
+    auto rect = frame ? ui->frameRect(sceneObject()) : ui->screenRect(sceneObject());
+    if (rect && rect->size().x > 0 && rect->size().y > 0) return rect;
     Vec2 size = ui->screenSize();
     if (size.x > 0 && size.y > 0) return ScreenRect{Vec2(0), size};
     return std::nullopt;
@@ -210,34 +237,34 @@ Vec2 TouchControls::toScreen(Vec2 canvas, const std::optional<ScreenRect>& rect)
 
 ScreenRect TouchControls::zoneScreenRect(int index) const {
     if (index < 0 || index >= zoneCount()) return ScreenRect{};
-    const TouchZone& z = zones[static_cast<size_t>(index)];
-    std::optional<ScreenRect> rect = overlayRect();
+    TouchZone z = placed(index);
+    std::optional<ScreenRect> rect = overlayRect(false);
     return ScreenRect{toScreen(z.min, rect), toScreen(z.max, rect)};
 }
 
-bool TouchControls::takenByOtherUi(Vec2 screen) const {
-    UI* ui = context().ui;
-    if (!ui) return false;
-    SceneObject* hit = ui->hitTest(screen);
-    if (!hit || hit == &sceneObject() || hit->isDescendantOf(sceneObject())) return false;
-    for (SceneObject* o = hit; o; o = o->parent())
-        for (const auto& c : o->components())
-            if (dynamic_cast<Button*>(c.get()) || dynamic_cast<DragEvents*>(c.get())) return c->enabled();
-    return false;
+ScreenRect TouchControls::stickScreenRect() const {
+    std::optional<ScreenRect> rect = overlayRect(false);
+    Vec2 centre{0, 0};
+    float radius = 0;
+    if (!stickArea(rect, false, centre, radius)) return ScreenRect{};
+    return ScreenRect{toScreen(centre - Vec2(radius), rect), toScreen(centre + Vec2(radius), rect)};
 }
 
-bool TouchControls::stickArea(const std::optional<ScreenRect>& overlay, Vec2& centre, float& radius) const {
+bool TouchControls::stickArea(const std::optional<ScreenRect>& overlay, bool frame, Vec2& centre, float& radius) const {
     if (!stick) {
         centre = stickCentre;
         radius = stickRadius;
-        return true;
+    } else {
+        if (!stick->activeInHierarchy() || !context().ui) return false;
+        auto rect = frame ? context().ui->frameRect(*stick) : context().ui->screenRect(*stick);
+        if (!rect) return false;
+        Vec2 a = toCanvas(rect->min, overlay), b = toCanvas(rect->max, overlay);
+        centre = (a + b) * 0.5f;
+        radius = std::min(b.x - a.x, b.y - a.y) * 0.5f;
     }
-    if (!stick->activeInHierarchy() || !context().ui) return false;
-    auto rect = context().ui->screenRect(*stick);
-    if (!rect) return false;
-    Vec2 a = toCanvas(rect->min, overlay), b = toCanvas(rect->max, overlay);
-    centre = (a + b) * 0.5f;
-    radius = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+    const Settings& settings = context().settings;
+    radius *= touchScale(settings);
+    if (settings.leftHanded) centre.x = referenceResolution.x - centre.x;
     return radius > 0;
 }
 
@@ -254,24 +281,29 @@ void TouchControls::takePointers() {
     // Without pointer events nothing changes; the layout is read only when they come.
     const Input* input = context().input;
     if (!input || input->pointerEvents().empty()) return;
-    std::optional<ScreenRect> overlay = overlayRect();
+    std::optional<ScreenRect> overlay = overlayRect(true);
     Vec2 centre{0, 0};
     float radius = 0;
-    bool stickOn = stickArea(overlay, centre, radius);
+    bool stickOn = stickArea(overlay, true, centre, radius);
     if (!stickOn) std::erase_if(presses_, [](const Press& p) { return p.zone < 0; });
-    for (const PointerEvent& e : input->pointerEvents()) {
+    std::vector<TouchZone> placedZones;
+    placedZones.reserve(zones.size());
+    for (int i = 0; i < zoneCount(); ++i) placedZones.push_back(placed(i));
+    const std::vector<PointerEvent>& events = input->pointerEvents();
+    for (size_t n = 0; n < events.size(); ++n) {
+        if (input->takenByUi(n)) continue;  // a button's, a drag's or a panel's
+        const PointerEvent& e = events[n];
         Vec2 at = toCanvas(e.position, overlay);
         Press* p = pressOf(e.id);
         switch (e.phase) {
             case PointerPhase::Down: {
                 if (p) std::erase_if(presses_, [&](const Press& q) { return q.pointer == e.id; });
-                if (takenByOtherUi(e.position)) break;
                 Press press{e.id, -2, at};
                 if (stickOn && glm::length(at - centre) <= radius) {
                     press.zone = -1;
                 } else {
                     for (int i = zoneCount() - 1; i >= 0; --i)
-                        if (zones[static_cast<size_t>(i)].takesPresses() && zones[static_cast<size_t>(i)].contains(at)) {
+                        if (placedZones[static_cast<size_t>(i)].takesPresses() && placedZones[static_cast<size_t>(i)].contains(at)) {
                             press.zone = i;
                             break;
                         }

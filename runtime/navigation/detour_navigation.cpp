@@ -279,7 +279,9 @@ bool DetourNavigation::bake() {
                 m.mesh = std::shared_ptr<dtNavMesh>(mesh, NavMeshDeleter());
                 cache[key] = m.mesh;
             } else {
-                m.context.log.warning("Navigation: the scene's mesh did not bake: " + m.bakeError);
+                std::string scene = m.context.world ? m.context.world->activeSceneName() : std::string();
+                m.context.log.warning("Navigation: scene '" + scene + "' has no navigation mesh: " + m.bakeError +
+                                      ". Its agents find no path.");
             }
         }
     }

@@ -35,8 +35,11 @@ public:
     void frameStep() override;
     void sceneLoaded() override;
 
-    // Bakes the static colliders of the open scene now (sceneLoaded does it); false with
-    // the reason logged when nothing walkable was found.
+    // Bakes the static colliders of the open scene now (sceneLoaded does it); false when
+    // the scene gets no mesh. A scene without static colliders stays silent; any other
+    // reason (nothing walkable, geometry less than a cell across or beyond the grid
+    // limits of nav_bake.h) is one warning naming the scene. Without a mesh, agents find
+    // no path and destinations are refused.
     bool bake();
     // The last bake's error ("" when it baked), and whether it came from the cache.
     const std::string& bakeError() const;

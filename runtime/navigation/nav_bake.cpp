@@ -1,6 +1,8 @@
 // The Recast pipeline: rasterise, filter, regions, contours, polygons, detail mesh, then
 // Detour data. Furniture marked not walkable keeps its volume (it still blocks) but its
-// tops never become walkable.
+// tops never become walkable. The grid is checked before anything is allocated: geometry
+// less than a cell across (Recast would index a grid of no cells), points that are not
+// finite, or an extent beyond the grid limits (nav_bake.h) are refused with the reason.
 #include "runtime/navigation/nav_bake.h"
 
 #include <DetourNavMesh.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace runtime {
@@ -20,6 +23,45 @@ struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeC
 struct ContourDeleter { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
 struct PolyDeleter { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
 struct DetailDeleter { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+
+std::string metres(double v, int decimals = 1) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+// The grid the bounds need, in doubles so that no extent can overflow it: at least one
+// cell each way and within the limits.
+bool checkGrid(const float* bmin, const float* bmax, float cs, float ch, std::string& error) {
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(bmin[i]) || !std::isfinite(bmax[i])) {
+            error = "the static geometry has a point that is not a finite number";
+            return false;
+        }
+    const double sizeX = static_cast<double>(bmax[0]) - bmin[0];
+    const double sizeZ = static_cast<double>(bmax[2]) - bmin[2];
+    const double sizeY = static_cast<double>(bmax[1]) - bmin[1];
+    const double cellsX = std::floor(sizeX / cs + 0.5), cellsZ = std::floor(sizeZ / cs + 0.5);
+    const std::string extent = metres(sizeX) + " x " + metres(sizeZ) + " m";
+    if (cellsX < 1 || cellsZ < 1) {
+        error = "nothing to walk on: the static geometry spans " + extent + ", less than one " + metres(cs, 2) +
+                " m cell across";
+        return false;
+    }
+    if (cellsX > kMaxGridCellsPerSide || cellsZ > kMaxGridCellsPerSide || cellsX * cellsZ > kMaxGridCells) {
+        error = "the static geometry spans " + extent + " (" + std::to_string(static_cast<long long>(cellsX)) + " x " +
+                std::to_string(static_cast<long long>(cellsZ)) + " cells of " + metres(cs, 2) +
+                " m); a bake takes at most " + std::to_string(kMaxGridCellsPerSide) + " cells per side and " +
+                std::to_string(kMaxGridCells) + " in all";
+        return false;
+    }
+    if (sizeY / ch > RC_SPAN_MAX_HEIGHT) {
+        error = "the static geometry spans " + metres(sizeY) + " m in height; a bake takes at most " +
+                metres(RC_SPAN_MAX_HEIGHT * static_cast<double>(ch)) + " m";
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 dtNavMesh* bakeNavMesh(const BakeInput& in, const BakeSettings& s, std::string& error) {
@@ -45,9 +87,15 @@ dtNavMesh* bakeNavMesh(const BakeInput& in, const BakeSettings& s, std::string& 
     const float* verts = &in.vertices[0].x;
     int nverts = static_cast<int>(in.vertices.size());
     int ntris = static_cast<int>(in.indices.size() / 3);
+    for (int index : in.indices)
+        if (index < 0 || index >= nverts) {
+            error = "a triangle names vertex " + std::to_string(index) + " of " + std::to_string(nverts);
+            return nullptr;
+        }
     rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
     cfg.bmin[1] -= 1;
     cfg.bmax[1] += cfg.walkableHeight * cfg.ch;
+    if (!checkGrid(cfg.bmin, cfg.bmax, cfg.cs, cfg.ch, error)) return nullptr;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());

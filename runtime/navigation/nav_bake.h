@@ -26,7 +26,14 @@ struct BakeInput {
     std::vector<unsigned char> walkable;  // per triangle: 0 never walkable, 1 walkable if flat
 };
 
-// A baked mesh, or nullptr with `error` set. The caller owns the result (dtFreeNavMesh).
+// The largest grid a bake makes (cells of BakeSettings::cellSize): 4096 cells per side
+// and 4 Mi cells in all, 819 m across or a 409 m square at 0.2 m cells (a house spans
+// 30 m). Beyond, the bake refuses instead of allocating without bound.
+constexpr long kMaxGridCellsPerSide = 4096;
+constexpr long kMaxGridCells = 4096L * 1024;
+
+// A baked mesh, or nullptr with `error` set (never a crash: degenerate, empty, huge or
+// non-finite geometry is refused). The caller owns the result (dtFreeNavMesh).
 dtNavMesh* bakeNavMesh(const BakeInput& input, const BakeSettings& settings, std::string& error);
 
 }  // namespace runtime

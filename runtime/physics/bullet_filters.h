@@ -20,20 +20,26 @@ inline bool moves(const engine::Collider& c) {
     return dynamic_cast<const engine::CharacterController*>(&c) || c.sceneObject().getComponent<engine::Rigidbody>() != nullptr;
 }
 
+// The same, as the world worked it out for a collider's Bullet object when it made it (and
+// after a rigid body on its object went): kept in the object's second user index, so that
+// the step's pair filter and the contact reports read a flag instead of searching the
+// object's components for every pair. The level mesh's objects never move.
+inline constexpr int kMovesFlag = 1;
+inline void markMoves(btCollisionObject& o, bool moving) { o.setUserIndex2(moving ? kMovesFlag : 0); }
+inline bool movesFlag(const btCollisionObject& o) { return o.getUserIndex2() == kMovesFlag; }
+
 // The pairs the simulation step looks at. Bullet runs its narrow phase on every pair of
 // overlapping boxes, and the level mesh's box holds the whole level; a pair with nothing
 // that moves on either side (a door against the walls) neither moves a body nor reports.
-// Bullet objects carry their collider as user pointer (none for the level mesh).
+// Bullet objects carry their collider as user pointer (none for the level mesh) and whether
+// it moves (markMoves).
 struct StepPairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
             return false;
         return moving(a) || moving(b);
     }
-    static bool moving(const btBroadphaseProxy* p) {
-        auto* c = static_cast<const engine::Collider*>(static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
-        return c && moves(*c);
-    }
+    static bool moving(const btBroadphaseProxy* p) { return movesFlag(*static_cast<const btCollisionObject*>(p->m_clientObject)); }
 };
 
 // Whether Bullet's convex cast of the ray from `from` to `to` could report a hit on the

@@ -1,5 +1,7 @@
 // BulletWorld's ray casts: the level mesh walked nearest node first, then the broadphase's
-// leaves in the order of Bullet's own walk, boxes, spheres and capsules met by exact tests.
+// leaves that Bullet's aabb query finds around the ray's origin (once for all the rays of a
+// sight fan), in the order of Bullet's own ray walk, boxes, spheres and capsules met by exact
+// tests.
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -128,35 +130,40 @@ void BulletWorld::Impl::buildRayNodes(Chunk& c) {
     c.rayDepth = fold(fold, 0).second;
 }
 
-// btDbvt::rayTestInternal walks a tree from a stack, pushing an internal node's first child
-// and then its second: the leaves come in one fixed order (second subtree before first),
-// the moving set's tree before the fixed set's (btDbvtBroadphase::rayTest). A leaf's box
-// lies inside every box above it, so testing the leaves alone, in that order, with the same
-// btRayAabb2, visits what Bullet's walk visits, in the same order.
-BulletWorld::Impl::RayLeaves& BulletWorld::Impl::leavesForRays() {
+// btDbvt::rayTestInternal and btDbvt::collideTV walk a tree the same way, from a stack,
+// pushing an internal node's first child and then its second: the leaves come in one fixed
+// order (second subtree before first), the moving set's tree before the fixed set's
+// (btDbvtBroadphase::rayTest). The aabb query around the origin lists every leaf a ray of
+// that length can reach, in that order; a leaf's box lies inside every box above it, so
+// testing those leaves alone, in that order, with btRayAabb2's test, visits what Bullet's
+// ray walk visits, in the same order.
+BulletWorld::Impl::RayLeaves& BulletWorld::Impl::leavesAround(const btVector3& origin, btScalar length) {
     RayLeaves& leaves = rayLeaves;
-    if (leaves.revision == broadphase.revision) return leaves;
+    if (leaves.revision == broadphase.revision && leaves.origin == origin && length <= leaves.length) return leaves;
     leaves.revision = broadphase.revision;
+    leaves.origin = origin;
+    leaves.length = length;
+    struct Collect : btDbvt::ICollide {
+        std::vector<const btDbvtNode*>& nodes;
+        explicit Collect(std::vector<const btDbvtNode*>& n) : nodes(n) {}
+        void Process(const btDbvtNode* node) override { nodes.push_back(node); }
+    } collect(leaves.nodes);
+    leaves.nodes.clear();
+    // A centimetre more on every side, for rounding at the ray's far end.
+    const btScalar reach = length + btScalar(0.01);
+    const btDbvtVolume around = btDbvtVolume::FromMM(origin - btVector3(reach, reach, reach), origin + btVector3(reach, reach, reach));
+    for (const btDbvt& tree : broadphase.m_sets) tree.collideTV(tree.m_root, around, collect);
+    const size_t n = leaves.nodes.size();
     for (auto& side : leaves.bound)
-        for (auto& axis : side) axis.clear();
-    leaves.proxy.clear();
-    auto& stack = leaves.stack;
-    for (const btDbvt& tree : broadphase.m_sets) {
-        if (tree.m_root) stack.push_back(tree.m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* node = stack.back();
-            stack.pop_back();
-            if (node->isinternal()) {
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
-                continue;
-            }
-            for (int k = 0; k < 3; ++k) {
-                leaves.bound[0][k].push_back(node->volume.Mins()[k]);
-                leaves.bound[1][k].push_back(node->volume.Maxs()[k]);
-            }
-            leaves.proxy.push_back(static_cast<btBroadphaseProxy*>(node->data));
+        for (auto& axis : side) axis.resize(n);
+    leaves.proxy.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const btDbvtNode* node = leaves.nodes[i];
+        for (int k = 0; k < 3; ++k) {
+            leaves.bound[0][k][i] = node->volume.Mins()[k];
+            leaves.bound[1][k][i] = node->volume.Maxs()[k];
         }
+        leaves.proxy[i] = static_cast<btBroadphaseProxy*>(node->data);
     }
     leaves.met.resize(leaves.proxy.size());
     return leaves;
@@ -362,9 +369,10 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 };
 
 // Bullet's walk of the broadphase for one ray, as btCollisionWorld::rayTest prepares it (over
-// the leaves listed in its order, leavesForRays), but ending `reach` metres along the ray: every collider's broadphase box holds the points its
-// cast can report, so one whose box the ray enters only past the mesh's nearest hit can
-// neither beat nor tie that hit, and the walk need not go there.
+// the leaves around its origin in the order of that walk, leavesAround), but ending `reach`
+// metres along the ray: every collider's broadphase box holds the points its cast can
+// report, so one whose box the ray enters only past the mesh's nearest hit can neither beat
+// nor tie that hit, and the walk need not go there.
 struct RayWalk : btBroadphaseRayCallback {
     btTransform fromTrans, toTrans;
     btCollisionWorld::RayResultCallback& result;
@@ -592,6 +600,9 @@ bool RayCallback::castLevelMesh(BulletWorld::Impl::Chunk& c) {
     return true;
 }
 
+// The most broadphase leaves for which rays take the aabb query around their origin.
+constexpr int kFanQueryLeaves = 96;
+
 }  // namespace
 
 bool BulletWorld::raycast(const engine::RayQuery& q, engine::RaycastHit& hit) { return cast(q, hit, false); }
@@ -615,7 +626,13 @@ bool BulletWorld::cast(const engine::RayQuery& q, engine::RaycastHit& hit, bool 
         btScalar length = (to - from).length();
         btScalar reach = cb.mesh.object ? cb.mesh.fraction * length + 0.01f + 1e-5f * length : BT_LARGE_FLOAT;
         RayWalk walk(from, to, reach, cb);
-        walk.visit(impl_->leavesForRays());
+        // Up to about a hundred colliders, Bullet's aabb query around the origin, made once for
+        // the rays that share it (a sight fan), and a test of each leaf it found is cheaper
+        // than Bullet's ray walk down the trees; past that the walk is, as it visits only what
+        // lies along the ray (both measured in a gameplay frame of the house).
+        const btDbvt* sets = impl_->broadphase.m_sets;
+        if (sets[0].m_leaves + sets[1].m_leaves <= kFanQueryLeaves) walk.visit(impl_->leavesAround(from, dist));
+        else impl_->broadphase.rayTest(from, to, walk);
     }
     if (!cb.collider) return false;
     hit.collider = cb.collider;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <vector>
 
 #include "runtime/physics/bullet_world_impl.h"
@@ -15,16 +14,16 @@ namespace {
 struct ContactCollector : btCollisionWorld::ContactResultCallback {
     const BulletWorld::Impl* impl;
     const btCollisionObject* self;
-    std::vector<Collider*> found;
-    ContactCollector(const BulletWorld::Impl* i, const btCollisionObject* s) : impl(i), self(s) {}
+    std::vector<BulletWorld::Impl::Found>& found;  // the colliders touched, with whether they move
+    ContactCollector(const BulletWorld::Impl* i, const btCollisionObject* s, std::vector<BulletWorld::Impl::Found>& f)
+        : impl(i), self(s), found(f) {
+        found.clear();
+    }
     // Only pairs that report are collected: when the trigger itself does not move, the
     // level mesh and every other collider that does not move are passed over untested.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ContactResultCallback::needsCollision(proxy)) return false;
-        auto* selfCollider = static_cast<const Collider*>(self->getUserPointer());
-        if (!selfCollider || moves(*selfCollider)) return true;
-        auto* other = static_cast<const Collider*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-        return other && moves(*other);
+        return movesFlag(*self) || movesFlag(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
                              const btCollisionObjectWrapper* b, int, int indexB) override {
@@ -32,7 +31,7 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
         bool selfIsA = a->getCollisionObject() == self;
         const btCollisionObjectWrapper* other = selfIsA ? b : a;
         int index = selfIsA ? indexB : indexA;
-        if (Collider* c = impl->colliderOf(other->getCollisionObject(), index)) found.push_back(c);
+        if (Collider* c = impl->colliderOf(other->getCollisionObject(), index)) found.push_back({c, movesFlag(*other->getCollisionObject())});
         return 0;
     }
 };
@@ -60,31 +59,34 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 }  // namespace
 
 void BulletWorld::Impl::contacts() {
-    // Triggers: exact overlaps by contact tests.
-    std::set<PairKey> overlaps;
+    // Triggers: exact overlaps by contact tests. A pair reports when one side moves.
+    overlaps.clear();
     for (auto& [c, r] : records) {
         if (!c->isTrigger || !r->object) continue;
-        ContactCollector cb(this, r->object.get());
+        ContactCollector cb(this, r->object.get(), found);
         world.contactTest(r->object.get(), cb);
-        for (Collider* other : cb.found)
-            if (other != c && reports(*c, *other)) overlaps.insert({c, other});
+        const bool selfMoves = movesFlag(*r->object);
+        for (const Found& other : found)
+            if (other.collider != c && (selfMoves || other.moves)) overlaps.add({c, other.collider});
     }
+    overlaps.seal();
     // Collisions: touching manifolds between non-trigger objects.
-    std::set<PairKey> touching;
+    touching.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         bool touch = false;
         for (int k = 0; k < m->getNumContacts() && !touch; ++k) touch = m->getContactPoint(k).getDistance() <= 0.001f;
-        if (!touch) continue;
+        if (!touch || !(movesFlag(*m->getBody0()) || movesFlag(*m->getBody1()))) continue;
         int tri0 = m->getNumContacts() ? m->getContactPoint(0).m_index0 : -1;
         int tri1 = m->getNumContacts() ? m->getContactPoint(0).m_index1 : -1;
         Collider* a = colliderOf(m->getBody0(), tri0);
         Collider* b = colliderOf(m->getBody1(), tri1);
-        if (!a || !b || a->isTrigger || b->isTrigger || !reports(*a, *b)) continue;
+        if (!a || !b || a->isTrigger || b->isTrigger) continue;
         if (b < a) std::swap(a, b);
-        touching.insert({a, b});
+        touching.add({a, b});
     }
+    touching.seal();
     auto send = [&](Collider* to, Collider* other, int kind) {
         if (!live(to) || !live(other)) return;
         engine::SceneObject& o = to->sceneObject();
@@ -103,22 +105,24 @@ void BulletWorld::Impl::contacts() {
             if (!live(to) || !live(other)) return;
         }
     };
-    std::set<PairKey> before = std::move(triggerPairs);
-    triggerPairs = overlaps;
-    for (const PairKey& p : overlaps) {
-        int kind = before.count(p) ? 1 : 0;
+    // The reports go out after both sets are made: a component that hides a collider on a
+    // report takes it out of the kept pairs (colliderDisabled), not out of these.
+    std::swap(before.pairs, triggerPairs.pairs);
+    triggerPairs.pairs = overlaps.pairs;
+    for (const PairKey& p : overlaps.pairs) {
+        int kind = before.has(p) ? 1 : 0;
         send(p.a, p.b, kind);
         send(p.b, p.a, kind);
     }
-    for (const PairKey& p : before)
-        if (!overlaps.count(p)) {
+    for (const PairKey& p : before.pairs)
+        if (!overlaps.has(p)) {
             send(p.a, p.b, 2);
             send(p.b, p.a, 2);
         }
-    std::set<PairKey> touchedBefore = std::move(collisionPairs);
-    collisionPairs = touching;
-    for (const PairKey& p : touching)
-        if (!touchedBefore.count(p)) {
+    std::swap(before.pairs, collisionPairs.pairs);
+    collisionPairs.pairs = touching.pairs;
+    for (const PairKey& p : touching.pairs)
+        if (!before.has(p)) {
             send(p.a, p.b, 3);
             send(p.b, p.a, 3);
         }
@@ -164,8 +168,8 @@ void BulletWorld::colliderDisabled(Collider& c) {
     }
     c.backend = nullptr;
     // Leaving the world ends its pairs without reports.
-    std::erase_if(impl_->triggerPairs, [&](const PairKey& p) { return p.a == &c || p.b == &c; });
-    std::erase_if(impl_->collisionPairs, [&](const PairKey& p) { return p.a == &c || p.b == &c; });
+    impl_->triggerPairs.forget(&c);
+    impl_->collisionPairs.forget(&c);
 }
 
 void BulletWorld::bodyEnabled(engine::Rigidbody& b) {
@@ -191,6 +195,8 @@ void BulletWorld::bodyDisabled(engine::Rigidbody& b) {
         r.object->setCollisionShape(r.shape.get());
         r.object->setWorldTransform(impl_->poseOf(r));
         r.object->setUserPointer(c);
+        markMoves(*r.object, moves(*c));
+        impl_->movesStale.push_back(c);  // the body may be going for good
         if (c->isTrigger)
             r.object->setCollisionFlags(r.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         impl_->world.addCollisionObject(r.object.get());

@@ -10,8 +10,11 @@
 // controller. A collider's shape is taken from its object's scale when it becomes live.
 // The simulation step looks only at pairs that can move a body or report (a rigid body or a
 // character controller on one side), and the level mesh sleeps as Bullet's static bodies
-// do, so a body at rest on it costs nothing until something wakes it. Rays meet boxes,
-// spheres and capsules exactly on their surfaces (bullet_rays.cpp).
+// do, so a body at rest on it costs nothing until something wakes it. Whether a collider
+// moves is worked out when its Bullet object is made, not per pair, and the pairs of each
+// step are kept in sorted vectors reused from step to step. Rays meet boxes, spheres and
+// capsules exactly on their surfaces; the rays of a sight fan share one broadphase query
+// around their origin (bullet_rays.cpp).
 // Depends on: the engine API, Bullet 3.
 #pragma once
 

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -47,10 +46,27 @@ struct PairKey {
     Collider* a;
     Collider* b;
     bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+};
+
+// A set of pairs as a sorted vector without repeats: built anew each step into storage kept
+// from the step before, looked up by binary search.
+struct PairSet {
+    std::vector<PairKey> pairs;
+    void clear() { pairs.clear(); }
+    void add(const PairKey& p) { pairs.push_back(p); }
+    void seal() {
+        std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    }
+    bool has(const PairKey& p) const { return std::binary_search(pairs.begin(), pairs.end(), p); }
+    void forget(const Collider* c) {
+        std::erase_if(pairs, [&](const PairKey& p) { return p.a == c || p.b == c; });
+    }
 };
 
 // Bullet's broadphase, counting the changes to its trees, so that what is derived from them
-// (the leaves in ray order, bullet_rays.cpp) is rebuilt only after one.
+// (the leaves around a ray's origin, bullet_rays.cpp) is rebuilt only after one.
 struct CountingBroadphase : btDbvtBroadphase {
     uint64_t revision = 0;
     btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int shapeType, void* user, int group, int mask,
@@ -145,20 +161,34 @@ struct BulletWorld::Impl {
         int rayDepth = 0;             // the longest path from the root, in RayNodes
     };
     std::vector<std::unique_ptr<Chunk>> chunks;
-    // The broadphase's leaves in the order its ray walk visits them, with their boxes, as of
-    // broadphase revision `revision` (bullet_rays.cpp).
+    // The broadphase's leaves whose boxes reach within `length` of `origin` on every axis, as
+    // Bullet's aabb query of both trees lists them (in the order its ray walk visits them),
+    // with their boxes, as of broadphase revision `revision`: the rays of a sight fan share
+    // an origin and a length, so the query is made once for the fan (bullet_rays.cpp).
     struct RayLeaves {
+        btVector3 origin{0, 0, 0};
+        btScalar length = -1;
         std::vector<btScalar> bound[2][3];  // [lowest, highest][axis], per leaf
         std::vector<btBroadphaseProxy*> proxy;
         std::vector<unsigned char> met;         // room for a ray's test of every leaf
-        std::vector<const btDbvtNode*> stack;  // for listing them
+        std::vector<const btDbvtNode*> nodes;  // the query's finds, before they are laid out
         uint64_t revision = ~0ull;
     } rayLeaves;
-    RayLeaves& leavesForRays();
+    RayLeaves& leavesAround(const btVector3& origin, btScalar length);
     uint64_t syncedFrame = ~0ull;
 
-    std::set<PairKey> triggerPairs;    // overlapping (trigger, other) pairs
-    std::set<PairKey> collisionPairs;  // touching body pairs
+    PairSet triggerPairs;    // overlapping (trigger, other) pairs
+    PairSet collisionPairs;  // touching body pairs
+    // The step's scratch (contacts()): this step's pairs, the last step's, the trigger's finds.
+    PairSet overlaps, touching, before;
+    struct Found {
+        Collider* collider;
+        bool moves;
+    };
+    std::vector<Found> found;
+    // Colliders whose `moves` is to be worked out again at the next sync: those of an object
+    // whose rigid body went (a body being destroyed still counts while it goes down).
+    std::vector<Collider*> movesStale;
 
     StepPairFilter stepPairs;
 
@@ -251,6 +281,7 @@ struct BulletWorld::Impl {
         if (c.isTrigger)
             r.object->setCollisionFlags(r.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         r.object->setUserPointer(&c);
+        markMoves(*r.object, moves(c));
         if (auto* rb = btRigidBody::upcast(r.object.get())) {
             world.addRigidBody(rb);
             if (!r.body->useGravity || r.body->isKinematic) rb->setGravity(btVector3(0, 0, 0));
@@ -307,6 +338,9 @@ struct BulletWorld::Impl {
     // Moves Bullet objects after their scene objects (and dynamic bodies' objects after them).
     void syncIn() {
         if (staticsDirty) rebuildStatics();
+        for (Collider* c : movesStale)
+            if (auto it = records.find(c); it != records.end() && it->second->object) markMoves(*it->second->object, moves(*c));
+        movesStale.clear();
         for (auto& [c, r] : records) {
             if (!r->object) continue;
             uint64_t v = c->sceneObject().poseVersion();
@@ -341,8 +375,6 @@ struct BulletWorld::Impl {
             syncIn();
         }
     }
-
-    static bool reports(const Collider& a, const Collider& b) { return moves(a) || moves(b); }
 
     bool live(Collider* c) const {
         return records.count(c) || std::find(statics.begin(), statics.end(), c) != statics.end();

@@ -1,7 +1,6 @@
 // Scenario steps and expectations of the player's controls: fingers on the touch zones,
 // hardware keys and gamepad sticks posted to the touch-controls overlay, and where an
 // object stands.
-#include <cstdio>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -10,14 +9,13 @@
 #include "engine/touch_controls.h"
 #include "engine/ui.h"
 #include "runtime/scenario/scenario_runner.h"
+#include "runtime/scenario/scenario_support.h"
 
 namespace runtime {
 
 using nlohmann::json;
 
 namespace {
-
-std::string refText(const json& j) { return j.is_string() ? j.get<std::string>() : j.dump(); }
 
 // The overlay a step names ("@Canvas/TouchControls").
 engine::TouchControls* overlayOf(ScenarioRun& run, const json& ref, std::string& error) {
@@ -36,18 +34,6 @@ bool keyNamed(const json& name, engine::ControlKey& out) {
             return true;
         }
     return false;
-}
-
-bool vec2Of(const json& j, engine::Vec2& out) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>()};
-    return true;
-}
-
-bool vec3Of(const json& j, engine::Vec3& out) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-    return true;
 }
 
 // A finger per zone, so that several zones can be held at once (and apart from taps).
@@ -69,24 +55,26 @@ std::string fingerOnZone(ScenarioRun& run, const json& s, const char* key, engin
     return "";
 }
 
-void registerControlSteps() {
-    ScenarioRunner::addStep("touch", [](ScenarioRun& run, const json& s) {
-        return fingerOnZone(run, s, "touch", engine::PointerPhase::Down);
-    });
-    ScenarioRunner::addStep("untouch", [](ScenarioRun& run, const json& s) {
-        return fingerOnZone(run, s, "untouch", engine::PointerPhase::Up);
-    });
-    ScenarioRunner::addStep("key", [](ScenarioRun& run, const json& s) -> std::string {
+}  // namespace
+
+void addControlScenarioSteps() {
+    ScenarioRunner::addStep("touch", {{"zone"}, {}, [](ScenarioRun& run, const json& s) {
+                                return fingerOnZone(run, s, "touch", engine::PointerPhase::Down);
+                            }});
+    ScenarioRunner::addStep("untouch", {{"zone"}, {}, [](ScenarioRun& run, const json& s) {
+                                return fingerOnZone(run, s, "untouch", engine::PointerPhase::Up);
+                            }});
+    ScenarioRunner::addStep("key", {{"name", "down"}, {}, [](ScenarioRun& run, const json& s) -> std::string {
         std::string error;
         engine::TouchControls* overlay = overlayOf(run, s["key"], error);
         if (!overlay) return error;
         engine::ControlKey key;
-        if (!keyNamed(s.value("name", json()), key)) return "expected \"name\": a key (E, Space, C, Shift, F, W, A, S, D)";
-        if (!s.contains("down") || !s["down"].is_boolean()) return "expected \"down\": true or false";
+        if (!keyNamed(s["name"], key)) return "expected \"name\": a key (E, Space, C, Shift, F, W, A, S, D)";
+        if (!s["down"].is_boolean()) return "expected \"down\": true or false";
         overlay->postKey(key, s["down"].get<bool>());
         return "";
-    });
-    ScenarioRunner::addStep("sticks", [](ScenarioRun& run, const json& s) -> std::string {
+    }});
+    ScenarioRunner::addStep("sticks", {{}, {"move", "look"}, [](ScenarioRun& run, const json& s) -> std::string {
         std::string error;
         engine::TouchControls* overlay = overlayOf(run, s["sticks"], error);
         if (!overlay) return error;
@@ -95,40 +83,33 @@ void registerControlSteps() {
         if (s.contains("look") && !vec2Of(s["look"], look)) return "expected \"look\": [x, y]";
         overlay->postGamepadSticks(move, look);
         return "";
-    });
+    }});
 
-    ScenarioRunner::addExpectation("keyHeld", [](ScenarioRun& run, const json& e) -> std::string {
+    ScenarioRunner::addExpectation("keyHeld", {{"key", "is"}, {}, [](ScenarioRun& run, const json& e) -> std::string {
         std::string error;
         engine::TouchControls* overlay = overlayOf(run, e["keyHeld"], error);
         if (!overlay) return error;
         engine::ControlKey key;
-        if (!keyNamed(e.value("key", json()), key)) return "expected \"key\": a key (E, Space, C, Shift, F, W, A, S, D)";
-        bool want = e.value("is", true);
+        if (!keyNamed(e["key"], key)) return "expected \"key\": a key (E, Space, C, Shift, F, W, A, S, D)";
+        if (!e["is"].is_boolean()) return "\"is\" must be true or false";
+        bool want = e["is"].get<bool>();
         if (overlay->keyHeld(key) == want) return "";
         return std::string("key ") + engine::controlKeyName(key) + ": expected " + (want ? "held" : "not held") +
                ", saw " + (want ? "not held" : "held");
-    });
-    ScenarioRunner::addExpectation("position", [](ScenarioRun& run, const json& e) -> std::string {
+    }});
+    ScenarioRunner::addExpectation("position", {{"is"}, {"within"}, [](ScenarioRun& run, const json& e) -> std::string {
         std::string error;
         engine::SceneObject* o = run.object(e["position"], error);
         if (!o) return error;
         engine::Vec3 want;
-        if (!vec3Of(e.value("is", json()), want)) return "expected \"is\": [x, y, z]";
-        float within = e.value("within", 0.01f);
+        if (!vec3Of(e["is"], want)) return "expected \"is\": [x, y, z]";
+        double within;
+        if (!readNumber(e, "within", 0.01, within, error)) return error;
         engine::Vec3 p = o->position();
         if (glm::distance(p, want) <= within) return "";
-        char text[160];
-        std::snprintf(text, sizeof text, "%s: expected within %.3f m of [%.3f, %.3f, %.3f], saw [%.3f, %.3f, %.3f]",
-                      refText(e["position"]).c_str(), within, want.x, want.y, want.z, p.x, p.y, p.z);
-        return text;
-    });
-}
-
-}  // namespace
-
-void addControlScenarioSteps() {
-    static bool once = (registerControlSteps(), true);
-    (void)once;
+        return refText(e["position"]) + ": expected within " + formatNumber(within) + " m of " + showVec3(want) +
+               ", saw " + showVec3(p);
+    }});
 }
 
 }  // namespace runtime

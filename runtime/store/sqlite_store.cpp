@@ -11,251 +11,34 @@
 // FULL stays well inside the 2 ms budget for a save; the game saves at checkpoints, not
 // every frame, so the stronger guarantee is worth the fraction of a millisecond.
 //
-// File layout: one table kv(key, kind, ivalue, tvalue), kind 0 = integer in ivalue,
-// kind 1 = text in tvalue. PRAGMA application_id marks the file as ours and
-// PRAGMA user_version is the layout version.
-//
-// Opening runs in two steps. A read-only connection first inspects an existing file
-// (header, quick_check, layout, every row) and loads the values: read-only so that a
-// file we end up rejecting is never modified, not even by a journal rollback or a WAL
-// checkpoint on close. Only then is the file opened for writing.
+// The file itself (layout, inspection, moving aside) is in store_file.cpp. Opening runs in
+// two steps: the file is first inspected and its values loaded without writing to it, so
+// that a file we end up rejecting is never modified; only then is it opened for writing.
 #include "runtime/store/sqlite_store.h"
 
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <climits>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "runtime/store/store_file.h"
+
 namespace fs = std::filesystem;
 
 namespace runtime {
 namespace {
 
-// 'Vrml' as a big-endian 32-bit number.
-constexpr int kApplicationId = 0x56726D6C;
-constexpr int kLayoutVersion = 1;
-constexpr int kBusyTimeoutMs = 500;
-
-constexpr int kKindInt = 0;
-constexpr int kKindText = 1;
-
-constexpr const char* kCreateSchema =
-    "CREATE TABLE kv("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " kind INTEGER NOT NULL,"
-    " ivalue INTEGER,"
-    " tvalue TEXT"
-    ") WITHOUT ROWID;"
-    "PRAGMA application_id = 1450339692;"  // kApplicationId
-    "PRAGMA user_version = 1;";            // kLayoutVersion
-static_assert(kApplicationId == 1450339692 && kLayoutVersion == 1, "keep kCreateSchema in step");
-
-// Columns of kv as PRAGMA table_info reports them: name, declared type, notnull, pk.
-struct Column {
-    const char* name;
-    const char* type;
-    int notNull;
-    int primaryKey;
-};
-constexpr Column kColumns[] = {
-    {"key", "TEXT", 1, 1},
-    {"kind", "INTEGER", 1, 0},
-    {"ivalue", "INTEGER", 0, 0},
-    {"tvalue", "TEXT", 0, 0},
-};
-
-using Values = std::map<std::string, std::variant<int, std::string>>;
+using namespace storefile;
 
 std::string columnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     if (text == nullptr) return {};
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
-}
-
-// Runs one fixed statement, calling `onRow` for each result row. Returns SQLITE_OK, or
-// the error code (the message is then in sqlite3_errmsg(db)). `onRow` may return false
-// to stop with SQLITE_ABORT.
-int query(sqlite3* db, const char* sql, const std::function<bool(sqlite3_stmt*)>& onRow) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return rc;
-    }
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (!onRow(statement)) {
-            rc = SQLITE_ABORT;
-            break;
-        }
-    }
-    sqlite3_finalize(statement);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-bool isBusy(int rc) {
-    rc &= 0xff;
-    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
-}
-
-enum class FileState { New, Ours, Damaged, Busy };
-
-struct Inspection {
-    FileState state = FileState::New;
-    std::string reason;
-    Values values;
-};
-
-// Looks at an existing file through a read-only connection and loads its values.
-Inspection inspect(const std::string& path) {
-    Inspection result;
-    auto fail = [&](FileState state, std::string reason) {
-        result.state = state;
-        result.reason = std::move(reason);
-        result.values.clear();
-        return result;
-    };
-
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-    if (rc != SQLITE_OK) {
-        std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-        return fail(isBusy(rc) ? FileState::Busy : FileState::Damaged, "cannot open: " + message);
-    }
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-    auto queryFailed = [&](int code, const std::string& what) {
-        return fail(isBusy(code) ? FileState::Busy : FileState::Damaged, what + ": " + sqlite3_errmsg(raw));
-    };
-    auto readInt = [&](const char* sql, int& out) {
-        return query(raw, sql, [&](sqlite3_stmt* s) {
-            out = sqlite3_column_int(s, 0);
-            return true;
-        });
-    };
-
-    int applicationId = 0;
-    if ((rc = readInt("PRAGMA application_id", applicationId)) != SQLITE_OK)
-        return queryFailed(rc, "cannot read header");
-    int layoutVersion = 0;
-    if ((rc = readInt("PRAGMA user_version", layoutVersion)) != SQLITE_OK) return queryFailed(rc, "cannot read header");
-
-    std::string check;
-    rc = query(raw, "PRAGMA quick_check(1)", [&](sqlite3_stmt* s) {
-        check = columnText(s, 0);
-        return false;
-    });
-    if (rc != SQLITE_OK && rc != SQLITE_ABORT) return queryFailed(rc, "quick_check failed");
-    if (check != "ok") return fail(FileState::Damaged, "quick_check: " + check);
-
-    int objects = 0;
-    if ((rc = readInt("SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
-        return queryFailed(rc, "cannot read schema");
-    if (applicationId == 0 && layoutVersion == 0 && objects == 0) return result;  // new, empty
-
-    if (applicationId != kApplicationId)
-        return fail(FileState::Damaged, "not a Vormel store: application_id " + std::to_string(applicationId));
-    if (layoutVersion != kLayoutVersion)
-        return fail(FileState::Damaged, "unknown layout version " + std::to_string(layoutVersion));
-
-    size_t columnCount = 0;
-    bool layoutMatches = true;
-    rc = query(raw, "PRAGMA table_info(kv)", [&](sqlite3_stmt* s) {
-        // cid, name, type, notnull, dflt_value, pk
-        size_t index = static_cast<size_t>(sqlite3_column_int(s, 0));
-        if (index >= std::size(kColumns) || columnCount != index) {
-            layoutMatches = false;
-            return false;
-        }
-        const Column& want = kColumns[index];
-        layoutMatches = columnText(s, 1) == want.name && columnText(s, 2) == want.type &&
-                        sqlite3_column_int(s, 3) == want.notNull && sqlite3_column_int(s, 5) == want.primaryKey;
-        ++columnCount;
-        return layoutMatches;
-    });
-    if (rc != SQLITE_OK && rc != SQLITE_ABORT) return queryFailed(rc, "cannot read schema");
-    if (!layoutMatches || columnCount != std::size(kColumns))
-        return fail(FileState::Damaged, "unexpected table layout");
-
-    std::string badRow;
-    rc = query(raw, "SELECT key, kind, ivalue, tvalue FROM kv", [&](sqlite3_stmt* s) {
-        if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
-            badRow = "a key that is not text";
-            return false;
-        }
-        std::string key = columnText(s, 0);
-        int kind = sqlite3_column_type(s, 1) == SQLITE_INTEGER ? sqlite3_column_int(s, 1) : -1;
-        if (kind == kKindInt && sqlite3_column_type(s, 2) == SQLITE_INTEGER) {
-            sqlite3_int64 value = sqlite3_column_int64(s, 2);
-            if (value >= INT_MIN && value <= INT_MAX) {
-                result.values.emplace(std::move(key), static_cast<int>(value));
-                return true;
-            }
-        } else if (kind == kKindText && sqlite3_column_type(s, 3) == SQLITE_TEXT) {
-            result.values.emplace(std::move(key), columnText(s, 3));
-            return true;
-        }
-        badRow = "an invalid value for key '" + key + "'";
-        return false;
-    });
-    if (!badRow.empty()) return fail(FileState::Damaged, "holds " + badRow);
-    if (rc != SQLITE_OK) return queryFailed(rc, "cannot read values");
-
-    result.state = FileState::Ours;
-    return result;
-}
-
-// The companion files SQLite may keep next to the database.
-constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
-
-// A name we cannot even look at counts as free: renaming to it will then fail and say why.
-bool exists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
-bool anyExists(const std::string& path) {
-    if (exists(path)) return true;
-    for (const char* suffix : kSidecars)
-        if (exists(path + suffix)) return true;
-    return false;
-}
-
-// Renames the file and its companions to '<path>.damaged-YYYYMMDD-HHMMSS[-N]'. Never
-// replaces an existing file. Returns the new name, or nullopt with `error` set.
-std::optional<std::string> moveAside(const std::string& path, std::string& error) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-
-    const std::string base = path + ".damaged-" + stamp;
-    std::string target = base;
-    for (int counter = 2; anyExists(target); ++counter) target = base + "-" + std::to_string(counter);
-
-    std::error_code ec;
-    fs::rename(path, target, ec);
-    if (ec) {
-        error = "cannot rename to '" + target + "': " + ec.message();
-        return std::nullopt;
-    }
-    for (const char* suffix : kSidecars) {
-        const std::string from = path + suffix;
-        if (!exists(from)) continue;
-        fs::rename(from, target + suffix, ec);
-        if (ec) {
-            error = "moved the database to '" + target + "' but cannot rename '" + from + "': " + ec.message();
-            return std::nullopt;
-        }
-    }
-    return target;
 }
 
 std::string withoutTrailingSlashes(std::string path) {
@@ -298,14 +81,21 @@ SqliteStore::~SqliteStore() {
 }
 
 void SqliteStore::open() {
-    const std::string memoryOnly = "; running in memory only, changes will not be saved.";
+    std::string why;
+    if (connect(true, why)) return;
+    problem_ = "Store file '" + path_ + "' " + why + "; running in memory only" +
+               (fileUnread_ ? " on defaults: nothing of this run will be saved, and the file is left as it is."
+                            : ", trying again at each save.");
+    log_.error(problem_);
+}
 
+bool SqliteStore::connect(bool atStart, std::string& why) {
     std::error_code ec;
     if (fs::path parent = fs::path(path_).parent_path(); !parent.empty()) {
         fs::create_directories(parent, ec);
         if (ec) {
-            log_.error("Store folder '" + parent.string() + "' cannot be created (" + ec.message() + ")" + memoryOnly);
-            return;
+            why = "cannot be created (its folder '" + parent.string() + "': " + ec.message() + ")";
+            return false;
         }
     }
 
@@ -316,32 +106,46 @@ void SqliteStore::open() {
             case FileState::New:
                 break;
             case FileState::Ours:
-                values_ = std::move(found.values);
+                if (atStart) {
+                    values_ = std::move(found.values);
+                    for (const std::string& row : found.dropped)
+                        log_.warning("Store file '" + path_ + "': " + row + "; that key alone is left out (it reads as absent).");
+                }
                 createSchema = false;
                 break;
-            case FileState::Busy:
-                log_.error("Store file '" + path_ + "' is locked by another process (" + found.reason + ")" +
-                           memoryOnly);
-                return;
+            case FileState::Fault:
+                why = found.locked ? "is locked by another process, perhaps another game on the same data folder (" +
+                                         found.reason + ")"
+                                   : "cannot be read (" + found.reason + ")";
+                if (atStart) fileUnread_ = true;
+                return false;
             case FileState::Damaged: {
                 std::string error;
                 std::optional<std::string> movedTo = moveAside(path_, error);
                 if (!movedTo) {
-                    log_.error("Store file '" + path_ + "' is damaged (" + found.reason +
-                               ") and could not be moved aside (" + error + ")" + memoryOnly);
-                    return;
+                    why = "is damaged (" + found.reason + ") and could not be moved aside (" + error + ")";
+                    if (atStart) fileUnread_ = true;
+                    return false;
                 }
                 log_.error("Store file '" + path_ + "' is damaged (" + found.reason + "); moved aside to '" + *movedTo +
-                           "'. Starting on defaults.");
+                           (atStart ? "'. Starting on defaults." : "'. Saving this run's values to a fresh file."));
                 break;
             }
         }
     }
 
     if (std::string error; !openForWriting(createSchema, error)) {
-        log_.error("Store file '" + path_ + "' cannot be opened for writing (" + error + ")" + memoryOnly);
         closeDatabase();
+        why = "cannot be written (" + error + ")";
+        return false;
     }
+    // A file made after the start holds nothing yet: it gets every value of this run.
+    if (createSchema && !atStart) {
+        pending_.clear();
+        for (const auto& [key, value] : values_) pending_[key] = value;
+        pendingDeleteAll_ = false;
+    }
+    return true;
 }
 
 bool SqliteStore::openForWriting(bool createSchema, std::string& error) {
@@ -352,14 +156,23 @@ bool SqliteStore::openForWriting(bool createSchema, std::string& error) {
     };
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return failed();
+    // SQLite opens a file it may not write read-only without a word; every commit would
+    // then fail for as long as this connection lives.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        error = "the file is read-only";
+        return false;
+    }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
     std::string journalMode;
-    if (query(db_, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* s) {
-            journalMode = columnText(s, 0);
-            return true;
-        }) != SQLITE_OK)
-        return failed();
+    {
+        sqlite3_stmt* raw = nullptr;
+        Statement statement;
+        if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode = WAL", -1, &raw, nullptr) != SQLITE_OK) return failed();
+        statement.reset(raw);
+        if (sqlite3_step(raw) != SQLITE_ROW) return failed();
+        journalMode = columnText(raw, 0);
+    }
     if (journalMode != "wal")
         log_.warning("Store file '" + path_ + "' keeps journal mode '" + journalMode + "' instead of WAL.");
 
@@ -431,9 +244,13 @@ void SqliteStore::deleteAll() {
 
 bool SqliteStore::save() {
     if (db_ == nullptr) {
-        log_.error("Store '" + path_ + "' is in memory only; " + std::to_string(pending_.size()) +
-                   " change(s) not saved.");
-        return false;
+        std::string why = "the saved file could not be read as the game started";
+        if (fileUnread_ || !connect(false, why)) {
+            log_.error("Store '" + path_ + "' is in memory only (" + why + "); " + std::to_string(pending_.size()) +
+                       " change(s) not saved.");
+            return false;
+        }
+        log_.info("Store file '" + path_ + "' can be written again; saving this run's changes.");
     }
     if (!pendingDeleteAll_ && pending_.empty()) return true;
     if (commitPending()) {

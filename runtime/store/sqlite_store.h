@@ -5,10 +5,19 @@
 // transaction. Closing the store (its destructor) commits what is still pending; a crash
 // loses only what was never saved, and the file always holds exactly one committed state.
 //
-// A file that is not ours or is damaged is never written to: it is moved aside next to
-// itself as '<name>.damaged-YYYYMMDD-HHMMSS' (with its -wal/-shm), one log line says so,
-// and the store starts on defaults with a fresh file. If even that fails the store keeps
-// working in memory only, and every save() reports failure.
+// A file that SQLite reports as not a database or as corrupt, or that is not ours, is
+// never written to: it is moved aside next to itself as '<name>.damaged-YYYYMMDD-HHMMSS'
+// (with its -wal/-shm), one log line says so, and the store starts on defaults with a
+// fresh file. One row that cannot be read costs that key alone (logged).
+//
+// Every other failure (I/O, a full disk, a read-only folder, a lock held by another game,
+// a file that cannot be opened) leaves the file where it is, logs one line (problem()),
+// and the store runs on in memory:
+//  - when it has read the file's values (or there was no file), every save() tries again
+//    to reach the file and commits all that this run changed once it can;
+//  - when it could not read an existing file, it never writes to it in this run: its
+//    values were built on defaults and would overwrite the saved progress. Every save()
+//    then reports failure.
 //
 // Not thread-safe: one owner thread, like the rest of the game state.
 #pragma once
@@ -66,8 +75,11 @@ public:
     void abandon();
 
     const std::string& path() const { return path_; }
-    // False when the file could not be opened or created: changes then live in memory only.
+    // False while the file cannot be reached: changes then live in memory only.
     bool isPersistent() const { return db_ != nullptr; }
+    // The line logged when the file could not be used as it opened ("" when it could), for
+    // a run to repeat where the player sees it.
+    const std::string& problem() const { return problem_; }
 
 private:
     using Value = std::variant<int, std::string>;
@@ -78,6 +90,9 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
     void open();
+    // Reaches the file: inspects it, moves a damaged one aside, opens it for writing.
+    // False (with `why` set) when the store must stay in memory for now.
+    bool connect(bool atStart, std::string& why);
     bool openForWriting(bool createSchema, std::string& error);
     void closeDatabase();
     bool commitPending();
@@ -90,6 +105,10 @@ private:
     // Key -> new value, or nullopt for a deletion; applied after the 'delete all' marker.
     std::map<std::string, std::optional<Value>> pending_;
     bool pendingDeleteAll_ = false;
+
+    std::string problem_;
+    // An existing file could not be read as the store opened: it is never written to.
+    bool fileUnread_ = false;
 
     sqlite3* db_ = nullptr;
     Statement begin_, commit_, rollback_, upsert_, erase_, eraseAll_;

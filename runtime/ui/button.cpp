@@ -1,4 +1,4 @@
-// Button: fires its handlers when a press is released over it.
+// Button: fires its handlers when a press is released over it (or its shortcut key is pressed).
 #include "engine/object.h"
 #include "engine/ui.h"
 
@@ -14,5 +14,6 @@ void Button::click() {
 VORMEL_REGISTER_AS(engine::Button, Button) {
     type.field("interactable", &engine::Button::interactable);
     type.field("onClick", &engine::Button::onClick);
+    type.field("shortcut", &engine::Button::shortcut);
     type.method("click", &engine::Button::click);
 }

@@ -55,6 +55,10 @@ std::string Codec<Handler>::read(Handler& out, const Value& v, Resolver& r) {
     if (m->arity != h.args.size())
         return "handler: " + h.component->typeName() + "." + h.method + " takes " + std::to_string(m->arity) +
                " argument(s), the scene gives " + std::to_string(h.args.size());
+    // The arguments are read as the call will read them, so that a wrong kind or an object
+    // that does not exist is found now and not on the press.
+    if (std::string e = m->check ? m->check(h.args, r) : std::string(); !e.empty())
+        return "handler: " + h.component->typeName() + "." + h.method + ": " + e;
     out = std::move(h);
     return "";
 }

@@ -6,11 +6,29 @@
 
 namespace engine {
 
-void Input::postKey(Key key, bool down) { pendingKeys_.push_back(KeyEvent{key, down}); }
+void Input::postKey(Key key, bool down, InputDevice device) {
+    pendingKeys_.push_back(KeyEvent{key, down});
+    postDevice(device);
+}
 
-void Input::postPointer(const PointerEvent& event) { pendingPointers_.push_back(event); }
+void Input::postPointer(const PointerEvent& event) {
+    pendingPointers_.push_back(event);
+    postDevice(event.id < 0 ? InputDevice::KeyboardMouse : InputDevice::Touch);
+}
+
+void Input::postShortcut(const std::string& keyName, InputDevice device) {
+    if (!keyName.empty()) pendingShortcuts_.push_back(keyName);
+    postDevice(device);
+}
+
+void Input::postDevice(InputDevice device) {
+    pendingDevice_ = device;
+    devicePosted_ = true;
+}
 
 void Input::beginFrame() {
+    if (devicePosted_) lastDevice_ = pendingDevice_;
+    devicePosted_ = false;
     for (auto& k : keys_) k.down = k.up = false;
     keyScratch_.swap(pendingKeys_);
     pendingKeys_.clear();
@@ -27,6 +45,9 @@ void Input::beginFrame() {
     keyScratch_.clear();
     events_.swap(pendingPointers_);
     pendingPointers_.clear();
+    taken_.assign(events_.size(), false);
+    shortcuts_.swap(pendingShortcuts_);
+    pendingShortcuts_.clear();
     for (const PointerEvent& e : events_) {
         pointer_ = e.position;
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.id; });

@@ -39,5 +39,6 @@ VORMEL_REGISTER_AS(engine::Label, Label) {
     type.field("fontSize", &engine::Label::fontSize);
     type.field("color", &engine::Label::color);
     type.field("alignment", &engine::Label::alignment);
+    type.field("bold", &engine::Label::bold);
     type.field("raycastTarget", &engine::Label::raycastTarget);
 }

@@ -1,35 +1,62 @@
-// Pointer routing: press, drag past the threshold, release over the pressed button.
+// Pointer routing: who owns a press, drags past the threshold, the release over the
+// pressed button, and the keys that click buttons.
 #include "runtime/ui/ui_system.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
+#include <string>
+
+#include "engine/reflect.h"
 
 namespace runtime {
 
 using engine::Vec2;
 
+namespace {
+
+bool sameKey(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+void UiSystem::build(UiLayout& layout) {
+    layout.build(world_, screen_);
+    ++layouts_;
+}
+
 const UiLayout& UiSystem::layout() {
-    layout_.build(world_, screen_);
-    return layout_;
+    build(live_);
+    return live_;
 }
 
 std::optional<engine::ScreenRect> UiSystem::screenRect(const engine::SceneObject& element) {
     int i = layout().indexOf(element);
     if (i < 0) return std::nullopt;
-    return layout_.elements()[i].screen;
+    return live_.elements()[i].screen;
+}
+
+std::optional<engine::ScreenRect> UiSystem::frameRect(const engine::SceneObject& element) {
+    if (!frameBuilt_) return screenRect(element);
+    int i = frame_.indexOf(element);
+    if (i < 0) return std::nullopt;
+    return frame_.elements()[i].screen;
 }
 
 engine::SceneObject* UiSystem::hitTest(Vec2 screenPoint) {
     int i = layout().hit(screenPoint);
-    return i < 0 ? nullptr : layout_.elements()[i].object;
+    return i < 0 ? nullptr : live_.elements()[i].object;
 }
 
 void UiSystem::placeAt(engine::SceneObject& element, Vec2 screenPoint) {
     int i = layout().indexOf(element);
     if (i < 0) return;
-    const UiElement& e = layout_.elements()[i];
+    const UiElement& e = live_.elements()[i];
     if (!e.rect || e.parent < 0) return;
-    const engine::ScreenRect& parent = layout_.elements()[e.parent].local;
+    const engine::ScreenRect& parent = live_.elements()[e.parent].local;
     Vec2 span = parent.size();
     Vec2 aMin = parent.min + e.rect->anchorMin * span;
     Vec2 aMax = parent.min + e.rect->anchorMax * span;
@@ -37,30 +64,37 @@ void UiSystem::placeAt(engine::SceneObject& element, Vec2 screenPoint) {
     e.rect->position = screenPoint / e.scale - anchorPoint;
 }
 
-void UiSystem::handlersAt(int index, engine::Button*& button, engine::DragEvents*& drag) const {
+void UiSystem::handlersAt(const UiLayout& layout, int index, engine::Button*& button, engine::DragEvents*& drag) const {
     button = nullptr;
     drag = nullptr;
-    const auto& all = layout_.elements();
+    const auto& all = layout.elements();
     for (int i = index; i >= 0 && (!button || !drag); i = all[i].parent) {
         if (!button) button = all[i].button;
         if (!drag) drag = all[i].drag;
     }
 }
 
-bool UiSystem::shownNow(const Press& p) const {
-    return layout_.indexOf(p.element) >= 0 && (!p.button || layout_.shows(p.button)) &&
-           (!p.drag || layout_.shows(p.drag));
+bool UiSystem::inOverlay(int index) const {
+    if (!overlayType_) return false;
+    const auto& all = frame_.elements();
+    for (int i = index; i >= 0; i = all[i].parent)
+        for (const auto& c : all[i].object->components())
+            if (c->typeInfo() == overlayType_ && c->enabled()) return true;
+    return false;
 }
 
 bool UiSystem::holds(const Press& p) {
-    layout();
-    return shownNow(p);
+    if (!p.element || p.element->destroyed() || !p.element->activeInHierarchy()) return false;
+    // Once a drag, the press belongs to its drag events: a button disabled by the drag's
+    // handlers (so that the drag clicks nothing) does not end it.
+    return (p.dragging || !p.button || p.button->isActiveAndEnabled()) && (!p.drag || p.drag->isActiveAndEnabled());
 }
 
 void UiSystem::dropLost() {
-    if (presses_.empty()) return;
-    layout();
-    std::erase_if(presses_, [this](const Press& p) { return !shownNow(p); });
+    std::erase_if(presses_, [this](const Press& p) {
+        return frame_.indexOf(p.element) < 0 || (p.button && !p.dragging && !frame_.shows(p.button)) ||
+               (p.drag && !frame_.shows(p.drag));
+    });
 }
 
 bool UiSystem::farFromStart(const Press& p, Vec2 at) const { return glm::length(at - p.start) > kDragThreshold; }
@@ -70,16 +104,67 @@ UiSystem::Press* UiSystem::pressOf(int id) {
     return it == presses_.end() ? nullptr : &*it;
 }
 
-void UiSystem::frameStep() {
-    // The frame's scripts may have hidden or destroyed what a press holds: such a press
-    // ends now, so that showing the element again before the release brings nothing back.
+bool UiSystem::claimed(int id) const { return std::find(claimed_.begin(), claimed_.end(), id) != claimed_.end(); }
+
+void UiSystem::sceneUnloading() {
+    presses_.clear();
+    routes_.clear();
+    claimed_.clear();
+    frame_ = UiLayout{};
+    frameBuilt_ = false;
+}
+
+void UiSystem::beginFrame() {
+    input_.beginFrame();
+    if (!overlayType_) overlayType_ = engine::Registry::instance().find("TouchControls");
+    // A frame without pointer events, keys for buttons or presses in progress routes nothing.
+    frameBuilt_ = !input_.pointerEvents().empty() || !input_.shortcuts().empty() || !presses_.empty();
+    if (!frameBuilt_) {
+        routes_.clear();
+        return;
+    }
+    build(frame_);
+    // Scripts between the frames may have hidden or destroyed what a press holds: such a
+    // press ends now, so that showing the element again before the release brings nothing back.
     dropLost();
+    route();
+}
+
+// Who owns each press, on the frame's layout; the overlay reads what is left.
+void UiSystem::route() {
     const std::vector<engine::PointerEvent>& events = input_.pointerEvents();
-    for (const engine::PointerEvent& e : events) {
+    routes_.assign(events.size(), Route{});
+    for (size_t i = 0; i < events.size(); ++i) {
+        const engine::PointerEvent& e = events[i];
+        Route& r = routes_[i];
+        if (e.phase == engine::PointerPhase::Down) {
+            std::erase(claimed_, e.id);  // a lost release
+            int hit = frame_.hit(e.position);
+            if (hit >= 0) {
+                r.element = frame_.elements()[hit].object;
+                handlersAt(frame_, hit, r.button, r.drag);
+                // A button or drag events take it; any other element that stops the
+                // pointer is a panel and keeps it from the overlay, unless it is the overlay's.
+                if (r.button || r.drag || !inOverlay(hit)) claimed_.push_back(e.id);
+            }
+        } else if (e.phase == engine::PointerPhase::Up) {
+            int hit = frame_.hit(e.position);
+            engine::DragEvents* unused = nullptr;
+            if (hit >= 0) handlersAt(frame_, hit, r.button, unused);
+        }
+        if (claimed(e.id)) input_.markTakenByUi(i);
+        if (e.phase == engine::PointerPhase::Up) std::erase(claimed_, e.id);
+    }
+}
+
+void UiSystem::frameStep() {
+    const std::vector<engine::PointerEvent>& events = input_.pointerEvents();
+    for (size_t i = 0; i < events.size() && i < routes_.size(); ++i) {
+        const engine::PointerEvent& e = events[i];
         switch (e.phase) {
-            case engine::PointerPhase::Down: down(e); break;
+            case engine::PointerPhase::Down: down(e, routes_[i]); break;
             case engine::PointerPhase::Move: move(e); break;
-            case engine::PointerPhase::Up: up(e); break;
+            case engine::PointerPhase::Up: up(e, routes_[i]); break;
         }
     }
     for (size_t i = 0; i < presses_.size();) {
@@ -94,22 +179,24 @@ void UiSystem::frameStep() {
             ++i;
         }
     }
+    pressShortcuts();
+    routes_.clear();
 }
 
-void UiSystem::down(const engine::PointerEvent& e) {
+void UiSystem::down(const engine::PointerEvent& e, const Route& r) {
     if (Press* old = pressOf(e.id)) {  // a lost release: the old press ends without a click
         Press lost = *old;
         presses_.erase(presses_.begin() + (old - presses_.data()));
         if (lost.dragging && holds(lost)) lost.drag->endDrag();
     }
+    if (!r.element || (!r.button && !r.drag)) return;
     Press p;
     p.id = e.id;
     p.start = e.position;
-    int hit = layout().hit(e.position);
-    if (hit < 0) return;
-    p.element = layout_.elements()[hit].object;
-    handlersAt(hit, p.button, p.drag);
-    if (p.button || p.drag) presses_.push_back(p);
+    p.element = r.element;
+    p.button = r.button;
+    p.drag = r.drag;
+    presses_.push_back(p);
 }
 
 void UiSystem::move(const engine::PointerEvent& e) {
@@ -128,7 +215,7 @@ void UiSystem::move(const engine::PointerEvent& e) {
     if (p->dragging) p->moved = true;
 }
 
-void UiSystem::up(const engine::PointerEvent& e) {
+void UiSystem::up(const engine::PointerEvent& e, const Route& r) {
     Press* found = pressOf(e.id);
     if (!found) return;
     Press p = *found;
@@ -144,11 +231,22 @@ void UiSystem::up(const engine::PointerEvent& e) {
         if (holds(p)) p.drag->endDrag();
     }
     if (p.dragged || !p.button) return;
-    engine::Button* over = nullptr;
-    engine::DragEvents* unused = nullptr;
-    int hit = layout().hit(e.position);
-    if (hit >= 0) handlersAt(hit, over, unused);
-    if (over == p.button) p.button->click();
+    if (r.button == p.button) p.button->click();
+}
+
+// Each key press clicks the top-most button of the frame's layout that carries it and is
+// still shown and interactable.
+void UiSystem::pressShortcuts() {
+    for (const std::string& key : input_.shortcuts()) {
+        const auto& all = frame_.elements();
+        for (size_t i = all.size(); i-- > 0;) {
+            engine::Button* b = all[i].button;
+            if (!b || b->shortcut.empty() || !sameKey(b->shortcut, key)) continue;
+            if (!b->interactable || !b->isActiveAndEnabled() || all[i].object->destroyed()) continue;
+            b->click();
+            break;
+        }
+    }
 }
 
 }  // namespace runtime

@@ -1,8 +1,20 @@
-// The UI service: keeps the layout of the canvases and routes this frame's pointer events
-// to buttons and drag events. Headless it draws nothing; the window's renderer reads the
-// same layout. Depends on the engine's world and input only.
+// The UI service: lays out the canvases, decides who owns each press, and routes this
+// frame's pointer events and button keys to buttons and drag events. Headless it draws
+// nothing; the window's renderer reads the same layout. Depends on the engine's world and
+// input only.
+//
+// The frame's input is routed on one layout, built once at the frame's start (after a
+// scene load, with the screen as the player saw it when pressing; not at all in a frame
+// with no pointer events, button keys or presses in progress): who owns each press,
+// which button a release lies over, which button a key clicks. A press on a button or on
+// drag events is theirs; a press on any other element that stops the pointer (a panel's
+// background) is the panel's and does nothing; every other press (on empty screen, or on
+// the touch-controls overlay's own elements) goes to the overlay. Clicks and drag events
+// are sent after the frame steps, to what is still shown then. The queries of engine::UI
+// (screenRect, hitTest) stay live: they lay out again for scripts that changed the UI.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -26,15 +38,21 @@ public:
     engine::SceneObject* hitTest(engine::Vec2 screenPoint) override;
     void placeAt(engine::SceneObject& element, engine::Vec2 screenPoint) override;
     float dragThreshold() const override { return kDragThreshold; }
+    std::optional<engine::ScreenRect> frameRect(const engine::SceneObject& element) override;
 
-    // engine::FrameSystem: the input takes in the frame's events at its start; the pointer
-    // events go to the elements after the frame steps.
-    void beginFrame() override { input_.beginFrame(); }
+    // engine::FrameSystem: the input takes in the frame's events at its start and the
+    // presses get their owners; the pointer events and keys go to the elements after the
+    // frame steps.
+    void beginFrame() override;
     void frameStep() override;
-    void sceneUnloading() override { presses_.clear(); }
+    void sceneUnloading() override;
 
     // The layout as of now (rebuilt on every call).
     const UiLayout& layout();
+    // The layout the frame's input was routed on.
+    const UiLayout& frameLayout() const { return frame_; }
+    // How many times the canvases were laid out since the start (for tests and benchmarks).
+    size_t layoutCount() const { return layouts_; }
 
 private:
     struct Press {
@@ -47,25 +65,43 @@ private:
         bool dragged = false;  // a drag began: the release clicks nothing
         bool moved = false;    // moved since the last drag call
     };
-    void down(const engine::PointerEvent& e);
+    // What the frame's layout says of one pointer event.
+    struct Route {
+        engine::SceneObject* element = nullptr;  // a press: the element hit
+        engine::Button* button = nullptr;        // a press: its button; a release: the button under it
+        engine::DragEvents* drag = nullptr;
+    };
+    void build(UiLayout& layout);
+    void route();
+    void down(const engine::PointerEvent& e, const Route& r);
     void move(const engine::PointerEvent& e);
-    void up(const engine::PointerEvent& e);
+    void up(const engine::PointerEvent& e, const Route& r);
+    void pressShortcuts();
     // The button and the drag events that a press on element `index` reaches.
-    void handlersAt(int index, engine::Button*& button, engine::DragEvents*& drag) const;
+    void handlersAt(const UiLayout& layout, int index, engine::Button*& button, engine::DragEvents*& drag) const;
+    // Whether element `index` is the touch-controls overlay or lies inside one.
+    bool inOverlay(int index) const;
     // Whether the element, the button and the drag events of a press are all still shown.
-    // They are only compared with the live layout, never followed: they may be gone.
-    bool holds(const Press& p);
-    bool shownNow(const Press& p) const;  // the same, against the layout as last built
-    // Ends, for good and without any further event, every press that no longer holds.
+    // Within the frame they are followed (nothing is freed before the frame's end).
+    static bool holds(const Press& p);
+    // Ends, for good and without any further event, every press the new frame's layout
+    // no longer shows (compared, never followed: they may be gone).
     void dropLost();
     bool farFromStart(const Press& p, engine::Vec2 at) const;
     Press* pressOf(int id);
+    bool claimed(int id) const;
 
     engine::World& world_;
     engine::Input& input_;
     engine::Vec2 screen_{1280, 720};
-    UiLayout layout_;
+    UiLayout live_;   // for the live queries
+    UiLayout frame_;  // the frame's, for its input
+    bool frameBuilt_ = false;
+    size_t layouts_ = 0;
     std::vector<Press> presses_;
+    std::vector<Route> routes_;  // per pointer event of the frame
+    std::vector<int> claimed_;   // pointers whose press a UI element owns, until released
+    const engine::TypeInfo* overlayType_ = nullptr;
 };
 
 }  // namespace runtime

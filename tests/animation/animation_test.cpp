@@ -2,6 +2,7 @@
 // update, clips on the local pose and events that call operations by name.
 #include "engine/reflect.h"
 #include "runtime/animation/animation_system.h"
+#include "runtime/animation/controller_data.h"
 #include "tests/fixtures/world_fixture.h"
 
 using scene::json;
@@ -121,4 +122,128 @@ TEST_F(AnimationTest, ClipEventsCallOperationsOnTheSameObject) {
     world().removeSystem(&local);
     c.animation = previous;
     fs::remove_all(dir);
+}
+
+// Controller files are as strict as scene files: a misspelt key or a reference to nothing
+// is an error that says where it is, never a controller that silently does less.
+TEST(ControllerFile, IsRefusedWithWhereTheErrorIs) {
+    const std::string state = R"({ "name": "Intro", "length": 8, "loop": false)";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"MisspeltEvents", R"({ "states": [ )" + state + R"(, "event": [ { "time": 8, "method": "startGame" } ] } ] })",
+         "states[0] 'Intro': unknown key 'event'"},
+        {"MisspeltTopLevelKey", R"({ "state": [] })", "unknown key 'state'"},
+        {"MisspeltEventKey", R"({ "states": [ )" + state + R"(, "events": [ { "tme": 8, "method": "startGame" } ] } ] })",
+         "states[0] 'Intro': events[0]: unknown key 'tme'"},
+        {"EventBeyondTheStateLength",
+         R"({ "states": [ )" + state + R"(, "events": [ { "time": 9, "method": "startGame" } ] } ] })",
+         "states[0] 'Intro': events[0]: \"time\" must lie within the state's length, or it never fires"},
+        {"EventWithoutMethod", R"({ "states": [ )" + state + R"(, "events": [ { "time": 1 } ] } ] })",
+         "states[0] 'Intro': events[0]: missing \"method\""},
+        {"LengthAsText", R"({ "states": [ { "name": "A", "length": "8" } ] })",
+         "states[0] 'A': \"length\" must be a number"},
+        {"TrackKeyMisspelt",
+         R"({ "states": [ { "name": "A", "tracks": [ { "target": "Body", "keys": [ { "time": 0, "positon": [0,0,0] } ] } ] } ] })",
+         "states[0] 'A': tracks[0]: keys[0]: unknown key 'positon'"},
+        {"TwoStatesOfOneName", R"({ "states": [ { "name": "A" }, { "name": "A" } ] })",
+         "states[1]: a second state named 'A'"},
+        {"ConditionMisspelt",
+         R"({ "parameters": { "on": false }, "states": [ { "name": "A" } ],
+             "transitions": [ { "from": "any", "to": "A", "conditions": [ { "parameter": "on", "iss": true } ] } ] })",
+         "transitions[0]: conditions[0]: unknown key 'iss'"},
+        {"TransitionToNothing", R"({ "states": [ { "name": "A" } ], "transitions": [ { "from": "A", "to": "B" } ] })",
+         "transitions[0]: transition to unknown state 'B'"},
+        {"ParameterNotTrueOrFalse", R"({ "parameters": { "on": 1 } })", "parameter 'on' is not true or false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::AnimatorControllerData data;
+        std::string error;
+        EXPECT_FALSE(runtime::parseController("test", c.text, data, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(data.states.empty()) << "nothing of a refused file is kept";
+    }
+    // The game's own controllers are all well-formed.
+    for (const char* name : {"drawer", "intro", "vormel"}) {
+        std::ifstream in(runtime::findContentDir(nullptr) + "/animation/" + name + ".json");
+        std::stringstream text;
+        text << in.rdbuf();
+        engine::AnimatorControllerData data;
+        std::string error;
+        EXPECT_TRUE(runtime::parseController(name, text.str(), data, error)) << name << ": " << error;
+    }
+}
+
+// An animator's controller is checked as its scene loads: a name that leaves the content
+// folder, a controller that does not read, or a clip event calling an operation that no
+// component of the object has refuses the scene with the object named.
+class AnimatorAtLoad : public AnimationTest {
+protected:
+    void SetUp() override {
+        AnimationTest::SetUp();
+        namespace fs = std::filesystem;
+        dir_ = (fs::temp_directory_path() / "vormel-anim-XXXXXX").string();
+        ASSERT_NE(mkdtemp(dir_.data()), nullptr);
+        fs::create_directories(dir_ + "/animation");
+        std::ofstream(dir_ + "/secret.json") << R"({ "states": [ { "name": "A" } ] })";
+        std::ofstream(dir_ + "/animation/misspelt.json") << R"({ "states": [ { "name": "A", "event": [] } ] })";
+        std::ofstream(dir_ + "/animation/calls.json")
+            << R"({ "states": [ { "name": "A", "events": [ { "time": 0.5, "method": "startGame" } ] } ] })";
+        std::ofstream(dir_ + "/animation/calls_with_args.json")
+            << R"({ "states": [ { "name": "A", "events": [ { "time": 0.5, "method": "startGame", "args": [1] } ] } ] })";
+        previous_ = context().animation;
+        local_ = std::make_unique<runtime::AnimationSystem>(context(), dir_ + "/animation");
+        context().animation = local_.get();
+    }
+    void TearDown() override {
+        context().animation = previous_;
+        local_.reset();
+        std::filesystem::remove_all(dir_);
+        AnimationTest::TearDown();
+    }
+    std::string loadError(const std::string& controller, bool withTarget) {
+        json components = json::array({json{{"type", "Animator"}, {"controller", controller}}});
+        if (withTarget) components.push_back(json{{"type", "EventTarget"}});
+        bool loaded = world().loadSceneTextNow("Test", scene::text(json::array({object("Intro", vec(0, 0, 0), components)})));
+        return loaded ? "" : world().lastLoadError();
+    }
+    std::string dir_;
+    engine::Animation* previous_ = nullptr;
+    std::unique_ptr<runtime::AnimationSystem> local_;
+};
+
+TEST_F(AnimatorAtLoad, RefusesWhatWouldFailWhenPlayed) {
+    const std::string prefix = "scene 'Test': object 'Intro': component Animator: ";
+    struct Case {
+        const char* name;
+        std::string controller;
+        bool withTarget;
+        std::string error;  // after the prefix; "" when it loads
+    };
+    const Case cases[] = {
+        {"LeavesTheContentFolder", "../secret", true,
+         "field 'controller': controller '../secret': the name \"../secret\" leaves the content folder or has an empty part"},
+        {"AbsoluteName", dir_ + "/secret", true, "\"" + dir_ + "/secret\" is not a plain relative file name"},
+        {"Missing", "nothing", true, "field 'controller': controller 'nothing': cannot read "},
+        {"MisspeltKey", "misspelt", true, "misspelt.json: states[0] 'A': unknown key 'event'"},
+        {"EventWithoutReceiver", "calls", false,
+         "controller 'calls': state 'A': the event at 0.5 s calls 'startGame', an operation no component of this object has"},
+        {"EventWithArgumentsItDoesNotTake", "calls_with_args", true,
+         "controller 'calls_with_args': state 'A': the event at 0.5 s calls 'startGame': expects 0 argument(s), got 1"},
+        {"EventWithItsReceiver", "calls", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error = loadError(c.controller, c.withTarget);
+        if (c.error.empty()) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
 }

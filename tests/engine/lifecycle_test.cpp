@@ -1,6 +1,8 @@
 // Frame order and lifecycle: scene loads, activation, copies made mid-frame, fixed
 // steps, the phases of a frame and scene load requests.
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -120,7 +122,14 @@ INSTANTIATE_TEST_SUITE_P(Frames, FixedSteps,
                                            FixedCase{1.0f / 60, 1, 600, 500},
                                            FixedCase{1.0f, 1, 1, 16},      // capped at 0.3333 s
                                            FixedCase{0.1f, 0.5f, 2, 5},    // scaled time
-                                           FixedCase{0.1f, 0, 10, 0}));    // none at time scale 0
+                                           FixedCase{0.1f, 0, 10, 0}),     // none at time scale 0
+                         [](const auto& info) {
+                             // "Frames600Of16667usAtScale100": the case, in whole numbers.
+                             const FixedCase& c = info.param;
+                             return "Frames" + std::to_string(c.frames) + "Of" +
+                                    std::to_string(std::lround(c.frameSeconds * 1e6f)) + "usAtScale" +
+                                    std::to_string(std::lround(c.timeScale * 100));
+                         });
 
 // A component made in a frame step: created before the call returns, started in the
 // same frame after the others' frame steps, first frame step in the next frame.

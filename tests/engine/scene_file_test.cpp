@@ -3,11 +3,14 @@
 // copies of templates.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "engine/context.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
+#include "runtime/host/game_host.h"
 #include "tests/engine/probe.h"
 
 namespace {
@@ -264,6 +267,109 @@ TEST_F(SceneFiles, OperationsAreCalledByNameWithCheckedArguments) {
     EXPECT_EQ(engine::Registry::instance().find("Nope"), nullptr);
     ASSERT_NE(engine::Registry::instance().find("Probe"), nullptr);
     EXPECT_EQ(engine::Registry::instance().find("Probe")->field("number")->kind, "integer");
+}
+
+
+// A shelf whose prices are indexed like its items and whose operation takes an object: the
+// load-time checks of lists indexed together and of handler arguments.
+class Shelf : public engine::Component {
+public:
+    std::vector<engine::SceneObject*> items;
+    std::vector<int> prices;
+    void Show(engine::SceneObject* o, bool shown) {
+        if (o) o->setActive(shown);
+    }
+};
+
+VORMEL_REGISTER(Shelf) {
+    type.field("items", &Shelf::items);
+    type.field("prices", &Shelf::prices);
+    type.indexedLike("prices", "items");
+    type.method("Show", &Shelf::Show);
+}
+
+// What a component would only find when used is refused at load, with the object and
+// component named; the same scene with the data put right loads.
+TEST_F(SceneFiles, ErrorsFoundOnlyWhenUsedAreFoundAtLoad) {
+    auto shelf = [](const std::string& fields, const std::string& button = "") {
+        return R"({"objects":[{"name":"A"},{"name":"B"},{"name":"S","components":[{"type":"Shelf","items":["@A","@B"])" +
+               fields + "}" + (button.empty() ? "" : R"(,{"type":"Button","onClick":[)" + button + "]}") + "]}]}";
+    };
+    const std::string show = R"({"target":"@S#Shelf","method":"Show","args":)";
+    struct Case {
+        const char* name;
+        std::string scene;
+        std::string error;  // "" when it loads
+    };
+    const Case cases[] = {
+        {"PricesShorterThanItems", shelf(R"(,"prices":[5])"),
+         "scene 'Test': object 'S': component Shelf: field 'prices' has 1 entries but 'items' has 2: entry i of 'prices' "
+         "belongs to entry i of 'items'"},
+        {"NoPricesAtAll", shelf(""), "field 'prices' has 0 entries but 'items' has 2"},
+        {"PricesForEveryItem", shelf(R"(,"prices":[5,7])"), ""},
+        {"MorePricesThanItems", shelf(R"(,"prices":[5,7,9])"), ""},
+        {"HandlerArgumentNamesNoObject", shelf(R"(,"prices":[5,7])", show + R"(["@Nowhere", true]})"),
+         "scene 'Test': object 'S': component Button: field 'onClick': entry 0: handler: Shelf.Show: argument 1: no "
+         "object 'Nowhere'"},
+        {"HandlerArgumentOfTheWrongKind", shelf(R"(,"prices":[5,7])", show + R"(["@A", 1]})"),
+         "handler: Shelf.Show: argument 2: expected truth value, got integer"},
+        {"HandlerArgumentsThatFit", shelf(R"(,"prices":[5,7])", show + R"(["@B", false]})"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.error.empty()) {
+            load(c.scene);
+            load(probeScene({"Old"}));
+            ctx.log.clear();
+            continue;
+        }
+        std::string error = loadFails(c.scene);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+
+// The build's scene list is as strict as a scene file: no unknown field, every entry a
+// plain scene name inside the scenes folder, none listed twice.
+TEST(BuildList, IsStrict) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "vormel-build-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    fs::create_directories(dir + "/scenes");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;  // after "<path>: "; "" when it reads
+    };
+    const Case cases[] = {
+        {"TwoScenes", R"({ "scenes": ["Splash", "MainMenu"] })", ""},
+        {"MisspeltField", R"({ "scenes": ["Splash"], "scene": ["MainMenu"] })", "unknown field 'scene'"},
+        {"NotAList", R"({ "scenes": "Splash" })", "expected { \"scenes\": [names] }"},
+        {"EmptyName", R"({ "scenes": [""] })", "entry 0 is not a scene name"},
+        {"LeavesTheFolder", R"({ "scenes": ["Splash", "../../secret"] })",
+         "entry 1: \"../../secret\" leaves the content folder or has an empty part"},
+        {"AbsoluteName", R"({ "scenes": ["/etc/passwd"] })", "entry 0: \"/etc/passwd\" is not a plain relative file name"},
+        {"ListedTwice", R"({ "scenes": ["Splash", "MainMenu", "Splash"] })",
+         "entry 2: scene 'Splash' is listed already as entry 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir + "/scenes/build.json", std::ios::trunc) << c.text;
+        std::vector<engine::SceneEntry> scenes;
+        std::string error;
+        bool ok = runtime::readBuildList(dir, scenes, error);
+        if (c.error.empty()) {
+            EXPECT_TRUE(ok) << error;
+            ASSERT_EQ(scenes.size(), 2u);
+            EXPECT_EQ(scenes[1].name, "MainMenu");
+            EXPECT_EQ(scenes[1].buildIndex, 1);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(scenes.empty());
+            EXPECT_EQ(error, dir + "/scenes/build.json: " + c.error);
+        }
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Game time: scaled and unscaled frame time, its cap, fixed steps, time scale changes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/context.h"
 #include "engine/world.h"
 #include "tests/engine/probe.h"
@@ -39,7 +41,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameTime,
                                            FrameTimeCase{0, 0.05f, 0},          // stopped
                                            FrameTimeCase{1, 2.0f, 0.3333f},     // capped
                                            FrameTimeCase{0.5f, 2.0f, 0.16665f}, // capped, then scaled
-                                           FrameTimeCase{1, 0, 0}));
+                                           FrameTimeCase{1, 0, 0}),
+                         [](const auto& info) {
+                             // "Real100000usAtScale50": the case, in whole numbers.
+                             const FrameTimeCase& c = info.param;
+                             return "Real" + std::to_string(std::lround(c.realSeconds * 1e6f)) + "usAtScale" +
+                                    std::to_string(std::lround(c.timeScale * 100));
+                         });
 
 using TimeRules = EngineTest;
 

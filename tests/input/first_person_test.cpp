@@ -1,5 +1,6 @@
 // The first-person controller on a real Bullet world: walking by the movement keys into a
 // wall, turning by look drags, and the main camera's viewport ray at the player's eyes.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/camera.h"
@@ -127,4 +128,48 @@ TEST_F(FirstPersonTest, TheMainCameraIsTheTaggedOneOfHighestDepthElseAnyShownCam
         engine::Camera* main = engine::Camera::main(world());
         EXPECT_EQ(main ? main->sceneObject().name() : std::string("none"), r.main ? r.main : "none") << r.hide;
     }
+}
+
+TEST_F(FirstPersonTest, TheSettingsScaleAndInvertTheLookAndBobTheEyes) {
+    struct Case {
+        float sensitivity;
+        bool invert;
+        float yaw, pitch;  // after a drag of 100 units right and 50 up
+    } cases[] = {{1, false, 20, -10}, {2, false, 40, -20}, {0.5f, true, 10, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sensitivity);
+        loadHouse();
+        context().settings.lookSensitivity = c.sensitivity;
+        context().settings.invertLook = c.invert;
+        frames(1);
+        press(0, 800, 400);
+        frames(1);
+        drag(0, 900, 450);
+        frames(1);
+        EXPECT_NEAR(fpc_->yaw, c.yaw, 1e-3f);
+        EXPECT_NEAR(fpc_->pitch, c.pitch, 1e-3f);
+        release(0, 900, 450);
+    }
+    context().settings = engine::Settings{};
+
+    for (bool bob : {true, false}) {
+        SCOPED_TRACE(bob ? "head bob" : "no head bob");
+        loadHouse();
+        context().settings.headBob = bob;
+        frames(10);
+        const engine::SceneObject& eyes = find("Player/Eyes");
+        float low = 10, high = -10;
+        controls().postKey(ControlKey::W, true);
+        for (int i = 0; i < 30; ++i) {  // half a second, 1.5 m: two steps
+            frames(1);
+            low = std::min(low, eyes.localPosition().y);
+            high = std::max(high, eyes.localPosition().y);
+        }
+        controls().postKey(ControlKey::W, false);
+        EXPECT_NEAR(low, 1.6f, 0.005f) << high;
+        EXPECT_NEAR(high - low, bob ? fpc_->bobHeight : 0, bob ? 0.005f : 1e-6f);
+        seconds(0.5f);
+        EXPECT_NEAR(eyes.localPosition().y, 1.6f, 1e-3f) << "standing still, the eyes settle";
+    }
+    context().settings = engine::Settings{};
 }

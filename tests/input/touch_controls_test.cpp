@@ -53,8 +53,8 @@ TEST_F(TouchControlsTest, KeyEIsHeldFromEachSourceOnlyWhileItLasts) {
         {"zone 5 producing, not drawn", false, true, zone, true, true},
         {"zone 5 off: the press reaches the look zone", false, false, zone, false, true},
         {"hardware key E, zone off", false, false, key, true},
-        {"gamepad X, zone off", false, false,
-         [this](bool down) { controls().postGamepadButton(engine::GamepadButton::X, down); },
+        {"gamepad A, zone off", false, false,
+         [this](bool down) { controls().postGamepadButton(engine::GamepadButton::A, down); },
          true},
     };
     for (const Case& c : cases) {
@@ -160,4 +160,42 @@ TEST_F(TouchControlsTest, ZonesComeFromTheSceneAndABadKeyIsASceneError) {
     tc["zones"][0]["key"] = "Jump";
     EXPECT_FALSE(world().loadSceneTextNow("Bad", scene::text(json::array({canvas}))));
     EXPECT_NE(world().lastLoadError().find("unknown key \"Jump\""), std::string::npos) << world().lastLoadError();
+}
+
+TEST_F(TouchControlsTest, TheSettingsSizeAndMirrorTheLayoutWherePressesFindIt) {
+    struct Case {
+        const char* what;
+        float size;
+        bool leftHanded;
+        engine::ScreenRect action;  // zone 5 on the 1280 x 720 screen
+        Vec2 press;                 // inside the placed action zone only
+        Vec2 stickCentre;
+        float stickRadius;
+    } cases[] = {
+        {"as designed", 1, false, {{1000, 330}, {1160, 490}}, {kActionX, kActionY}, {180, 180}, 120},
+        {"left-handed: mirrored", 1, true, {{120, 330}, {280, 490}}, {200, 410}, {1100, 180}, 120},
+        {"half as large again", 1.5f, false, {{960, 290}, {1200, 530}}, {1190, 520}, {180, 180}, 180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(json::array({scene::overlayCanvas()}));
+        context().settings.touchSize = c.size;
+        context().settings.leftHanded = c.leftHanded;
+        engine::ScreenRect a = controls().zoneScreenRect(engine::TouchControls::kActionZone);
+        EXPECT_LT(glm::length(a.min - c.action.min) + glm::length(a.max - c.action.max), 1e-3f);
+        engine::ScreenRect s = controls().stickScreenRect();
+        EXPECT_LT(glm::length(s.centre() - c.stickCentre), 1e-3f);
+        EXPECT_NEAR(s.size().x, 2 * c.stickRadius, 1e-3f);
+        press(0, c.press.x, c.press.y);
+        press(1, c.stickCentre.x, c.stickCentre.y);
+        frames(1);
+        EXPECT_TRUE(controls().keyHeld(ControlKey::E));
+        drag(1, c.stickCentre.x, c.stickCentre.y + c.stickRadius);
+        frames(1);
+        EXPECT_NEAR(controls().stickValue().y, 1, 1e-4f) << "the stick's press works where it is drawn";
+        release(0, 0, 0);
+        release(1, 0, 0);
+        frames(1);
+    }
+    context().settings = engine::Settings{};
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/level_checker.h"
+#include "engine/reflect.h"
 #include "tests/fixtures/world_fixture.h"
 
 using nlohmann::json;
@@ -89,6 +90,28 @@ TEST_F(LevelCheckTest, EachBreakageIsNamed) {
          {"lock entry 2: no digital lock (tag \"DegitalLock\")"}},
         {"the exit beyond a wall", [](json& l) { at(l, "MainDoor")["components"][0]["isStatic"] = true; },
          {"exit trigger 'Exit' is not reachable"}},
+        {"a hiding place without its camera", [](json& l) { component(at(l, "Hideout"), "HideMe").erase("hideCam"); },
+         {"HideMe on 'Hideout': hideCam is not set"}},
+        {"a dart whose knock-out shows no countdown",
+         [](json& l) {
+             l["objects"].push_back({{"name", "Dart"},
+                                     {"components", json::array({{{"type", "Injection"},
+                                                                  {"CountDownUI", "@UI/Locked"},
+                                                                  {"VormelRagdoll", "@Templates/Body"},
+                                                                  {"VormelRagdoll2", "@Templates/Body"},
+                                                                  {"VormelRagdoll3", "@Templates/Body"},
+                                                                  {"Vormel", "@Vormel"},
+                                                                  {"Vormel2", "@Vormel"},
+                                                                  {"Vormel3", "@Vormel"}}})}});
+         },
+         {"Injection on 'Dart': counter is not set", "Injection on 'Dart': CountDownUI2 is not set"}},
+        {"a manager's list with a hole",
+         [](json& l) {
+             l["objects"].push_back({{"name", "Scripts"},
+                                     {"components", json::array({{{"type", "levelManager"},
+                                                                  {"Players", json::array({"@Vormel", nullptr})}}})}});
+         },
+         {"levelManager on 'Scripts': Players[1] is not set"}},
     };
     for (const Breakage& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,4 +133,17 @@ TEST_F(LevelCheckTest, ASceneThatDoesNotLoadIsOneProblem) {
     EXPECT_NE(problems[0].find("does not load"), std::string::npos) << problems[0];
     EXPECT_EQ(app::checkLevel(host(), "NoSuchScene"),
               std::vector<std::string>{"the scene NoSuchScene does not load: no scene 'NoSuchScene' in the build's scene list"});
+}
+
+// The list of needed references names registered gameplay types and their reference fields.
+TEST(NeededReferences, NameRegisteredReferenceFields) {
+    for (const app::NeededReferences& needed : app::neededReferences()) {
+        const engine::TypeInfo* type = engine::Registry::instance().find(needed.type);
+        ASSERT_NE(type, nullptr) << needed.type;
+        for (const char* name : needed.fields) {
+            const engine::FieldInfo* field = type->field(name);
+            ASSERT_NE(field, nullptr) << needed.type << "." << name;
+            EXPECT_NE(field->kind.find("reference"), std::string::npos) << needed.type << "." << name << ": " << field->kind;
+        }
+    }
 }

@@ -97,3 +97,58 @@ TEST_F(NavigationTest, AHiddenAgentRejoinsWhereItsObjectStands) {
     frames(1);
     EXPECT_LT(engine::distance(find("Agent").position(), {-3, 0, -8}), 0.5f);
 }
+
+// Scenes whose static geometry gives no mesh: each loads, one warning names the scene and
+// the reason, and its agent finds no path (no crash, no unbounded allocation).
+struct NoMeshCase {
+    const char* name;
+    json objects;
+    const char* reason;
+};
+
+const NoMeshCase kNoMeshCases[] = {
+    {"ThinBoxAlongX", json::array({scene::wall("Box", vec(0, 1, 2), vec(1, 3, 0.1f))}),
+     "nothing to walk on: the static geometry spans 1.0 x 0.1 m, less than one 0.20 m cell across"},
+    {"ThinBoxAlongZ", json::array({scene::wall("Box", vec(0, 1, 2), vec(0.09f, 3, 1))}),
+     "nothing to walk on: the static geometry spans 0.1 x 1.0 m, less than one 0.20 m cell across"},
+    {"TooSmallToStandOn", json::array({scene::wall("Box", vec(0, 0.5f, 0), vec(1, 1, 1))}), "nothing walkable"},
+    {"OneWallKilometresAway",
+     json::array({scene::floor(), scene::wall("Wall", vec(5000, 1.5f, 5000), vec(1, 3, 1))}),
+     "the static geometry spans 5020.5 x 5020.5 m (25102 x 25102 cells of 0.20 m); a bake takes at most 4096 "
+     "cells per side and 4194304 in all"},
+    {"AWallBeyondTheIntegers", json::array({scene::floor(), scene::wall("Wall", vec(1e12f, 1.5f, 0), vec(1, 3, 1))}),
+     "the static geometry spans "},
+    {"APillarBeyondTheSpanHeight",
+     json::array({scene::floor(), scene::wall("Pillar", vec(0, 5e4f, 0), vec(1, 1e5f, 1))}),
+     "the static geometry spans 100004.0 m in height; a bake takes at most 819.1 m"},
+};
+
+class SceneWithoutMesh : public WorldFixture, public testing::WithParamInterface<NoMeshCase> {};
+
+TEST_P(SceneWithoutMesh, LoadsWithOneWarningAndAgentsFindNoPath) {
+    const NoMeshCase& c = GetParam();
+    json objects = c.objects;
+    objects.push_back(object("Agent", vec(0, 0, -5), json::array({json{{"type", "NavMeshAgent"}}})));
+    load(objects);
+    EXPECT_FALSE(navigation().hasMesh());
+    const std::string prefix = "Navigation: scene 'Test' has no navigation mesh: " + std::string(c.reason);
+    int warnings = 0;
+    for (const auto& line : context().log.lines())
+        if (line.text.rfind(prefix, 0) == 0 && line.level == engine::LogLevel::Warning) ++warnings;
+    EXPECT_EQ(warnings, 1) << "expected a warning starting: " << prefix;
+    auto& agent = get<engine::NavMeshAgent>("Agent");
+    EXPECT_FALSE(agent.setDestination({0, 0, 5}));
+    frames(2);
+    EXPECT_FALSE(agent.hasPath());
+    EXPECT_TRUE(std::isinf(navigation().pathLength({0, 0, -5}, {0, 0, 5})));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneWithoutMesh, testing::ValuesIn(kNoMeshCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NavigationTest, ASceneWithoutStaticCollidersStaysSilent) {
+    load(json::array({object("Agent", vec(0, 0, 0), json::array({json{{"type", "NavMeshAgent"}}}))}));
+    EXPECT_FALSE(navigation().hasMesh());
+    for (const auto& line : context().log.lines())
+        EXPECT_EQ(line.text.find("Navigation"), std::string::npos) << line.text;
+}

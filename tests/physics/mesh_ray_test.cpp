@@ -82,3 +82,51 @@ TEST(MeshRayTest, TheEnemysSightRaysMatchBulletsOwnWalk) {
         }
     }
 }
+
+// Past about a hundred colliders that are not level geometry, rays walk Bullet's broadphase
+// trees instead of the leaves of an aabb query around their origin: both must give what
+// Bullet's own walk gives, among boxes, spheres and capsules turned every way, and for rays
+// that share an origin (a sight fan) across frames in which the colliders move.
+TEST(MeshRayTest, RaysAmongManyLooseCollidersMatchBulletsOwnWalk) {
+    for (int loose : {20, 300}) {
+        bench::HouseWorld house;
+        ASSERT_TRUE(house.ok());
+        engine::World& world = house.host().world();
+        auto& physics = dynamic_cast<runtime::BulletWorld&>(*house.host().context().physics);
+        std::mt19937 random(20261225 + static_cast<unsigned>(loose));
+        std::uniform_real_distribution<float> across(-14, 14), height(0, 3), size(0.1f, 0.8f), turn(0, 360), unit(-1, 1);
+        std::vector<engine::SceneObject*> props;
+        for (int i = 0; i < loose; ++i) {
+            engine::SceneObject* o = world.createObject(bench::named("Loose", i));
+            o->setPosition({across(random), height(random), across(random)});
+            o->setRotation(engine::euler(turn(random), turn(random), 0));
+            o->setLocalScale(engine::Vec3(size(random), size(random), size(random)));
+            if (i % 3 == 0) o->addComponent<engine::BoxCollider>();
+            else if (i % 3 == 1) o->addComponent<engine::SphereCollider>();
+            else o->addComponent<engine::CapsuleCollider>();
+            props.push_back(o);
+        }
+        int ray = 0, met = 0;
+        for (int frame = 0; frame < 6; ++frame) {
+            house.host().frame(1.0f / 60);
+            for (int p = 0; p < 40; ++p) props[static_cast<size_t>(p * 7 + frame) % props.size()]->translate({0.3f, 0, -0.2f});
+            for (int fan = 0; fan < 25; ++fan) {
+                engine::RayQuery q;
+                q.origin = engine::Vec3(across(random), height(random), across(random));
+                q.maxDistance = fan % 5 == 0 ? std::numeric_limits<float>::infinity() : 12;
+                engine::Vec3 facing(unit(random), unit(random) * 0.2f, unit(random));
+                for (float a = -180; a <= 180; a += 20) {
+                    q.direction = engine::angleAxis(a, engine::Vec3(0, 1, 0)) * facing;
+                    if (glm::length(q.direction) < 1e-3f) q.direction = engine::Vec3(1, 0, 0);
+                    Outcome ours{}, bullets{};
+                    ours.met = physics.raycast(q, ours.hit);
+                    bullets.met = physics.raycastThroughBullet(q, bullets.hit);
+                    met += ours.met && !ours.hit.collider->isStatic;
+                    expectSame(ours, bullets, ray++);
+                    if (HasFatalFailure()) return;
+                }
+            }
+        }
+        EXPECT_GT(met, loose >= 300 ? 300 : 20) << loose << " loose colliders: the rays do meet them";
+    }
+}

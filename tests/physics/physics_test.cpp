@@ -225,3 +225,28 @@ TEST_F(PhysicsTest, AKinematicBodyPushesDynamicBodies) {
     EXPECT_NEAR(find("Pusher").position().x, 0.95f, 1e-4) << "the kinematic body goes where its object is put";
     EXPECT_GT(find("Ball").position().x, 1.2f) << "pushed ahead of it";
 }
+
+// A pair reports while one side moves: a rigid body on an object makes its collider report,
+// and the collider stops reporting once that body is destroyed (the collider stays).
+TEST_F(PhysicsTest, AColliderReportsWhileItsObjectHasARigidBody) {
+    json zone = object("Zone", vec(0, 0, 0), json::array({json{{"type", "BoxCollider"}, {"size", vec(2, 2, 2)}, {"isTrigger", true}}, json{{"type", "ContactLog"}}}));
+    json mover = object("Mover", vec(-5, 0, 0), json::array({json{{"type", "SphereCollider"}, {"radius", 0.25f}}}));
+    load(json::array({zone, mover}));
+    auto step = [&](engine::Vec3 at) {
+        find("Mover").setPosition(at);
+        host().frame(0.02f);
+    };
+    step({0, 0, 0});
+    EXPECT_EQ(loggedCount("Zone: enter Mover"), 0) << "nothing moves on either side";
+    step({-5, 0, 0});
+    find("Mover").addComponent<engine::Rigidbody>()->isKinematic = true;
+    get<engine::Rigidbody>("Mover").setKinematic(true);
+    step({0, 0, 0});
+    EXPECT_EQ(loggedCount("Zone: enter Mover"), 1) << "a rigid body joined";
+    step({-5, 0, 0});
+    EXPECT_EQ(loggedCount("Zone: exit Mover"), 1);
+    world().destroy(&get<engine::Rigidbody>("Mover"));
+    host().frame(0.02f);
+    step({0, 0, 0});
+    EXPECT_EQ(loggedCount("Zone: enter Mover"), 1) << "the rigid body went: no reports again";
+}

@@ -1,1 +1,2 @@
 list(APPEND VORMEL_SCENARIOS enemy/sight_and_death.json)
+list(APPEND VORMEL_SCENARIOS enemy/attack_steps.json)

@@ -4,4 +4,5 @@ list(APPEND VORMEL_SCENARIOS
   menus/level_selection.json
   menus/item_selection.json
   menus/ui_pointer.json
+  menus/click_sounds.json
 )

@@ -1,2 +1,3 @@
 list(APPEND VORMEL_SCENARIOS player/doors_and_locks.json)
 list(APPEND VORMEL_SCENARIOS player/controls.json)
+list(APPEND VORMEL_SCENARIOS player/interaction_steps.json)

@@ -23,54 +23,14 @@
 #include <vector>
 
 #include "runtime/store/sqlite_store.h"
+#include "tests/store/store_files.h"
 
 namespace fs = std::filesystem;
 using runtime::SqliteStore;
 using namespace std::string_literals;
+using namespace storetest;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "vormel-store-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Runs SQL on the file through a plain connection of its own.
-void execSql(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
-}
 
 int rowCount(const std::string& path) {
     sqlite3* db = nullptr;
@@ -321,11 +281,14 @@ struct DamageCase {
     std::function<std::string(const TempDir& scratch)> makeFile;  // returns the file's bytes
     std::optional<std::string> walBytes;                          // a -wal file next to it
     bool damaged;
+    std::optional<std::string> shmBytes = std::nullopt;           // a -shm file next to it
 };
 
 const DamageCase kDamageCases[] = {
     {"RandomBytes", [](const TempDir&) { return randomBytes(7, 8192); }, std::nullopt, true},
     {"RandomBytesWithWal", [](const TempDir&) { return randomBytes(8, 4096); }, randomBytes(9, 5000), true},
+    {"RandomBytesWithWalAndShm", [](const TempDir&) { return randomBytes(10, 4096); }, randomBytes(11, 5000), true,
+     randomBytes(12, 32768)},
     {"TruncatedDatabase",
      [](const TempDir& scratch) {
          std::string bytes = readBytes(realStoreFile(scratch));
@@ -351,25 +314,8 @@ const DamageCase kDamageCases[] = {
          return readBytes(path);
      },
      std::nullopt, true},
-    {"InvalidRow",
-     [](const TempDir& scratch) {
-         const std::string path = realStoreFile(scratch);
-         execSql(path, "UPDATE kv SET kind = 7 WHERE key = 'key5'");
-         return readBytes(path);
-     },
-     std::nullopt, true},
     {"EmptyFileIsANewStore", [](const TempDir&) { return std::string(); }, std::nullopt, false},
 };
-
-std::vector<std::string> movedAsideFiles(const TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path())) {
-        std::string name = entry.path().filename().string();
-        if (name.rfind("store.db.damaged-", 0) == 0) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class DamagedFile : public testing::TestWithParam<DamageCase> {};
 
@@ -380,6 +326,7 @@ TEST_P(DamagedFile, IsMovedAsideAndTheStoreStartsFresh) {
     const std::string original = c.makeFile(scratch);
     writeBytes(path, original);
     if (c.walBytes) writeBytes(path + "-wal", *c.walBytes);
+    if (c.shmBytes) writeBytes(path + "-shm", *c.shmBytes);
 
     engine::Log log;
     {
@@ -391,7 +338,7 @@ TEST_P(DamagedFile, IsMovedAsideAndTheStoreStartsFresh) {
         EXPECT_TRUE(store.save());
     }
 
-    const std::vector<std::string> moved = movedAsideFiles(dir);
+    const std::vector<std::string> moved = movedAsideFiles(dir.path());
     if (!c.damaged) {
         EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
         EXPECT_TRUE(moved.empty());
@@ -404,6 +351,10 @@ TEST_P(DamagedFile, IsMovedAsideAndTheStoreStartsFresh) {
         EXPECT_EQ(readBytes(movedPath), original);
         if (c.walBytes) {
             EXPECT_EQ(readBytes(movedPath + "-wal"), *c.walBytes);
+        }
+        // The -shm is SQLite's index of the WAL, rebuilt whenever the WAL is opened.
+        if (c.shmBytes) {
+            EXPECT_TRUE(fs::exists(movedPath + "-shm"));
         }
 
         ASSERT_EQ(log.lines().size(), 1u);
@@ -421,6 +372,43 @@ TEST_P(DamagedFile, IsMovedAsideAndTheStoreStartsFresh) {
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A row the store cannot read (an unknown kind, a value of the wrong type, an integer
+// beyond 32 bits) costs that key alone: the file stays, the other keys load, and the
+// next write of that key replaces the row.
+TEST(BadRow, CostsThatKeyAloneAndIsLogged) {
+    TempDir scratch, dir;
+    const std::string path = dir.file("store.db");
+    writeBytes(path, readBytes(realStoreFile(scratch)));
+    execSql(path,
+            "UPDATE kv SET kind = 7 WHERE key = 'key5';"
+            "UPDATE kv SET kind = 0, ivalue = NULL WHERE key = 'key6';"
+            "UPDATE kv SET kind = 0, ivalue = 9000000000 WHERE key = 'key7';");
+
+    engine::Log log;
+    {
+        SqliteStore store(path, log);
+        EXPECT_TRUE(store.isPersistent());
+        expectReads(store, {{"key4", std::string(200, 'v')}, {"key5", Absent{}}, {"key6", Absent{}},
+                            {"key7", Absent{}}, {"key8", std::string(200, 'v')}});
+        ASSERT_EQ(log.lines().size(), 3u);
+        for (const auto& [key, line] : {std::pair{"key5", 0}, {"key6", 1}, {"key7", 2}}) {
+            const std::string& text = log.lines()[static_cast<size_t>(line)].text;
+            EXPECT_EQ(log.lines()[static_cast<size_t>(line)].level, engine::LogLevel::Warning);
+            EXPECT_NE(text.find("'" + path + "'"), std::string::npos) << text;
+            EXPECT_NE(text.find("key '"s + key + "'"), std::string::npos) << text;
+        }
+        EXPECT_NE(log.lines()[0].text.find("unknown kind 7"), std::string::npos) << log.lines()[0].text;
+        EXPECT_TRUE(movedAsideFiles(dir.path()).empty());
+        EXPECT_EQ(rowCount(path), 300);
+        store.setInt("key5", 55);
+        EXPECT_TRUE(store.save());
+    }
+    engine::Log reopenLog;
+    SqliteStore reopened(path, reopenLog);
+    expectReads(reopened, {{"key5", 55}, {"key6", Absent{}}, {"key299", std::string(200, 'v')}});
+    EXPECT_EQ(reopenLog.lines().size(), 2u);
+}
+
 TEST(DamagedFileRepeated, NeverReplacesAnEarlierMovedAsideFile) {
     TempDir dir;
     const std::string path = dir.file("store.db");
@@ -433,7 +421,7 @@ TEST(DamagedFileRepeated, NeverReplacesAnEarlierMovedAsideFile) {
         EXPECT_EQ(log.lines().size(), 1u);
     }
     std::vector<std::string> kept;
-    for (const std::string& name : movedAsideFiles(dir))
+    for (const std::string& name : movedAsideFiles(dir.path()))
         if (name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos)
             kept.push_back(readBytes(dir.file(name)));
     std::sort(kept.begin(), kept.end());

@@ -1,0 +1,48 @@
+// Helpers of the promotion and rating components: the first touch's screen position, and
+// the parser of the downloaded key and value lists (the promotion list, the rating list).
+//
+// The list parser is PromotionList's (monetization/PromotionList.h).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/sequence.h"
+#include "engine/web.h"
+#include "monetization/PromotionList.h"
+
+namespace engine {
+class Context;
+class Image;
+class PersistentStore;
+}  // namespace engine
+
+class Utility {
+public:
+    using Dictionary = PromotionList::Dictionary;
+
+    // The screen position of the first touch (pixels from the bottom-left corner), depth 0;
+    // (0, 0, 0) when nothing touches the screen.
+    static engine::Vec3 touchPosition();
+
+    // The list's keys to their values; empty when the list cannot be paired.
+    static std::optional<Dictionary> manipulateXMLString(const std::string& xmlFile);
+
+    // ---- shared steps of the promotion and rating components
+    // This game's own store link, as AdsIds.appId is built: the store's app-details
+    // address (deployment setting "links.appDetails") followed by the application id.
+    static std::string appId(engine::Context& context);
+    // A request on the context's web service (one that fails at once without a service).
+    static engine::WebRequest webRequest(engine::Context& context, const std::string& url, engine::DownloadKind kind);
+    // Stores `keys` in order as texts with the dictionary's values, stopping at the first
+    // key the dictionary lacks; true when every key was stored.
+    static bool storeInOrder(engine::PersistentStore& store, const Dictionary& dictionary,
+                             const std::vector<std::string>& keys);
+    // The icon image step of the promotion icons: downloads `url` as a picture and shows it
+    // on `render` (the whole picture, centred); a failed download or undecodable bytes leave
+    // the picture the image shows (its placeholder, or the icon before).
+    static engine::Sequence downloadIcon(engine::Context& context, engine::Image* render, std::string url);
+};

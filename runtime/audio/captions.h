@@ -1,0 +1,57 @@
+// Captions for the sounds that matter: when a captioned clip starts, a line such as
+// "[Vormel laughs, behind you]" shows for a while, with the sound's direction from the
+// listener (the main camera). The audio devices (the SDL mixer and the null device) feed
+// it, so it works headless too; the UI draws `visible()` when the player's captions
+// setting is on. It does not draw anything and does not know about the settings.
+// Depends on: the engine math.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace runtime {
+
+struct Caption {
+    std::string text;   // "[a door creaks, left]"
+    float secondsLeft;  // until it goes; counts down while audio is not paused
+};
+
+// The words a clip is captioned with ("vormel_laugh" -> "Vormel laughs"), or "" for a
+// clip without a caption. One table for the game's clips.
+std::string captionWords(const std::string& clip);
+
+// Where a sound at `source` is heard from a listener at `listener` facing `forward` (the
+// listener's +z), on the ground plane: "ahead" within 45 degrees of the forward, "behind
+// you" within 45 degrees of the back, "left" or "right" between. "" when the source is
+// (nearly) at the listener, straight above or below it.
+std::string captionDirection(const engine::Vec3& listener, const engine::Vec3& forward, const engine::Vec3& source);
+
+class Captions {
+public:
+    // Lines on screen now, oldest first.
+    std::vector<Caption> visible() const;
+
+    // A clip started at a world position (`positional` false: a sound without a place, such
+    // as a UI click; `hasListener` false: no main camera). A clip without caption words is
+    // ignored; the same words again replace their older line (new direction, full time).
+    // A line stays for the clip's length, at least kMinSeconds.
+    void clipStarted(const std::string& clip, float clipSeconds, bool positional, const engine::Vec3& source,
+                     bool hasListener, const engine::Vec3& listener, const engine::Vec3& forward);
+    // Counts the lines down by `seconds` and drops those that ran out.
+    void advance(float seconds);
+    void clear() { lines_.clear(); }
+
+    static constexpr float kMinSeconds = 2.5f;  // seconds
+    static constexpr size_t kMaxLines = 4;      // the oldest line goes first
+
+private:
+    struct Line {
+        std::string words;  // the key for replacing
+        Caption caption;
+    };
+    std::vector<Line> lines_;
+};
+
+}  // namespace runtime

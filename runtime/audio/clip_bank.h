@@ -1,0 +1,52 @@
+// The sound clips of one content folder, loaded by name once and kept: WAV files decoded
+// by SDL (SDL_LoadWAV_RW, strict about truncated files) and, when an output format is set,
+// converted once to it (interleaved 32-bit float at the device's rate and channel count,
+// through an SDL_AudioStream). Clip names come from scene data and stay inside the folder.
+// It plays nothing; both audio outputs use it for lengths, the SDL mixer for the samples.
+// Depends on: SDL2 (audio decoding only; no SDL_Init needed), the engine log.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Log;
+}
+
+namespace runtime {
+
+struct Clip {
+    std::string name;
+    float seconds = 0;           // length of the sound
+    int frames = 0;              // sample frames in `samples` (0 without an output format)
+    int channels = 0;            // samples per frame in `samples`
+    std::vector<float> samples;  // interleaved, in the output format
+};
+
+class ClipBank {
+public:
+    ClipBank(engine::Log& log, std::string folder);
+
+    // Converts every clip loaded from now on to `channels` floats at `rate` frames a
+    // second. Set once, before the first clip is asked for.
+    void setOutputFormat(int rate, int channels);
+    int rate() const { return rate_; }
+    int channels() const { return channels_; }
+
+    // The clip, loaded on first use; nullptr (logged once, naming the clip) when the name
+    // leaves the folder or the file is missing, not a WAV file or truncated.
+    std::shared_ptr<const Clip> find(const std::string& name);
+
+    // Loads one WAV file without a bank: false with `error` set on failure.
+    static bool load(const std::string& path, int rate, int channels, Clip& out, std::string& error);
+
+private:
+    engine::Log& log_;
+    std::string folder_;
+    int rate_ = 0, channels_ = 0;
+    std::map<std::string, std::shared_ptr<const Clip>> clips_;  // nullptr: known bad
+};
+
+}  // namespace runtime

@@ -1,0 +1,105 @@
+// The window run of a game: an SDL2 window with an OpenGL 3.3 core context (GLES 3.0
+// where core GL is not to be had), the renderer, and the event loop around a GameHost.
+// Resizable and high-DPI aware (the 3D view and the overlays draw at the drawable's
+// pixels; the UI lays out in window units), F11 or Alt+Enter toggle fullscreen, F3 the
+// developer view, F the flashlight; vsync on, and the settings' frame cap kept by
+// waiting when vsync does not hold it. Every other event goes to the input adapters.
+// Screenshots are read from the back buffer before the swap and written as PNG.
+//
+// Without a display, SDL's offscreen driver (DISPLAY unset) or Xvfb still give a GL
+// context on Mesa's llvmpipe, so the same code renders for tests and recordings.
+// Depends on SDL2, OpenGL, runtime/render and the host; headless runs never make one.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/texture.h"
+#include "runtime/host/game_host.h"
+#include "runtime/render/renderer.h"
+
+namespace runtime {
+
+class SdlInputBackend;
+
+struct WindowOptions {
+    int width = 1280;   // window units
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool input = true;         // hand events to the input adapters (off while the autopilot plays)
+    bool pace = true;          // keep real time and the frame cap (off: as fast as it draws)
+    float fixedDt = 0;         // seconds a frame when above 0; real time otherwise
+    long frames = -1;          // frames to run, -1 until the game quits or the window closes
+    std::string screenshot;    // a PNG of the last frame, written when the run ends
+    std::string recordDir;     // a PNG every `recordEvery` seconds of game time into this folder
+    float recordEvery = 5;
+    bool capture = false;      // keep every drawn frame's pixels (lastFrame()), for tests
+    std::string title = "Vormel";
+};
+
+class WindowHost {
+public:
+    WindowHost(GameHost& game, WindowOptions options);
+    ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // False when no window or context could be made (error() says why, in one line).
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    // Frames until the game quits, the window closes or `frames` have run; writes the
+    // screenshot at the end. Returns the process exit code (0, or 1 when a PNG failed).
+    int run();
+    // Events, drawing, recording, swap and pacing for a frame the caller has stepped
+    // (the autopilot steps its own game). False once the window was closed.
+    bool present(float frameSeconds);
+    // The PNG of the frame drawn last (read before its swap).
+    bool writeScreenshot(const std::string& path, std::string& error);
+    // The pixels of the frame drawn last, when they were read (capture, screenshots).
+    engine::Texture lastFrame() const;
+
+    Renderer& renderer() { return *renderer_; }
+    TextureCache& textures() { return renderer_->textures(); }
+    GameHost& game() { return game_; }
+    SDL_Window* window() const { return window_; }
+    // The drawable's size in pixels.
+    int drawableWidth() const { return drawW_; }
+    int drawableHeight() const { return drawH_; }
+
+private:
+    bool open();
+    void pollEvents();
+    bool handleWindowKey(const SDL_Event& e);
+    void forwardToInput(const SDL_Event& e);
+    void updateSizes();
+    void drawFrame();
+    void pace();
+
+    GameHost& game_;
+    WindowOptions options_;
+    std::string error_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    bool sdlStarted_ = false;
+    GlFlavour flavour_ = GlFlavour::Desktop;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<OverlayPass> canvas_;  // the UI painter, drawn over the 3D view
+    std::unique_ptr<SdlInputBackend> input_;  // keyboard, mouse, touch, gamepad, focus
+    int drawW_ = 0, drawH_ = 0;
+    bool closed_ = false;
+    long framesDrawn_ = 0;
+    double gameSeconds_ = 0, nextShot_ = 0;
+    int shotsWritten_ = 0;
+    std::vector<uint8_t> lastPixels_;  // RGBA of the frame read last, rows from the top
+    int shotW_ = 0, shotH_ = 0;
+    void* frameFence_ = nullptr;  // GLsync of the frame drawn last
+    std::chrono::steady_clock::time_point frameStart_;
+};
+
+}  // namespace runtime

@@ -1,0 +1,96 @@
+// Image decoding and PNG writing on stb_image / stb_image_write (the implementations are
+// compiled into Debian's libstb; no STB_*_IMPLEMENTATION here).
+#include "runtime/images/image_codec.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+
+namespace runtime {
+
+bool decodeImage(const uint8_t* data, size_t size, engine::Texture& out, std::string& error) {
+    if (!data || size == 0) {
+        error = "not an image: no bytes";
+        return false;
+    }
+    if (size > static_cast<size_t>(INT_MAX)) {
+        error = "not an image: too many bytes";
+        return false;
+    }
+    int w = 0, h = 0, channels = 0;
+    int len = static_cast<int>(size);
+    if (!stbi_info_from_memory(data, len, &w, &h, &channels)) {
+        const char* why = stbi_failure_reason();
+        error = std::string("not an image: ") + (why ? why : "unknown format");
+        return false;
+    }
+    if (w <= 0 || h <= 0) {
+        error = "not an image: no pixels";
+        return false;
+    }
+    if (w > kMaxImageSide || h > kMaxImageSide) {
+        error = std::to_string(w) + " x " + std::to_string(h) + " pixels is larger than " +
+                std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide);
+        return false;
+    }
+    stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
+    if (!pixels) {
+        const char* why = stbi_failure_reason();
+        error = std::string("damaged image: ") + (why ? why : "cannot decode");
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool loadImageFile(const std::string& path, engine::Texture& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read";
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    if (!decodeImage(bytes.data(), bytes.size(), out, why)) {
+        error = path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    auto* p = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), p, p + size);
+}
+}  // namespace
+
+bool encodePng(const engine::Texture& picture, std::vector<uint8_t>& out) {
+    if (picture.empty() || picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height * 4) return false;
+    out.clear();
+    return stbi_write_png_to_func(appendBytes, &out, picture.width, picture.height, 4, picture.pixels.data(),
+                                  picture.width * 4) != 0;
+}
+
+bool writePngFile(const std::string& path, const engine::Texture& picture, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!encodePng(picture, bytes)) {
+        error = path + ": cannot encode the picture as PNG";
+        return false;
+    }
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f || !f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        error = path + ": cannot write";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace runtime

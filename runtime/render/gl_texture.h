@@ -1,0 +1,18 @@
+// Pictures to GL textures: RGBA8 upload with mipmaps (repeat wrap, bilinear from the
+// nearest mipmap level), and the
+// magenta-and-black checker that stands in for a missing picture. Needs the GL context
+// current; knows nothing of files (runtime/images decodes them).
+#pragma once
+
+#include "engine/texture.h"
+
+namespace runtime {
+
+// A new GL texture holding `picture`; rows are flipped so that texture coordinate v = 0
+// is the picture's bottom row, as GL counts.
+unsigned uploadTexture(const engine::Texture& picture, bool mipmaps = true);
+// 8 x 8 squares of magenta and black, 64 x 64 pixels.
+engine::Texture checkerPicture();
+void deleteTexture(unsigned id);
+
+}  // namespace runtime

@@ -1,0 +1,141 @@
+// The renderer's shader sources, written once for GLSL 330 core and GLSL ES 300 (the
+// version and precision lines come from shaderPrefix()). Short on purpose: a software
+// renderer pays for every instruction of every pixel.
+#pragma once
+
+namespace runtime::shaders {
+
+// The lit surface. Room lights are light per vertex: baked into static geometry (whose
+// faces are cut fine for it), or summed in the vertex shader for moving objects (uDynamic)
+// from the few nearest. Per pixel only the texture, the flashlight's cone with its shadow
+// map, emission and the brightness setting; the distance fog is reckoned per vertex too.
+// A software renderer pays for every instruction of every pixel.
+inline constexpr const char* kSurfaceVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec3 aLight;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMat;
+uniform vec2 uTiling;
+uniform vec3 uAmbient;
+uniform float uDynamic;
+uniform int uLightCount;
+uniform vec4 uLightPos[4];    // position, range
+uniform vec4 uLightColor[4];  // colour times intensity, cosine of the inner cone
+uniform vec4 uLightSpot[4];   // direction, cosine of the outer cone (-2: a point light)
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vShadow;
+out vec4 vLight;              // light, and how much of the colour the fog leaves
+uniform vec3 uEye;
+uniform vec4 uFog;            // colour, density
+invariant gl_Position;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vec3 n = normalize(mat3(uModel) * aNormal);
+    vNormal = n;
+    vUv = aUv * uTiling;
+    vShadow = uShadowMat * w;
+    vec3 light = uAmbient + aLight;
+    if (uDynamic > 0.5) {
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uLightCount) break;
+            vec3 d = uLightPos[i].xyz - w.xyz;
+            float dist = length(d);
+            vec3 l = d / max(dist, 0.0001);
+            float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
+            vec4 s = uLightSpot[i];
+            float cone = s.w < -1.5 ? 1.0 : smoothstep(s.w, uLightColor[i].w, dot(-l, s.xyz));
+            light += uLightColor[i].rgb * (att * att * cone * max(dot(n, l), 0.0));
+        }
+    }
+    float dist = length(w.xyz - uEye);
+    vLight = vec4(light, exp(-uFog.w * uFog.w * dist * dist));
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kSurfaceFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vShadow;
+in vec4 vLight;
+out vec4 fragColor;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec4 uFlashPos;       // position, range
+uniform vec4 uFlashColor;     // colour times intensity, cosine of the inner cone
+uniform vec4 uFlashSpot;      // direction, cosine of the outer cone
+uniform float uFlashOn;
+uniform vec4 uFog;            // colour, density
+uniform float uBrightness;
+void main() {
+    vec3 light = vLight.rgb;
+    if (uFlashOn > 0.5) {
+        vec3 d = uFlashPos.xyz - vWorld;
+        float dist = length(d);
+        vec3 l = d / dist;
+        float att = clamp(1.0 - dist / uFlashPos.w, 0.0, 1.0);
+        float cone = smoothstep(uFlashSpot.w, uFlashColor.w, dot(-l, uFlashSpot.xyz));
+        float lit = att * cone > 0.0 ? textureProj(uShadowMap, vShadow) : 0.0;
+        light += uFlashColor.rgb * (lit * att * att * cone * max(dot(normalize(vNormal), l), 0.0));
+    }
+    vec3 c = uColor.rgb * texture(uTex, vUv).rgb * light;
+    float fog = vLight.a;
+    fragColor = vec4((mix(uFog.rgb, c, fog) + uEmission * (0.3 + 0.7 * fog)) * uBrightness, 1.0);
+}
+)";
+
+// Depth only, for the flashlight's shadow map.
+inline constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+invariant gl_Position;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// One flat colour: the outline's enlarged hull.
+inline constexpr const char* kFlatVertex = kDepthVertex;
+
+inline constexpr const char* kFlatFragment = R"(
+out vec4 fragColor;
+uniform vec4 uColor;
+void main() { fragColor = uColor; }
+)";
+
+// Coloured lines and text quads of the developer view: world positions through uViewProj
+// (pixels for the readout, through a pixel-to-clip matrix).
+inline constexpr const char* kLineVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kLineFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+}  // namespace runtime::shaders

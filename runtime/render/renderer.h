@@ -1,0 +1,97 @@
+// The window's renderer: draws a world from its main camera (engine::Camera::main) on
+// OpenGL 3.3 core, then the developer view's lines and readout when it is on, then the
+// overlays in the order they were added. Per frame: gather the visible meshes and lights
+// (runtime/render/scene_meshes.h), the flashlight's shadow map, the opaque pass front to
+// back (static geometry merged per material with its room light baked in, culled by
+// chunks; moving objects lit per vertex by the nearest room lights), the outline pass for
+// outlined objects, and, below 100 % render scale, the 3D view drawn small and stretched
+// to the window. Reads brightness and render scale from the engine's settings.
+//
+// It is a frame system of the world only to hear of scene changes; the window host calls
+// draw() after each frame. Headless runs make none (no GL at all). Needs the GL context
+// current for its whole life.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/world.h"
+#include "runtime/render/overlay.h"
+#include "runtime/render/shader.h"
+#include "runtime/render/texture_cache.h"
+
+namespace runtime {
+
+class SceneMeshes;
+struct SceneView;
+class DebugView;
+
+struct FrameStats {
+    int drawCalls = 0;
+    long triangles = 0;
+    int width = 0, height = 0;  // pixels of the 3D view (after the render scale)
+};
+
+class Renderer : public engine::FrameSystem {
+public:
+    // `contentDir` holds textures/ and models/.
+    Renderer(engine::World& world, const std::string& contentDir, GlFlavour flavour = GlFlavour::Desktop);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // False when the shaders did not build (the error says why).
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    // Draws a frame into the default framebuffer of `drawableWidth` x `drawableHeight` pixels.
+    void draw(int drawableWidth, int drawableHeight);
+
+    // Passes drawn after the 3D view and the developer view, in the order added.
+    void addOverlay(OverlayPass* pass);
+    void removeOverlay(OverlayPass* pass);
+
+    TextureCache& textures() { return *textures_; }
+
+    // The developer view (F3): sight and door rays, the navigation mesh, waypoints,
+    // trigger volumes, and the frame-time readout.
+    void setDeveloperView(bool on) { developerView_ = on; }
+    bool developerView() const { return developerView_; }
+    // The player's flashlight (F): the Light marked `flashlight` shines and casts shadows.
+    void setFlashlight(bool on) { flashlightOn_ = on; }
+    bool flashlight() const { return flashlightOn_; }
+    // The last frame's time in milliseconds, for the readout.
+    void setFrameTime(double ms) { frameMs_ = ms; }
+
+    const FrameStats& stats() const { return stats_; }
+
+    void sceneUnloading() override;
+
+private:
+    void ensureTarget(int w, int h);
+    void drawScene(const SceneView& view, int w, int h);
+
+    engine::World& world_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<SceneMeshes> meshes_;
+    std::unique_ptr<SceneView> view_;
+    std::unique_ptr<DebugView> debug_;
+    ShaderProgram surface_, depth_, flat_;
+    std::vector<OverlayPass*> overlays_;
+    std::string error_;
+    unsigned white_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int targetW_ = 0, targetH_ = 0;
+    unsigned boundTarget_ = 0;           // the 3D view's framebuffer this frame
+    glm::mat4 viewProj_{1};              // the main camera's, this frame
+    bool hasCamera_ = false;
+    bool developerView_ = false;
+    bool flashlightOn_ = true;
+    double frameMs_ = 0;
+    FrameStats stats_;
+};
+
+}  // namespace runtime

@@ -1,0 +1,114 @@
+// What the renderer draws of a world, gathered once a frame: the static geometry merged per
+// material into chunks of the level (built on the first frame of a scene, rebuilt when a
+// static object is hidden, shown, moved or destroyed, or a room light changes; an object
+// that moved is drawn on its own from then on) with the room lights baked into its
+// vertices, the other mesh renderers one by one, the lights and the outlined
+// objects. Meshes of primitives and glTF models are made at their size and cached (a model
+// by its file name; a bad or missing model logs one line naming the object and draws
+// nothing). Knows the engine's components only, and GL through GpuMesh.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/highlight.h"
+#include "engine/render.h"
+#include "engine/world.h"
+#include "runtime/render/gpu_mesh.h"
+
+namespace runtime {
+
+// The look of a surface, as the batches are grouped.
+struct MaterialKey {
+    std::string texture;
+    engine::Color color{0.8f, 0.8f, 0.8f, 1};
+    engine::Color emission{0, 0, 0, 1};
+    engine::Vec2 tiling{1, 1};
+    bool operator<(const MaterialKey& o) const;
+    static MaterialKey of(const engine::SceneObject& o);
+};
+
+struct DrawItem {
+    const GpuMesh* mesh = nullptr;
+    glm::mat4 model{1};
+    MaterialKey material;
+    bool castShadows = true;
+    engine::Vec3 lo{0, 0, 0}, hi{0, 0, 0};  // world bounds
+};
+
+struct Batch {
+    MaterialKey material;
+    bool castShadows = true;
+    std::unique_ptr<GpuMesh> mesh;
+};
+
+struct LightItem {
+    const engine::Light* light = nullptr;
+    engine::Vec3 position{0, 0, 0};
+    engine::Quat rotation{1, 0, 0, 0};  // the object's: a spot shines along its forward (+z)
+};
+
+struct OutlineItem {
+    const engine::Outline* outline = nullptr;
+    std::vector<DrawItem> parts;
+};
+
+struct SceneView {
+    std::vector<DrawItem> dynamic;
+    std::vector<LightItem> lights;
+    std::vector<OutlineItem> outlines;
+};
+
+class SceneMeshes {
+public:
+    static constexpr float kChunkSize = 6;  // metres, the side of a static chunk
+    static constexpr float kBakeEdge = 0.75f;  // metres: static faces are cut this fine for baked light
+
+    SceneMeshes(std::string modelsFolder, engine::Log& log);
+    ~SceneMeshes();
+    // Forgets the scene's objects (they are about to go).
+    void clear();
+    // Gathers the world's visible renderers, lights and outlines.
+    void collect(const engine::World& world, SceneView& view);
+    const std::vector<Batch>& batches() const { return batches_; }
+    // Triangles of all static batches.
+    long staticTriangles() const { return staticTriangles_; }
+
+private:
+    struct Shape {
+        MeshData cpu;
+        engine::Vec3 lo{0, 0, 0}, hi{0, 0, 0};
+        mutable std::unique_ptr<GpuMesh> gpu;  // uploaded when first drawn on its own
+        bool ok = false;
+        const GpuMesh* drawable() const;
+    };
+    struct StaticEntry {
+        const engine::SceneObject* object;
+        uint64_t pose;
+    };
+    const Shape* shapeFor(const engine::MeshRenderer& r, const engine::Vec3& scale, float maxEdge = 0);
+    const MeshData* model(const engine::MeshRenderer& r);
+    bool isStatic(const engine::MeshRenderer& r) const;
+    void walk(const engine::SceneObject& o, SceneView& view, std::vector<const engine::MeshRenderer*>& statics);
+    void rebuild(const std::vector<const engine::MeshRenderer*>& statics, const std::vector<LightItem>& lights);
+    DrawItem item(const engine::MeshRenderer& r, const Shape& s) const;
+
+    std::string modelsFolder_;
+    engine::Log& log_;
+    std::map<std::string, std::unique_ptr<Shape>> shapes_;      // by mesh or model and size
+    std::map<std::string, std::unique_ptr<MeshData>> models_;   // by file name; null when bad
+    std::set<const engine::MeshRenderer*> reported_;            // bad ones, logged once
+    std::unordered_map<const engine::MeshRenderer*, StaticEntry> static_;
+    std::set<const engine::SceneObject*> moved_;                // statics that moved: dynamic now
+    std::vector<Batch> batches_;
+    bool dirty_ = true;
+    std::vector<float> lightSignature_;  // the room lights the merge was lit by
+    size_t seen_ = 0;
+    long staticTriangles_ = 0;
+};
+
+}  // namespace runtime

@@ -1,0 +1,278 @@
+// libcurl transfers on a worker thread, handed back on the main thread (see the header).
+#include "runtime/web/curl_web.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <map>
+
+#include "runtime/core/content_path.h"
+#include "runtime/images/image_codec.h"
+
+namespace runtime {
+
+struct CurlWeb::Job {
+    std::shared_ptr<engine::DownloadResult> result;  // touched on the main thread only
+    std::string url;
+    engine::DownloadKind kind = engine::DownloadKind::Text;
+    size_t cap = 0;
+    // Filled on the worker.
+    CURL* easy = nullptr;
+    std::string body;
+    std::string statusLine;
+    std::string error;
+    long status = 0;
+    bool overCap = false;
+    std::shared_ptr<const engine::Texture> texture;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+namespace {
+
+std::string capText(size_t cap) { return "the body is larger than " + std::to_string(cap) + " bytes"; }
+
+std::string lowerPrefix(const std::string& url) {
+    std::string head = url.substr(0, std::min<size_t>(url.size(), 8));
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    return head;
+}
+
+bool supportedScheme(const std::string& url) {
+    std::string head = lowerPrefix(url);
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0 || head.rfind("file://", 0) == 0;
+}
+
+size_t writeBody(char* data, size_t size, size_t count, void* user) {
+    auto* job = static_cast<CurlWeb::Job*>(user);
+    size_t n = size * count;
+    if (job->body.size() + n > job->cap) {
+        job->overCap = true;
+        return 0;  // aborts the transfer
+    }
+    job->body.append(data, n);
+    return n;
+}
+
+size_t readHeader(char* data, size_t size, size_t count, void* user) {
+    auto* job = static_cast<CurlWeb::Job*>(user);
+    size_t n = size * count;
+    std::string line(data, n);
+    if (line.rfind("HTTP/", 0) == 0) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.pop_back();
+        job->statusLine = line;
+        job->body.clear();  // a new response (after a redirect) starts a new body
+    }
+    return n;
+}
+
+// "content:NAME" -> file:///abs/content/NAME; false with `error` when NAME would leave the folder.
+bool resolveContent(std::string& url, const std::string& contentDir, std::string& error) {
+    static const std::string prefix = "content:";
+    if (url.rfind(prefix, 0) != 0) return true;
+    if (contentDir.empty()) {
+        error = "content addresses are not served here";
+        return false;
+    }
+    std::string path;
+    if (!contentPath(contentDir, url.substr(prefix.size()), "", path, error)) return false;
+    std::error_code ec;
+    url = "file://" + std::filesystem::absolute(path, ec).lexically_normal().generic_string();
+    return true;
+}
+
+void ensureCurl() {
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)ready;
+}
+
+}  // namespace
+
+CurlWeb::CurlWeb(WebOptions options) : options_(options) {
+    ensureCurl();
+    multi_ = curl_multi_init();
+    worker_ = std::thread([this] { run(); });
+}
+
+CurlWeb::~CurlWeb() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    worker_.join();
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void CurlWeb::begin(std::shared_ptr<engine::DownloadResult> result) {
+    auto job = std::make_unique<Job>();
+    job->url = result->url;
+    job->kind = result->kind;
+    job->result = std::move(result);
+    ++pending_;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job->cap = job->kind == engine::DownloadKind::Image ? options_.maxImageBytes : options_.maxTextBytes;
+        incoming_.push_back(std::move(job));
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void CurlWeb::serve(const std::string& url, ServedResponse response) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    served_[url] = std::move(response);
+}
+
+void CurlWeb::clearServed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    served_.clear();
+}
+
+size_t CurlWeb::pending() const { return pending_; }
+
+void CurlWeb::setOptions(const WebOptions& options) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    options_ = options;
+}
+
+WebOptions CurlWeb::options() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return options_;
+}
+
+bool CurlWeb::waitForCompletion(long timeoutMs) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return completed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !done_.empty(); });
+}
+
+void CurlWeb::deliver() {
+    std::vector<std::unique_ptr<Job>> finished;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        finished.swap(done_);
+    }
+    for (auto& job : finished) {
+        engine::DownloadResult& r = *job->result;
+        r.error = std::move(job->error);
+        r.status = job->status;
+        if (job->kind == engine::DownloadKind::Text) r.text = std::move(job->body);
+        r.texture = std::move(job->texture);
+        r.done = true;
+        --pending_;
+    }
+}
+
+// On the worker: decodes an image and queues the job for hand-back.
+void CurlWeb::finish(std::unique_ptr<Job> job) {
+    if (job->error.empty() && job->kind == engine::DownloadKind::Image) {
+        engine::Texture picture;
+        std::string why;
+        if (decodeImage(reinterpret_cast<const uint8_t*>(job->body.data()), job->body.size(), picture, why))
+            job->texture = std::make_shared<const engine::Texture>(std::move(picture));
+        else
+            job->error = why;
+        job->body.clear();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_.push_back(std::move(job));
+    completed_.notify_all();
+}
+
+void CurlWeb::run() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    std::map<CURL*, std::unique_ptr<Job>> active;
+    for (;;) {
+        std::deque<std::unique_ptr<Job>> fresh;
+        std::map<std::string, ServedResponse> served;
+        WebOptions options;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stop_) break;
+            fresh.swap(incoming_);
+            if (!fresh.empty()) served = served_;
+            options = options_;
+        }
+        for (auto& job : fresh) {
+            if (auto it = served.find(job->url); it != served.end()) {
+                const ServedResponse& s = it->second;
+                if (!s.error.empty()) {
+                    job->error = s.error;
+                } else if (s.body.size() > job->cap) {
+                    job->error = capText(job->cap);
+                } else {
+                    job->status = s.status;
+                    job->body = s.body;
+                    if (s.status >= 400) job->error = "HTTP/1.1 " + std::to_string(s.status);
+                }
+                finish(std::move(job));
+                continue;
+            }
+            if (std::string why; !resolveContent(job->url, options.contentDir, why)) {
+                job->error = why;
+                finish(std::move(job));
+                continue;
+            }
+            if (job->url.empty() || !supportedScheme(job->url)) {
+                job->error = job->url.empty() ? "no address" : "unsupported address: http, https and file only";
+                finish(std::move(job));
+                continue;
+            }
+            CURL* easy = curl_easy_init();
+            job->easy = easy;
+            curl_easy_setopt(easy, CURLOPT_URL, job->url.c_str());
+            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job->cap));
+            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+            if (options.noProxy) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, job.get());
+            curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, readHeader);
+            curl_easy_setopt(easy, CURLOPT_HEADERDATA, job.get());
+            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job->errorBuffer);
+            curl_multi_add_handle(multi, easy);
+            active.emplace(easy, std::move(job));
+        }
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            CURL* easy = msg->easy_handle;
+            CURLcode code = msg->data.result;
+            auto it = active.find(easy);
+            std::unique_ptr<Job> job = std::move(it->second);
+            active.erase(it);
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &job->status);
+            if (job->overCap || code == CURLE_FILESIZE_EXCEEDED) {
+                job->error = capText(job->cap);
+            } else if (code != CURLE_OK) {
+                job->error = curl_easy_strerror(code);
+                if (job->errorBuffer[0]) job->error += std::string(": ") + job->errorBuffer;
+            } else if (job->status >= 400) {
+                job->error = job->statusLine.empty() ? "HTTP status " + std::to_string(job->status) : job->statusLine;
+            }
+            if (!job->error.empty()) job->body.clear();
+            curl_multi_remove_handle(multi, easy);
+            curl_easy_cleanup(easy);
+            job->easy = nullptr;
+            finish(std::move(job));
+        }
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+    for (auto& [easy, job] : active) {
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+    }
+}
+
+}  // namespace runtime

@@ -1,0 +1,81 @@
+// Captions of the sounds that matter: their direction from the listener, and the lines the
+// audio output keeps as clips start (headless, on the null output).
+#include "runtime/audio/captions.h"
+#include "tests/fixtures/world_fixture.h"
+
+using scene::json;
+using scene::vec;
+
+TEST(CaptionDirection, ByTheSoundsPlaceAroundTheListener) {
+    struct Case {
+        engine::Vec3 forward, source;
+        const char* words;
+    };
+    const engine::Vec3 north(0, 0, 1), east(1, 0, 0);
+    const Case cases[] = {
+        {north, {0, 0, 5}, "ahead"},
+        {north, {3, 0, 5}, "ahead"},        // 31 degrees off
+        {north, {5, 0, 3}, "right"},        // 59 degrees off
+        {north, {-4, 2, 0}, "left"},        // height does not count
+        {north, {-3, 0, -3.2f}, "behind you"},
+        {north, {0, 0, -0.3f}, ""},         // at the listener
+        {north, {0, 6, 0}, ""},             // straight above
+        {east, {5, 0, 0}, "ahead"},         // facing +x, +z is on the left
+        {east, {0, 0, 5}, "left"},
+        {east, {0, 0, -5}, "right"},
+        {east, {-5, 0, 1}, "behind you"},
+        {{0, -1, 1}, {0, 0, 5}, "ahead"},   // looking down does not turn it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runtime::captionDirection({0, 0, 0}, c.forward, c.source), c.words)
+            << c.source.x << " " << c.source.y << " " << c.source.z;
+}
+
+class CaptionTest : public WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        json cam = scene::object("Eyes", vec(0, 1.6f, 0), json::array({{{"type", "Camera"}}}));
+        cam["tag"] = "MainCamera";
+        auto speaker = [](const std::string& name, json at) {
+            return scene::object(name, at, json::array({{{"type", "AudioSource"}, {"spatial", true}}}));
+        };
+        load(json::array({cam, speaker("Behind", vec(0.5f, 0, -6)), speaker("Left", vec(-4, 0, 1)),
+                          scene::object("Here", vec(0, 0, 0), json::array({{{"type", "AudioSource"}}}))}));
+    }
+    void play(const std::string& object, const std::string& clip) {
+        get<engine::AudioSource>(object).PlayOneShot(engine::AudioClip{clip});
+    }
+    std::vector<std::string> lines() {
+        std::vector<std::string> out;
+        for (const auto& c : host().captions().visible()) out.push_back(c.text);
+        return out;
+    }
+};
+
+TEST_F(CaptionTest, ACaptionedClipShowsWithItsDirection) {
+    play("Behind", "vormel_laugh");
+    play("Left", "door_open");
+    play("Here", "stool_drop");     // not spatial: no direction
+    play("Left", "house_drone");    // not captioned
+    EXPECT_EQ(lines(), (std::vector<std::string>{"[Vormel laughs, behind you]", "[a door creaks, left]", "[a stool falls]"}));
+    play("Left", "vormel_laugh");  // the same words again: one line, the new direction, last
+    EXPECT_EQ(lines(), (std::vector<std::string>{"[a door creaks, left]", "[a stool falls]", "[Vormel laughs, left]"}));
+}
+
+TEST_F(CaptionTest, LinesLastTheirClipAndStandStillWhilePaused) {
+    play("Behind", "vormel_hard_laugh");  // 2.5 s
+    play("Left", "door_open");            // 0.8 s: shown the minimum
+    ASSERT_EQ(lines().size(), 2u);
+    EXPECT_NEAR(host().captions().visible()[0].secondsLeft, 2.5f, 1e-3);
+    EXPECT_NEAR(host().captions().visible()[1].secondsLeft, runtime::Captions::kMinSeconds, 1e-3);
+    context().audio->setPaused(true);
+    seconds(10);
+    EXPECT_EQ(lines().size(), 2u);
+    context().audio->setPaused(false);
+    context().time.setTimeScale(0);  // captions run in real time
+    seconds(2.4f);
+    EXPECT_EQ(lines().size(), 2u);
+    seconds(0.2f);
+    EXPECT_TRUE(lines().empty());
+}

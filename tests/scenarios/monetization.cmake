@@ -1,0 +1,6 @@
+# Ads, rewards and promotion (each engineer appends their own files).
+list(APPEND VORMEL_SCENARIOS
+  monetization/promotion.json
+  monetization/ads_menu.json
+  monetization/ads_gameplay.json
+)

@@ -1,0 +1,113 @@
+// Draws the game's textures procedurally into small PNGs: the house's surfaces (wood,
+// stained wallpaper, tiles, concrete, plaster, fabric, metal, skin) and the interface's
+// pictures (crosshairs, the blood screen, the code note, the coin, the day banners, the
+// buttons, the character portraits, the lock and key icons, the bars, the logo). Every
+// texture has a fixed seed, so a run writes the same bytes every time.
+//
+//   make_textures content/textures           writes every texture there
+//   make_textures --check content/textures   exit 1, naming each file, unless every
+//                                            texture there is exactly what it draws
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/textures.h"
+
+namespace {
+
+struct Texture {
+    const char* name;  // the file's name without ".png", as scenes name it
+    std::function<tex::Picture()> draw;
+};
+
+std::vector<Texture> textures() {
+    using namespace tex;
+    std::vector<Texture> list = {
+        {"wood", [] { return woodPlanks(11); }},
+        {"wallpaper", [] { return stainedWallpaper(12); }},
+        {"tiles", [] { return dirtyTiles(13); }},
+        {"concrete", [] { return concrete(14); }},
+        {"plaster", [] { return plaster(15); }},
+        {"fabric", [] { return fabric(16); }},
+        {"metal", [] { return rustyMetal(17); }},
+        {"skin", [] { return skin(18); }},
+        {"crosshair_red", [] { return crosshair(rgb(0.95f, 0.12f, 0.1f)); }},
+        {"crosshair_green", [] { return crosshair(rgb(0.25f, 0.95f, 0.3f)); }},
+        {"blood_screen", [] { return bloodScreen(21); }},
+        {"code_item", [] { return codeNote(22, false); }},
+        {"code_note", [] { return codeNote(22, true); }},
+        {"coin", [] { return coin(); }},
+        {"injection_button", [] { return injectionButton(); }},
+        {"joystick", [] { return joystick(); }},
+        {"lock", [] { return padlockIcon(); }},
+        {"key", [] { return keyIcon(); }},
+        {"hide_button", [] { return eyeButton(false); }},
+        {"show_button", [] { return eyeButton(true); }},
+        {"splash_bar", [] { return bar(31, 256, 32, rgb(0.35f, 0.02f, 0.02f), rgb(0.75f, 0.06f, 0.04f)); }},
+        {"time_bar", [] { return bar(32, 256, 16, rgb(0.75f, 0.6f, 0.2f), rgb(0.7f, 0.08f, 0.05f)); }},
+        {"splash_logo", [] { return logo(33); }},
+    };
+    static const char* days[] = {"day_1", "day_2", "day_3", "day_4", "day_5"};
+    for (int d = 0; d < 5; ++d) list.push_back({days[d], [d] { return dayBanner(d + 1, 40u + static_cast<uint32_t>(d)); }});
+    static const char* items[] = {"item_0", "item_1", "item_2"};
+    for (int i = 0; i < 3; ++i) list.push_back({items[i], [i] { return portrait(i, 50u + static_cast<uint32_t>(i)); }});
+    return list;
+}
+
+bool readFile(const std::filesystem::path& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+    if (!(argc == 2 && argv[1][0] != '-') && !check) {
+        std::fprintf(stderr, "usage: make_textures [--check] <folder>\n");
+        return 2;
+    }
+    std::filesystem::path folder = argv[argc - 1];
+    if (!check) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            std::fprintf(stderr, "make_textures: cannot make %s: %s\n", folder.string().c_str(), ec.message().c_str());
+            return 1;
+        }
+    }
+    int bad = 0;
+    for (const Texture& t : textures()) {
+        std::vector<unsigned char> png = t.draw().png();
+        std::filesystem::path file = folder / (std::string(t.name) + ".png");
+        if (png.empty()) {
+            std::fprintf(stderr, "make_textures: %s: the PNG could not be encoded\n", t.name);
+            ++bad;
+        } else if (check) {
+            std::vector<unsigned char> committed;
+            if (!readFile(file, committed)) {
+                std::fprintf(stderr, "%s is missing\n", file.string().c_str());
+                ++bad;
+            } else if (committed != png) {
+                std::fprintf(stderr, "%s differs from what make_textures draws\n", file.string().c_str());
+                ++bad;
+            }
+        } else {
+            std::ofstream out(file, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            if (!out) {
+                std::fprintf(stderr, "make_textures: cannot write %s\n", file.string().c_str());
+                ++bad;
+            }
+        }
+    }
+    if (check && bad == 0) std::printf("textures ok\n");
+    return bad ? 1 : 0;
+}
