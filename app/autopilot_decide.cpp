@@ -93,9 +93,7 @@ void Pilot::think() {
             action_ = {Goal::Hunt, -1, v->position(), v->position() + Vec3(0, 1.2f, 0), v, 0};
             routeTo(grid_.nearestWalkable(v->position(), 1.5f));
         }
-        return;
-    }
-    if (!assessThreat()) {
+    } else if (!assessThreat()) {
         if (!chooseTask()) chooseFlight();
         else routeTo(grid_.nearestWalkable(action_.stand, 2.0f));
     }

@@ -363,8 +363,9 @@ void BM_ChaseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ChaseFrame)->Apply(fixedFrames)->Unit(benchmark::kMicrosecond);
 
-void BM_EnemiesFrame(benchmark::State& state) {
-    WalkRun run(static_cast<int>(state.range(0)), 0);
+// The walk with `enemies` patrolling in a house with `props` loose colliders added.
+void walkFrames(benchmark::State& state, int enemies, int props) {
+    WalkRun run(enemies, props);
     if (!run.ok()) return state.SkipWithError("the gameplay scene did not reach play");
     Clock clock(state);
     long resets = 0;
@@ -377,22 +378,11 @@ void BM_EnemiesFrame(benchmark::State& state) {
     clock.stop();
     report(state, run, resets);
 }
+
+void BM_EnemiesFrame(benchmark::State& state) { walkFrames(state, static_cast<int>(state.range(0)), 0); }
 BENCHMARK(BM_EnemiesFrame)->Apply(fixedFrames)->Arg(1)->Arg(3)->Arg(8)->Unit(benchmark::kMicrosecond);
 
-void BM_PropsFrame(benchmark::State& state) {
-    WalkRun run(1, static_cast<int>(state.range(0)));
-    if (!run.ok()) return state.SkipWithError("the gameplay scene did not reach play");
-    Clock clock(state);
-    long resets = 0;
-    clock.start();
-    for (auto _ : state) {
-        run.frame();
-        if (run.killed()) return state.SkipWithError("an enemy came within reach of the player");
-        sendCloseEnemiesAway(run, clock, resets);
-    }
-    clock.stop();
-    report(state, run, resets);
-}
+void BM_PropsFrame(benchmark::State& state) { walkFrames(state, 1, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_PropsFrame)->Apply(fixedFrames)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -33,7 +33,9 @@
 // Pointers come from the engine's input (engine/input.h); the keys the engine's input does
 // not know, the gamepad and captured mouse motion are posted here by the window's devices
 // or by scripts. Everything posted before a frame belongs to that frame, which takes it in
-// at its start; within a frame every query gives the same answer.
+// at its start; within a frame every query gives the same answer. A key or button pressed
+// and released before the same frame (a quick tap) is held for that frame and released in
+// the next, and so is key E of the engine's input.
 #pragma once
 
 #include <optional>

@@ -20,7 +20,10 @@ Bindings bindingsOf(engine::InputDevice device, bool leftHanded) {
             return {"Gamepad",
                     "Walk: left stick\n"
                     "Look: right stick\n"
+                    "Run: left shoulder\n"
                     "Act (doors, drawers, keys, locks): A\n"
+                    "Throw the dart: X or right shoulder\n"
+                    "Hide and leave a hiding place: Y\n"
                     "Back: B\n"
                     "Pause: Start"};
         case engine::InputDevice::Touch:
@@ -42,7 +45,8 @@ Bindings bindingsOf(engine::InputDevice device, bool leftHanded) {
                     "Hide and leave a hiding place: C\n"
                     "Flashlight: F\n"
                     "Back, pause: Escape\n"
-                    "Full screen: F11"};
+                    "Full screen: F11\n"
+                    "Developer view: F3"};
     }
 }
 

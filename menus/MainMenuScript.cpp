@@ -71,7 +71,8 @@ void MainMenuScript::help_Back() {
 }
 
 void MainMenuScript::btn_More_Fun() {
-    if (Preferences::Instance().CheckInternetConnectivity()) app().openURL(developerPage);
+    if (Preferences::Instance().CheckInternetConnectivity())
+        app().openURL(developerPage.empty() ? app().deploymentSetting("links.developerPage") : developerPage);
     else noInternet();
     PlaySound();
 }

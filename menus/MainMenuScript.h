@@ -23,7 +23,7 @@ public:
     engine::SceneObject* NoInternetConnect = nullptr;
     engine::Label* TotalCoins = nullptr;
     // The developer's page on the store, opened by the more-fun button.
-    std::string developerPage = "https://play.google.com/store/apps/developer?id=Vormel+Games";
+    std::string developerPage;  // the developer's store page; "" takes the deployment setting links.developerPage
 
     void start() override;
     void update() override;

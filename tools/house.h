@@ -28,6 +28,10 @@ struct House {
     // adding roots: the list may move.
     Json* root(const std::string& name);
     Json* canvas() { return root("Canvas"); }
+    // Adds an element of the play screen (a button, an icon, a note) to the canvas below the
+    // start tip and every panel (the day panel, the blood screen, pause, settings, game over,
+    // level complete, rating): later siblings lie above earlier ones. Nothing without a canvas.
+    void addToScreen(Json element);
 };
 
 // ------------------------------------------------------------ scene JSON

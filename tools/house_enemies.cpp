@@ -159,17 +159,22 @@ void addEnemies(House& h) {
         add(waypoints, object(name, vec(x, 0, z)));
         wayList.push_back("@WayPoints/" + name);
     };
-    for (double z : h.roomZ) {
-        waypoint(-6, z);
-        waypoint(6, z);
+    // The player wakes in the bath (the south-east room, one door to the hall): no waypoint
+    // lies in it, and none within the 10 m of a sight ray of its door, so a Vormel on its
+    // rounds never opens that door or looks in through it. The kitchen across the hall is
+    // walked at its far end only; the hall's south half not at all.
+    for (size_t r = 1; r < h.roomZ.size(); ++r) {  // not the south pair, the kitchen and the bath
+        waypoint(-6, h.roomZ[r]);
+        waypoint(6, h.roomZ[r]);
     }
-    for (double z : {-8.0, -3.0, 2.0, 7.0}) waypoint(0, z);
+    for (double z : {3.5, 7.0}) waypoint(0, z);
     waypoint(-10, -7.5);
     waypoint(10, 2.5);
     h.objects().push_back(waypoints);
 
+    // Each variant starts at the north end, the far end of the house from the player.
     Json* all = h.root("AllVormels");
-    const double startAt[3][2] = {{-6, 7.5}, {6, 7.5}, {6, -7.5}};
+    const double startAt[3][2] = {{-6, 7.5}, {6, 7.5}, {0, 8.5}};
     for (int v = 0; v < 3; ++v) {
         std::string name = "Vormel" + std::to_string(v);
         std::string path = "@AllVormels/" + name;

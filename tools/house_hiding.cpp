@@ -76,10 +76,10 @@ void addHidingPlaces(House& h) {
         add(w, std::move(cam));
         wardrobeLook(w, side);
         add(hiding, std::move(w));
-        if (Json* canvas = h.canvas()) {
+        {
             // On the right, above the throw button, clear of the other elements.
             auto button = [&](const std::string& label, const char* method, const char* picture) {
-                add(*canvas, uiBox(label + std::to_string(n), false,
+                h.addToScreen(uiBox(label + std::to_string(n), false,
                                    Json::array({{{"type", "Image"}, {"picture", picture}},
                                                 {{"type", "Button"},
                                                  {"shortcut", "C"},  // the keyboard's hide and leave key

@@ -1,9 +1,20 @@
 // Scene JSON helpers of the house generator.
+#include <algorithm>
+
 #include "tools/house.h"
 
 namespace house {
 
 Json* House::root(const std::string& name) { return find(objects(), name); }
+
+void House::addToScreen(Json element) {
+    Json* c = canvas();
+    if (!c) return;
+    Json& children = (*c)["children"];
+    // The start tip is the lowest of what lies over the play screen; the panels follow it.
+    auto tip = std::find_if(children.begin(), children.end(), [](const Json& o) { return o.value("name", "") == "GamePlayTip"; });
+    children.insert(tip, std::move(element));
+}
 
 std::string named(const std::string& prefix, int n) {
     std::string s = prefix;

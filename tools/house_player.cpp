@@ -81,7 +81,9 @@ void addPlayer(House& h) {
     if (!fps) return;
     for (Json& p : (*fps)["children"]) {
         if (p.value("name", "") != "Player") continue;
-        p["position"] = vec(0, 1, -7);
+        // In the bath behind its closed door, facing the door (west).
+        p["position"] = vec(8, 1, -7.5);
+        p["rotation"] = vec(0, -90, 0);
         give(p, {{"type", "CharacterController"}, {"radius", 0.35}, {"height", 1.8}});
         give(p, {{"type", "FirstPersonController"},
                  {"controls", "@Canvas/TouchControls"},

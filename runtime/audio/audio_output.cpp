@@ -56,7 +56,9 @@ void AudioOutput::endOfFrame() {
         clock_ += dt;
         captions_.advance(dt);
     }
-    updateVoices(listener());
+    Listener l = listener();
+    captions_.follow(l.present, l.position, l.forward);  // the sides as the listener stands now
+    updateVoices(l);
 }
 
 void AudioOutput::sceneUnloading() {

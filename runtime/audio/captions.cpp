@@ -50,13 +50,22 @@ void Captions::clipStarted(const std::string& clip, float clipSeconds, bool posi
     std::string direction = positional && hasListener ? captionDirection(listener, forward, source) : "";
     std::erase_if(lines_, [&](const Line& l) { return l.words == words; });
     if (lines_.size() >= kMaxLines) lines_.erase(lines_.begin());
-    std::string text = "[" + words + (direction.empty() ? "" : ", " + direction) + "]";
-    lines_.push_back(Line{words, Caption{text, std::max(clipSeconds, kMinSeconds)}});
+    lines_.push_back(Line{words, Caption{text(words, direction), std::max(clipSeconds, kMinSeconds)}, positional, source});
 }
 
 void Captions::advance(float seconds) {
     for (Line& l : lines_) l.caption.secondsLeft -= seconds;
     std::erase_if(lines_, [](const Line& l) { return l.caption.secondsLeft <= 0; });
+}
+
+void Captions::follow(bool hasListener, const engine::Vec3& listener, const engine::Vec3& forward) {
+    if (!hasListener) return;
+    for (Line& l : lines_)
+        if (l.positional) l.caption.text = text(l.words, captionDirection(listener, forward, l.source));
+}
+
+std::string Captions::text(const std::string& words, const std::string& direction) {
+    return "[" + words + (direction.empty() ? "" : ", " + direction) + "]";
 }
 
 }  // namespace runtime

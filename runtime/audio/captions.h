@@ -1,8 +1,10 @@
 // Captions for the sounds that matter: when a captioned clip starts, a line such as
-// "[Vormel laughs, behind you]" shows for a while, with the sound's direction from the
-// listener (the main camera). The audio devices (the SDL mixer and the null device) feed
-// it, so it works headless too; the UI draws `visible()` when the player's captions
-// setting is on. It does not draw anything and does not know about the settings.
+// "[Vormel laughs, behind you]" shows for a while, with the direction from the listener
+// (the main camera) of the place the sound came from; the direction follows the listener
+// as it turns and walks for as long as the line shows. The audio devices (the SDL mixer and
+// the null device) feed it, so it works headless too; the UI draws `visible()` when the
+// player's captions setting is on. It does not draw anything and does not know about the
+// settings.
 // Depends on: the engine math.
 #pragma once
 
@@ -41,6 +43,9 @@ public:
                      bool hasListener, const engine::Vec3& listener, const engine::Vec3& forward);
     // Counts the lines down by `seconds` and drops those that ran out.
     void advance(float seconds);
+    // Gives each line of a sound with a place its direction from the listener as it stands
+    // now; with no listener (`hasListener` false) the lines keep the direction they had.
+    void follow(bool hasListener, const engine::Vec3& listener, const engine::Vec3& forward);
     void clear() { lines_.clear(); }
 
     static constexpr float kMinSeconds = 2.5f;  // seconds
@@ -50,7 +55,11 @@ private:
     struct Line {
         std::string words;  // the key for replacing
         Caption caption;
+        bool positional;     // the sound has a place: `source`
+        engine::Vec3 source;
     };
+    // "[words, direction]", or "[words]" without a direction.
+    static std::string text(const std::string& words, const std::string& direction);
     std::vector<Line> lines_;
 };
 

@@ -41,31 +41,31 @@ bool ClipBank::load(const std::string& path, int rate, int channels, Clip& out, 
     }
     // A data chunk that claims more sound than the file holds is an error, not a shorter clip.
     SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "strict", SDL_HINT_OVERRIDE);
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1, &spec, &buffer, &bytes)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1, &wav, &buffer, &bytes)) {
         error = path + ": " + SDL_GetError();
         return false;
     }
-    int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
     int frames = frameBytes > 0 ? static_cast<int>(bytes / static_cast<Uint32>(frameBytes)) : 0;
-    if (frames == 0 || spec.freq <= 0) {
+    if (frames == 0 || wav.freq <= 0) {
         SDL_FreeWAV(buffer);
         error = path + ": no sound data";
         return false;
     }
-    out.seconds = static_cast<float>(frames) / static_cast<float>(spec.freq);
+    out.seconds = static_cast<float>(frames) / static_cast<float>(wav.freq);
     out.frames = 0;
     out.channels = 0;
     out.samples.clear();
     bool ok = true;
     if (rate > 0 && channels > 0) {
-        SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+        SDL_AudioStream* stream = SDL_NewAudioStream(wav.format, wav.channels, wav.freq, AUDIO_F32SYS,
                                                      static_cast<Uint8>(channels), rate);
         // Silence after the sound lets the resampler hand out the sound's last frames; what
         // comes out is cut back to the sound's own length.
-        std::vector<Uint8> tail(static_cast<size_t>(frameBytes) * 4096, spec.format == AUDIO_U8 ? 0x80 : 0);
+        std::vector<Uint8> tail(static_cast<size_t>(frameBytes) * 4096, wav.format == AUDIO_U8 ? 0x80 : 0);
         ok = stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(bytes)) == 0 &&
              SDL_AudioStreamPut(stream, tail.data(), static_cast<int>(tail.size())) == 0 && SDL_AudioStreamFlush(stream) == 0;
         // The stream hands out what it converted in pieces; take them until it is empty.
@@ -79,7 +79,7 @@ bool ClipBank::load(const std::string& path, int rate, int channels, Clip& out, 
             if (got == 0) break;
         }
         if (ok) {
-            size_t wanted = static_cast<size_t>(std::llround(double(frames) * rate / spec.freq)) * static_cast<size_t>(channels);
+            size_t wanted = static_cast<size_t>(std::llround(double(frames) * rate / wav.freq)) * static_cast<size_t>(channels);
             out.samples.resize(std::min(out.samples.size() - out.samples.size() % static_cast<size_t>(channels), wanted));
             out.frames = static_cast<int>(out.samples.size()) / channels;
             out.channels = channels;

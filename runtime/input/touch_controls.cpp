@@ -146,7 +146,10 @@ bool TouchControls::keyHeld(ControlKey key) const {
             if (z.key == key && z.producesKey) return true;
         }
     if (keys_[static_cast<int>(key)]) return true;
-    if (key == ControlKey::E && context().input && context().input->keyHeld(Key::E)) return true;
+    // Key E of the keyboard: held, or pressed in this frame (a tap released before the frame
+    // began counts for the frame it was pressed in).
+    if (key == ControlKey::E && context().input && (context().input->keyHeld(Key::E) || context().input->keyDown(Key::E)))
+        return true;
     GamepadButton b = buttonFor(key);
     return b != GamepadButton::Count && buttons_[static_cast<int>(b)];
 }
@@ -193,17 +196,31 @@ void TouchControls::releaseAll() {
 }
 
 void TouchControls::beginFrame() {
+    // A key or button pressed and released between two frames is held for this frame: its
+    // release waits for the next one, so that a quick tap is never lost.
+    std::vector<Posted> later;
+    bool keyPressed[static_cast<int>(ControlKey::Count)] = {};
+    bool buttonPressed[static_cast<int>(GamepadButton::Count)] = {};
     for (const Posted& p : posted_) {
-        switch (p.kind) {
-            case Posted::Kind::Key: keys_[p.index] = p.down; break;
-            case Posted::Kind::Button: buttons_[p.index] = p.down; break;
-            case Posted::Kind::Sticks:
-                padLeft_ = p.a;
-                padRight_ = p.b;
-                break;
+        if (p.kind == Posted::Kind::Sticks) {
+            padLeft_ = p.a;
+            padRight_ = p.b;
+            continue;
+        }
+        bool* held = p.kind == Posted::Kind::Key ? keys_ : buttons_;
+        bool* pressed = p.kind == Posted::Kind::Key ? keyPressed : buttonPressed;
+        auto waiting = std::find_if(later.begin(), later.end(),
+                                    [&](const Posted& l) { return l.kind == p.kind && l.index == p.index; });
+        if (p.down) {
+            held[p.index] = pressed[p.index] = true;
+            if (waiting != later.end()) later.erase(waiting);  // pressed again: still held
+        } else if (pressed[p.index]) {
+            if (waiting == later.end()) later.push_back(p);
+        } else {
+            held[p.index] = false;
         }
     }
-    posted_.clear();
+    posted_ = std::move(later);
     if (const Input* input = context().input) {
         if (input->lastDevice() == InputDevice::Gamepad) gamepadInUse_ = true;
         if (input->lastDevice() == InputDevice::Touch) gamepadInUse_ = false;

@@ -31,7 +31,7 @@ glm::mat4 nodeMatrix(const tinygltf::Node& n) {
     return m;
 }
 
-// Reads float components of an accessor (FLOAT only, as the glTF spec requires for these).
+// Reads float components of an accessor (FLOAT only, as glTF requires for these).
 bool readFloats(const tinygltf::Model& model, int index, int components, std::vector<float>& out, std::string& error) {
     if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) {
         error = "accessor " + std::to_string(index) + " does not exist";

@@ -79,3 +79,33 @@ TEST_F(CaptionTest, LinesLastTheirClipAndStandStillWhilePaused) {
     seconds(0.2f);
     EXPECT_TRUE(lines().empty());
 }
+
+TEST_F(CaptionTest, AShownLineKeepsItsSideAsTheListenerTurnsAndWalks) {
+    engine::SceneObject& eyes = find("Eyes");
+    play("Left", "vormel_laugh");  // from (-4, 0, 1)
+    play("Here", "stool_drop");    // no place: no side, whatever the listener does
+    frames(1);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"[Vormel laughs, left]", "[a stool falls]"}));
+    struct Case {
+        float yaw;
+        engine::Vec3 at;
+        const char* line;
+    } cases[] = {
+        {-90, {0, 1.6f, 0}, "[Vormel laughs, ahead]"},       // turned left, to face it
+        {90, {0, 1.6f, 0}, "[Vormel laughs, behind you]"},   // turned round
+        {90, {-8, 1.6f, 1}, "[Vormel laughs, ahead]"},       // walked past it, facing back
+        {0, {-4, 1.6f, 0.8f}, ""},                           // standing where it was heard
+    };
+    for (const Case& c : cases) {
+        eyes.setRotation(engine::euler(0, c.yaw, 0));
+        eyes.setPosition(c.at);
+        frames(1);
+        EXPECT_EQ(lines(), (std::vector<std::string>{*c.line ? c.line : "[Vormel laughs]", "[a stool falls]"})) << c.yaw;
+    }
+    eyes.setRotation(engine::euler(0, 0, 0));
+    eyes.setPosition({0, 1.6f, 0});
+    frames(1);
+    eyes.setActive(false);  // no listener: the last side stays
+    frames(1);
+    EXPECT_EQ(lines()[0], "[Vormel laughs, left]");
+}

@@ -6,6 +6,7 @@
 
 #include "engine/store.h"
 #include "engine/time.h"
+#include "game/player/Detection.h"
 #include "game/player/Door.h"
 #include "runtime/input/first_person_controller.h"
 #include "tests/input/sdl_events.h"
@@ -36,17 +37,20 @@ protected:
 
 TEST_F(SdlHouse, GamepadTurnsKeyboardWalksAndGamepadAOpensTheDoor) {
     startInTheHouse();
+    EXPECT_NEAR(std::remainder(player_->yaw, 360.0f), -90, 1) << "the player wakes facing the bath's door";
     push(sdl::padAxis(SDL_CONTROLLER_AXIS_RIGHTX, -1));
+    stepSeconds(0.75f);
+    push(sdl::padAxis(SDL_CONTROLLER_AXIS_RIGHTX, 1));
     stepSeconds(0.75f);
     push(sdl::padAxis(SDL_CONTROLLER_AXIS_RIGHTX, 0));
     step();
-    EXPECT_NEAR(std::remainder(player_->yaw, 360.0f), -90, 3) << "120 degrees a second to the left";
+    EXPECT_NEAR(std::remainder(player_->yaw, 360.0f), -90, 3) << "120 degrees a second, left and back";
     EXPECT_FALSE(controls().visible()) << "no overlay while the gamepad plays";
     push(sdl::key(true, SDLK_w));
-    stepSeconds(0.73f);
+    stepSeconds(1.2f);
     push(sdl::key(false, SDLK_w));
     step(2);
-    auto& door = get<Door>("hinge/Door0");
+    auto& door = get<Door>("Doors/Door1");
     EXPECT_FALSE(door.RotationPending);
     push(sdl::padButton(true, SDL_CONTROLLER_BUTTON_A));
     step();
@@ -55,16 +59,43 @@ TEST_F(SdlHouse, GamepadTurnsKeyboardWalksAndGamepadAOpensTheDoor) {
     step();
 }
 
+// Key E on the bath's door from 3 m (the crosshair green, the action button not offered):
+// a press held over frames and a tap that begins and ends between two frames both swing it.
+TEST_F(SdlHouse, KeyESwingsTheDoorInView) {
+    for (int framesHeld : {3, 0}) {
+        SCOPED_TRACE(framesHeld ? "held over frames" : "a tap between two frames");
+        startInTheHouse();
+        push(sdl::key(true, SDLK_w));
+        stepSeconds(0.5f);
+        push(sdl::key(false, SDLK_w));
+        step(2);
+        auto& door = get<Door>("Doors/Door1");
+        float yaw = door.sceneObject().eulerAngles().y;
+        const auto& detection = get<Detection>("FPSPlayer/Player");
+        EXPECT_TRUE(detection.aimAlert) << "the crosshair is green";
+        EXPECT_FALSE(detection.objectHit) << "the action button is not offered";
+        EXPECT_GT(detection.hit.distance, 2.5f);
+        ASSERT_FALSE(door.RotationPending);
+        push(sdl::key(true, SDLK_e));
+        if (framesHeld) step(framesHeld);
+        push(sdl::key(false, SDLK_e));
+        step();
+        EXPECT_TRUE(door.RotationPending) << "E acts on the door in view";
+        stepSeconds(2);
+        EXPECT_GT(std::fabs(std::remainder(door.sceneObject().eulerAngles().y - yaw, 360.0f)), 45) << "the door swung";
+    }
+}
+
 TEST_F(SdlHouse, TheCapturedMouseLooksShiftRunsAndEscapePausesAndResumes) {
     startInTheHouse();
-    float z = find("FPSPlayer/Player").position().z;
+    float x = find("FPSPlayer/Player").position().x;
     push(sdl::key(true, SDLK_w));
     push(sdl::key(true, SDLK_LSHIFT));
     stepSeconds(0.5f);
     push(sdl::key(false, SDLK_w));
     push(sdl::key(false, SDLK_LSHIFT));
     step();
-    EXPECT_NEAR(find("FPSPlayer/Player").position().z - z, player_->runSpeed * 0.5f, 0.2f) << "Shift runs";
+    EXPECT_NEAR(x - find("FPSPlayer/Player").position().x, player_->runSpeed * 0.5f, 0.2f) << "Shift runs (facing west)";
     float yaw = player_->yaw;
     push(sdl::mouseMotion(640, 360, 50, 0));
     step();

@@ -81,6 +81,41 @@ TEST_F(TouchControlsTest, KeyEIsHeldFromEachSourceOnlyWhileItLasts) {
     }
 }
 
+// A quick tap, pressed and released between two frames, is held for the one frame after
+// it: the keyboard's E, a gamepad button, a key posted to the overlay. Pressed again before
+// the frame, it stays held.
+TEST_F(TouchControlsTest, ATapBetweenTwoFramesIsHeldForOneFrame) {
+    struct Case {
+        const char* source;
+        ControlKey key;
+        std::function<void(bool)> post;
+    };
+    const Case cases[] = {
+        {"hardware key E", ControlKey::E, [this](bool down) { context().input->postKey(engine::Key::E, down); }},
+        {"gamepad A", ControlKey::E, [this](bool down) { controls().postGamepadButton(engine::GamepadButton::A, down); }},
+        {"posted Shift", ControlKey::Shift, [this](bool down) { controls().postKey(ControlKey::Shift, down); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        load(json::array({scene::overlayCanvas()}));
+        frames(1);
+        c.post(true);
+        c.post(false);
+        frames(1);
+        EXPECT_TRUE(controls().keyHeld(c.key)) << "the tap's frame";
+        frames(1);
+        EXPECT_FALSE(controls().keyHeld(c.key)) << "released in the next";
+        c.post(true);
+        c.post(false);
+        c.post(true);
+        frames(2);
+        EXPECT_TRUE(controls().keyHeld(c.key)) << "down again before the frame: held";
+        c.post(false);
+        frames(1);
+        EXPECT_FALSE(controls().keyHeld(c.key));
+    }
+}
+
 TEST_F(TouchControlsTest, SwitchingZone5OffWhilePressedStopsTheKeyAndOnBringsItBack) {
     load(json::array({scene::overlayCanvas()}));
     press(0, kActionX, kActionY);

@@ -61,12 +61,12 @@ TEST_F(WindowInput, TheWindowsLoopHandsKeysAndClicksToThePlayer) {
     auto& player = get<engine::FirstPersonController>("FPSPlayer/Player");
     ASSERT_TRUE(player.isActiveAndEnabled()) << "the click skipped the intro";
 
-    float z = find("FPSPlayer/Player").position().z;
+    float startX = find("FPSPlayer/Player").position().x;
     push(sdl::key(true, SDLK_w));
     step(1);
     push(sdl::key(false, SDLK_w));
     step();
-    EXPECT_NEAR(find("FPSPlayer/Player").position().z - z, player.walkSpeed, 0.2f) << "W walks 3 m in a second";
+    EXPECT_NEAR(startX - find("FPSPlayer/Player").position().x, player.walkSpeed, 0.2f) << "W walks 3 m in a second (west, to the door)";
     keep("window_walked");
 
     bool light = window_->renderer().flashlight();

@@ -345,6 +345,8 @@ TEST_F(CanvasTest, TouchOverlayWhereTheOverlayPlacesItAtThePlayersOpacity) {
     ASSERT_NE(controls, nullptr);
     const int jump = 1;
     ASSERT_EQ(controls->zone(jump).name, "Jump");
+    // The house switches its jump, crouch and throw zones off; drawn again here, for the painter.
+    for (int zone : {1, 2, 4}) controls->setZoneDrawn(zone, true);
     context().settings.touchOpacity = 1;
     ScreenRect right = controls->zoneScreenRect(jump);
     Shot full = shot("overlay_opaque");

@@ -11,7 +11,7 @@ target_compile_definitions(render_tests PRIVATE VORMEL_SCREENS_DIR="${CMAKE_CURR
 # The GL driver (Mesa, loaded and unloaded by SDL) leaves allocations that LeakSanitizer can
 # only name "<unknown module>": the sanitizer build checks these tests for memory errors but
 # not for leaks. The CPU side below keeps the leak check.
-gtest_discover_tests(render_tests PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=4;ASAN_OPTIONS=detect_leaks=0")
+gtest_discover_tests(render_tests PROPERTIES LABELS gl ENVIRONMENT SDL_AUDIODRIVER=dummy)
 
 add_executable(render_data_tests ${CMAKE_CURRENT_LIST_DIR}/render_data_test.cpp)
 target_link_libraries(render_data_tests PRIVATE vormel_game_all vormel_render vormel_app_options GTest::gtest_main)
