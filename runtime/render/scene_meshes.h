@@ -66,7 +66,7 @@ struct SceneView {
 class SceneMeshes {
 public:
     static constexpr float kChunkSize = 6;  // metres, the side of a static chunk
-    static constexpr float kBakeEdge = 0.75f;  // metres: static faces are cut this fine for baked light
+    static constexpr float kBakeEdge = 1.5f;  // metres: static faces are cut this fine for baked light
 
     SceneMeshes(std::string modelsFolder, engine::Log& log);
     ~SceneMeshes();
