@@ -13,7 +13,7 @@
 #include "runtime/host/game_host.h"
 #include "runtime/images/image_codec.h"
 #include "runtime/web/curl_web.h"
-#include "tests/web/loopback_server.h"
+#include "tests/runtime/web/loopback_server.h"
 
 namespace {
 

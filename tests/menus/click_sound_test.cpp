@@ -9,7 +9,7 @@
 #include "menus/LevelSelection.h"
 #include "menus/MainMenuScript.h"
 #include "state/Preferences.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/runtime/ui/ui_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/ui/ui_fixture.h"
+#include "tests/runtime/ui/ui_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // canvas painter on an offscreen GL 3.3 window: every row's name and value are drawn
 // inside the row (nothing wraps into the next one) and the controls list is on screen.
 // The shots are kept in the build's tests/menus/screens/ for a look.
-#include "tests/render/canvas_fixture.h"
+#include "tests/runtime/render/canvas_fixture.h"
 
 #include <string>
 

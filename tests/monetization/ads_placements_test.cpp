@@ -6,7 +6,7 @@
 #include "engine/time.h"
 #include "monetization/BannerNetworkAds.h"
 #include "monetization/InterstitialPlacement.h"
-#include "tests/ads/ads_fixture.h"
+#include "tests/runtime/ads/ads_fixture.h"
 
 using engine::AdRole;
 

@@ -16,7 +16,7 @@
 #include "state/Data1.h"
 #include "state/GlobalConstant.h"
 #include "state/Preferences.h"
-#include "tests/ads/ads_fixture.h"
+#include "tests/runtime/ads/ads_fixture.h"
 
 using engine::AdRole;
 

@@ -10,8 +10,8 @@
 #include "engine/application.h"
 #include "engine/store.h"
 #include "runtime/web/curl_web.h"
-#include "tests/ui/ui_fixture.h"
-#include "tests/web/loopback_server.h"
+#include "tests/runtime/ui/ui_fixture.h"
+#include "tests/runtime/web/loopback_server.h"
 
 class PromotionTest : public UiTest {
 protected:

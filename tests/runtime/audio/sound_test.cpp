@@ -1,0 +1,95 @@
+// The SDL mixer on a real world and camera: what the audio callback produced, measured.
+#include "tests/runtime/audio/sound_fixture.h"
+
+using scene::json;
+using scene::vec;
+
+class SoundTest : public SoundFixture {};
+
+TEST_F(SoundTest, ALaughBehindOnTheLeftIsLouderOnTheLeft) {
+    load(json::array({listener(), speaker("Vormel", vec(-3, 1, -3))}));
+    get<engine::AudioSource>("Vormel").PlayOneShot(engine::AudioClip{"vormel_laugh"});
+    std::vector<float> mix = record(1.0f);
+    keepRecording("laugh_behind_left", mix, output().rate());
+    Levels l = levels(mix);
+    EXPECT_GT(l.left, 0.02);
+    EXPECT_GT(l.left, 2.5 * l.right);
+}
+
+TEST_F(SoundTest, FartherIsQuieterAndPastTheRangeSilent) {
+    load(json::array({listener(), speaker("Near", vec(0, 1, 2)), speaker("Far", vec(0, 1, 8)),
+                      speaker("Gone", vec(0, 1, 40))}));
+    double level[3];
+    const char* names[3] = {"Near", "Far", "Gone"};
+    for (int i = 0; i < 3; ++i) {
+        auto& s = get<engine::AudioSource>(names[i]);
+        s.clip.name = "house_drone";  // a steady loop
+        s.loop = true;
+        s.Play();
+        level[i] = levels(record(0.5f)).left;
+        s.Stop();
+    }
+    EXPECT_NEAR(level[1] / level[0], 2.0 / 8.0, 0.05);  // minDistance / distance
+    EXPECT_EQ(level[2], 0.0);
+}
+
+TEST_F(SoundTest, GlobalVolumeAndSettingsScaleTheMixAndPauseSilencesIt) {
+    load(json::array({listener(), speaker("Drone", vec(0, 0, 0), false)}));
+    auto& drone = get<engine::AudioSource>("Drone");
+    drone.clip.name = "house_drone";
+    drone.loop = true;
+    // The same stretch of the loop each time: from its start, once the volume has reached
+    // the callback.
+    auto level = [&] {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        drone.Play();
+        return levels(record(0.5f)).left;
+    };
+    double full = level();
+    ASSERT_GT(full, 0.05);
+    struct Case {
+        float audio, master, effects, source;
+        bool paused;
+        double ratio;
+    };
+    for (const Case& c : {Case{0.5f, 1, 1, 1, false, 0.5}, Case{1, 0.5f, 0.5f, 1, false, 0.25},
+                          Case{1, 1, 1, 0.5f, false, 0.5}, Case{1, 1, 1, 1, true, 0.0}, Case{1, 1, 1, 1, false, 1.0}}) {
+        context().audio->setVolume(c.audio);
+        context().settings.masterVolume = c.master;
+        context().settings.effectsVolume = c.effects;
+        drone.volume = c.source;
+        context().audio->setPaused(c.paused);
+        EXPECT_NEAR(level() / full, c.ratio, 0.05)
+            << c.audio << " " << c.master << " " << c.effects << " " << c.source << " " << c.paused;
+    }
+    EXPECT_TRUE(drone.isPlaying());  // a loop plays on across the pause
+}
+
+class FallbackTest : public SoundFixture {
+protected:
+    void SetUp() override {
+        driver_ = "no_such_driver";
+        SoundFixture::SetUp();
+    }
+};
+
+TEST_F(FallbackTest, AMissingDriverFallsBackToTheDummyOne) {
+    EXPECT_TRUE(output().open());
+    EXPECT_EQ(output().driver(), "dummy");
+    bool warned = false;
+    for (const auto& l : context().log.lines()) warned |= l.text.rfind("Audio: no sound device", 0) == 0;
+    EXPECT_TRUE(warned);
+    load(json::array({listener(), speaker("Vormel", vec(0, 1, 1))}));
+    get<engine::AudioSource>("Vormel").PlayOneShot(engine::AudioClip{"vormel_laugh"});
+    EXPECT_GT(levels(record(0.3f)).left, 0.02);
+}
+
+TEST_F(SoundTest, TheHouseIsHeardThroughTheMixer) {
+    ASSERT_TRUE(host().start("GamePlay"));
+    std::vector<float> mix = record(4.0f);  // the drone, and the sting once the intro shows
+    keepRecording("house", mix, output().rate());
+    Levels l = levels(mix);
+    EXPECT_GT(l.left, 0.02);
+    EXPECT_NEAR(l.left, l.right, 0.01);  // the drone and the sting are heard alike on both sides
+}

@@ -1,0 +1,287 @@
+// Frame order and lifecycle: scene loads, activation, copies made mid-frame, fixed
+// steps, the phases of a frame and scene load requests.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/context.h"
+#include "engine/world.h"
+#include "tests/runtime/core/probe.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+engine::Sequence logAfterNextFrame(Probe& p) {
+    co_await engine::nextFrame();
+    p.say("resume");
+}
+
+// A subsystem that logs its phases.
+struct LoggingSystem : engine::FrameSystem {
+    engine::Log& log;
+    explicit LoggingSystem(engine::Log& l) : log(l) {}
+    void beginFrame() override { log.info("input"); }
+    void fixedStep(float) override { log.info("physics"); }
+    void frameStep() override { log.info("systems"); }
+    void endOfFrame() override { log.info("draw"); }
+};
+
+using Lifecycle = EngineTest;
+
+TEST_F(Lifecycle, SceneLoadCreatesAndEnablesThenStartsBeforeFrameSteps) {
+    load(probeScene({"A", "B"}, R"("logUpdates":true)"));
+    world.frame(kFrame);
+    Lines want{"A.create", "A.enable", "B.create", "B.enable", "A.start", "B.start", "A.update", "B.update"};
+    EXPECT_EQ(lines(), want);
+}
+
+TEST_F(Lifecycle, InactiveObjectIsCreatedWhenFirstActivated) {
+    load(R"({"objects":[{"name":"A","active":false,"components":[{"type":"Probe","label":"A"}]}]})");
+    frames(10);
+    EXPECT_TRUE(ctx.log.lines().empty());
+    world.find("A")->setActive(true);
+    EXPECT_EQ(lines(), (Lines{"A.create", "A.enable"}));
+    world.frame(kFrame);
+    EXPECT_EQ(lines().back(), "A.start");
+}
+
+TEST_F(Lifecycle, DelayedCallByNameFiresOnHiddenObjectAndNotAfterDestroy) {
+    load(probeScene({"A", "B"}));
+    world.frame(kFrame);
+    ctx.log.clear();
+    probe("A").invoke("Ping", 1.0f);
+    probe("B").invoke("Ping", 1.0f);
+    world.find("A")->setActive(false);
+    world.destroy(world.find("B"));
+    frames(60, 1.0f / 60);
+    EXPECT_EQ(lines(), (Lines{"A.disable", "B.disable", "B.destroy", "A.Ping"}));
+}
+
+// Every phase of a frame, in order, with a destroy due and a delayed call due.
+TEST_F(Lifecycle, FramePhasesRunInOrder) {
+    LoggingSystem system(ctx.log);
+    world.addSystem(&system);
+    load(probeScene({"A", "B"}, R"("logUpdates":true,"logFixed":true,"logLate":true)"));
+    probe("B").logFixed = probe("B").logLate = false;
+    probe("A").onStart = [this](Probe& a) {
+        a.startSequence(logAfterNextFrame(a));
+        a.invoke("Ping", 0);
+        world.destroy(world.find("B"), kFrame);
+    };
+    world.frame(kFrame);
+    Lines frame0{"A.create", "A.enable", "B.create", "B.enable", "input",    "A.start", "B.start",
+                 "A.fixed",  "physics",  "A.update", "B.update", "systems", "A.late",  "draw"};
+    EXPECT_EQ(lines(), frame0);
+    ctx.log.clear();
+    world.frame(kFrame);
+    Lines frame1{"input",  "A.fixed", "physics",   "A.update",  "B.update", "A.resume",
+                 "A.Ping", "systems", "A.late",    "B.disable", "B.destroy", "draw"};
+    EXPECT_EQ(lines(), frame1);
+    world.removeSystem(&system);
+}
+
+// The world skips hooks a class leaves alone, but not those it takes from a base class.
+TEST_F(Lifecycle, HooksInheritedFromABaseClassRun) {
+    load(R"({"objects":[{"name":"I","components":[{"type":"InheritedProbe"}]}]})");
+    world.frame(kFrame);
+    world.frame(kFrame);
+    auto* p = world.find("I")->getComponent<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->updates, 2);
+    EXPECT_GE(p->fixedSteps, 1);
+}
+
+// Fixed steps: 0.02 s of scaled time each, at most 0.3333 s worth per frame.
+struct FixedCase {
+    float frameSeconds;
+    float timeScale;
+    int frames;
+    int steps;  // over all the frames
+};
+
+class FixedSteps : public EngineTest, public ::testing::WithParamInterface<FixedCase> {};
+
+TEST_P(FixedSteps, CountScaledTimeInStepsOfTwentyMilliseconds) {
+    const FixedCase& c = GetParam();
+    load(probeScene({"A"}));
+    ctx.time.setTimeScale(c.timeScale);
+    frames(c.frames, c.frameSeconds);
+    EXPECT_EQ(probe("A").fixedSteps, c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FixedSteps,
+                         ::testing::Values(FixedCase{0.1f, 1, 1, 5},      // five steps in a 0.1 s frame
+                                           FixedCase{0.01f, 1, 1, 0},     // a 0.01 s frame: 0 ...
+                                           FixedCase{0.01f, 1, 2, 1},     // ... or 1
+                                           FixedCase{0.01f, 1, 100, 50},  // and no drift
+                                           FixedCase{1.0f / 60, 1, 600, 500},
+                                           FixedCase{1.0f, 1, 1, 16},      // capped at 0.3333 s
+                                           FixedCase{0.1f, 0.5f, 2, 5},    // scaled time
+                                           FixedCase{0.1f, 0, 10, 0}),     // none at time scale 0
+                         [](const auto& info) {
+                             // "Frames600Of16667usAtScale100": the case, in whole numbers.
+                             const FixedCase& c = info.param;
+                             return "Frames" + std::to_string(c.frames) + "Of" +
+                                    std::to_string(std::lround(c.frameSeconds * 1e6f)) + "usAtScale" +
+                                    std::to_string(std::lround(c.timeScale * 100));
+                         });
+
+// A component made in a frame step: created before the call returns, started in the
+// same frame after the others' frame steps, first frame step in the next frame.
+struct MidFrameCase {
+    const char* name;
+    std::function<Probe*(engine::World&)> make;
+    const char* createdAs;  // the label its creation call logs
+};
+
+class MidFrame : public EngineTest, public ::testing::WithParamInterface<MidFrameCase> {};
+
+TEST_P(MidFrame, CreatedAtOnceStartedThisFrameSteppedNextFrame) {
+    load(R"({"objects":[
+        {"name":"A","components":[{"type":"Probe","label":"A","logUpdates":true}]},
+        {"name":"B","components":[{"type":"Probe","label":"B","logUpdates":true}]},
+        {"name":"T","components":[{"type":"Probe","label":"T"}]},
+        {"name":"H","active":false,"components":[{"type":"Probe","label":"H"}]}]})");
+    frames(2);
+    ctx.log.clear();
+    Probe* made = nullptr;
+    probe("A").onUpdate = [&](Probe&) {
+        if (made) return;
+        ctx.log.info("making");
+        made = GetParam().make(world);
+        ctx.log.info("made");
+        made->label = "C";
+        made->logUpdates = true;
+    };
+    world.frame(kFrame);
+    std::string created = GetParam().createdAs;
+    EXPECT_EQ(lines(), (Lines{"A.update", "making", created + ".create", created + ".enable", "made", "B.update", "C.start"}));
+    ctx.log.clear();
+    world.frame(kFrame);
+    EXPECT_EQ(lines(), (Lines{"A.update", "B.update", "C.update"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MidFrame,
+    ::testing::Values(MidFrameCase{"CopyOfTemplate",
+                                   [](engine::World& w) {
+                                       return w.instantiate(*w.find("T"))->getComponent<Probe>();
+                                   },
+                                   "T"},
+                      MidFrameCase{"AddedComponent",
+                                   [](engine::World& w) { return w.createObject("N")->addComponent<Probe>(); }, "P"},
+                      MidFrameCase{"ActivatedObject",
+                                   [](engine::World& w) {
+                                       w.find("H")->setActive(true);
+                                       return w.find("H")->getComponent<Probe>();
+                                   },
+                                   "H"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Scene load requests, with the build's scene list in a folder of scene files.
+class SceneRequests : public EngineTest {
+protected:
+    std::filesystem::path folder;
+
+    void SetUp() override {
+        std::string f = (std::filesystem::temp_directory_path() / "vormel-scenes-XXXXXX").string();
+        ASSERT_NE(mkdtemp(f.data()), nullptr);
+        folder = f;
+        write("Old", R"({"objects":[
+            {"name":"Keep","components":[{"type":"Probe","label":"Keep"}],
+             "children":[{"name":"Child","components":[{"type":"Probe","label":"Child"}]}]},
+            {"name":"Old","components":[{"type":"Probe","label":"Old","logUpdates":true}]}]})");
+        write("New", probeScene({"New"}, R"("logUpdates":true)"));
+        write("Other", probeScene({"Other"}));
+        write("Broken", R"({"objects":[{"name":"X","components":[{"type":"Probe","label":)");
+        write("User", probeScene({"User"}, R"("target":"@Keep/Child")"));  // names a survivor
+        world.setBuildScenes({{"Old", 0}, {"New", 1}, {"Other", 2}, {"Broken", 3}, {"User", 4}}, folder.string());
+        ASSERT_TRUE(world.loadSceneNow("Old")) << world.lastLoadError();
+        world.frame(kFrame);
+        ctx.log.clear();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    void write(const std::string& name, const std::string& json) {
+        std::ofstream(folder / (name + ".json")) << json;
+    }
+};
+
+TEST_F(SceneRequests, CodeAfterTheRequestSeesTheOldScene) {
+    probe("Old").onUpdate = [this](Probe&) {
+        world.loadScene("New");
+        ctx.log.info("scene " + world.activeSceneName() + (world.find("Old") ? " with Old" : ""));
+    };
+    world.frame(kFrame);
+    EXPECT_EQ(lines(), (Lines{"Old.update", "scene Old with Old"}));
+    EXPECT_TRUE(world.scenePending());
+}
+
+TEST_F(SceneRequests, LoadHappensAtTheStartOfTheNextFrame) {
+    world.loadScene(1);
+    EXPECT_EQ(world.activeSceneName(), "Old");
+    world.frame(kFrame);
+    Lines want{"Keep.disable", "Child.disable", "Old.disable", "Keep.destroy", "Child.destroy", "Old.destroy",
+               "New.create",   "New.enable",    "New.start",   "New.update"};
+    EXPECT_EQ(lines(), want);
+    EXPECT_EQ(world.activeSceneName(), "New");
+    EXPECT_EQ(world.activeSceneBuildIndex(), 1);
+    EXPECT_EQ(world.find("Old"), nullptr);
+}
+
+TEST_F(SceneRequests, LastRequestWins) {
+    world.loadScene("New");
+    world.loadScene("Other");
+    world.frame(kFrame);
+    EXPECT_EQ(world.activeSceneName(), "Other");
+    EXPECT_TRUE(linesWith(ctx.log, "New.").empty());
+    EXPECT_NE(world.find("Other"), nullptr);
+}
+
+TEST_F(SceneRequests, SurvivorsKeepTheirHierarchyAndOnlyRootsCanBeMarked) {
+    world.dontDestroyOnLoad(world.find("Keep/Child"));
+    EXPECT_EQ(linesWith(ctx.log, "only works for root").size(), 1u);
+    EXPECT_FALSE(world.find("Keep/Child")->persistent());
+    world.dontDestroyOnLoad(world.find("Keep"));
+    world.loadScene("User");
+    world.frame(kFrame);
+    EXPECT_EQ(probe("User").target, world.find("Keep/Child"));
+    ASSERT_NE(world.find("Keep/Child"), nullptr);
+    EXPECT_TRUE(world.find("Keep/Child")->activeInHierarchy());
+    EXPECT_TRUE(linesWith(ctx.log, "Keep.").empty());
+    EXPECT_TRUE(linesWith(ctx.log, "Child.").empty());
+    EXPECT_EQ(world.find("Old"), nullptr);
+    EXPECT_EQ(world.roots().size(), 2u);
+}
+
+// A request that cannot load leaves the old scene running.
+TEST_F(SceneRequests, BrokenOrUnknownSceneLeavesTheOldSceneRunning) {
+    struct Case {
+        std::function<void()> request;
+        std::string errorNames;
+    };
+    std::vector<Case> cases{
+        {[this] { world.loadScene("Broken"); }, (folder / "Broken.json").string()},
+        {[this] { world.loadSceneFromText("Inline", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})"); },
+         "scene 'Inline': object 'A'"},
+        {[this] { world.loadScene("Missing"); }, "Scene 'Missing' couldn't be loaded"},
+        {[this] { world.loadScene(42); }, "build index 42"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.errorNames);
+        ctx.log.clear();
+        int before = probe("Old").updates;
+        c.request();
+        world.frame(kFrame);
+        EXPECT_EQ(world.activeSceneName(), "Old");
+        EXPECT_EQ(probe("Old").updates, before + 1);
+        EXPECT_TRUE(linesWith(ctx.log, ".disable").empty());
+        EXPECT_EQ(linesWith(ctx.log, c.errorNames).size(), 1u) << ::testing::PrintToString(lines());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// The touch-controls overlay through the real frame: pointers from the engine's input,
+// zone 5 and key E, the held-key query's sources, the stick and movement keys.
+#include <functional>
+
+#include "tests/runtime/input/overlay_scene.h"
+
+using engine::ControlKey;
+using engine::Vec2;
+using scene::json;
+
+namespace {
+constexpr float kActionX = 1080, kActionY = 410;  // inside zone 5 "Action"
+constexpr float kLookX = 800, kLookY = 600;       // inside the look zone only
+}  // namespace
+
+class TouchControlsTest : public OverlayFixture {};
+
+TEST_F(TouchControlsTest, DefaultLayoutHasSixZonesWithTheActionZoneProducingE) {
+    load(json::array({scene::overlayCanvas()}));
+    ASSERT_GE(controls().zoneCount(), 6);
+    EXPECT_EQ(controls().zone(engine::TouchControls::kActionZone).key, ControlKey::E);
+    EXPECT_TRUE(controls().zone(0).look);
+    for (int i = 0; i < controls().zoneCount(); ++i) {
+        const engine::TouchZone& z = controls().zone(i);
+        EXPECT_TRUE(z.min.x >= 0 && z.min.y >= 0 && z.max.x <= 1280 && z.max.y <= 720) << z.name;
+    }
+    // On a larger window the layout scales with the overlay's rectangle.
+    context().ui->setScreenSize({1920, 1080});
+    engine::ScreenRect action = controls().zoneScreenRect(5);
+    EXPECT_EQ(action.centre(), Vec2(kActionX * 1.5f, kActionY * 1.5f));
+    press(0, action.centre().x, action.centre().y);
+    frames(1);
+    EXPECT_TRUE(controls().keyHeld(ControlKey::E));
+    EXPECT_FALSE(controls().zonePressed(0));
+}
+
+TEST_F(TouchControlsTest, KeyEIsHeldFromEachSourceOnlyWhileItLasts) {
+    struct Case {
+        const char* source;
+        bool drawn, produces;  // zone 5's switches
+        std::function<void(bool)> hold;
+        bool held;
+        bool viaZone = false;
+    };
+    auto zone = [this](bool down) {
+        if (down) press(0, kActionX, kActionY);
+        else release(0, kActionX, kActionY);
+    };
+    auto key = [this](bool down) { context().input->postKey(engine::Key::E, down); };
+    const Case cases[] = {
+        {"zone 5 drawn and producing", true, true, zone, true, true},
+        {"zone 5 drawn, not producing", true, false, zone, false, true},
+        {"zone 5 producing, not drawn", false, true, zone, true, true},
+        {"zone 5 off: the press reaches the look zone", false, false, zone, false, true},
+        {"hardware key E, zone off", false, false, key, true},
+        {"gamepad A, zone off", false, false,
+         [this](bool down) { controls().postGamepadButton(engine::GamepadButton::A, down); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        load(json::array({scene::overlayCanvas()}));
+        controls().setZoneDrawn(5, c.drawn);
+        controls().setZoneProducesKey(5, c.produces);
+        frames(1);
+        EXPECT_FALSE(controls().keyHeld(ControlKey::E));
+        c.hold(true);
+        EXPECT_FALSE(controls().keyHeld(ControlKey::E)) << "posted input belongs to the next frame";
+        frames(1);
+        EXPECT_EQ(controls().keyHeld(ControlKey::E), c.held);
+        frames(3);
+        EXPECT_EQ(controls().keyHeld(ControlKey::E), c.held) << "a held state, not a press edge";
+        if (c.viaZone) {
+            EXPECT_EQ(controls().zonePressed(5), c.drawn || c.produces);
+            EXPECT_EQ(controls().zonePressed(0), !c.drawn && !c.produces);
+        }
+        c.hold(false);
+        frames(1);
+        EXPECT_FALSE(controls().keyHeld(ControlKey::E));
+        EXPECT_FALSE(controls().keyHeld(ControlKey::Space));
+    }
+}
+
+// A quick tap, pressed and released between two frames, is held for the one frame after
+// it: the keyboard's E, a gamepad button, a key posted to the overlay. Pressed again before
+// the frame, it stays held.
+TEST_F(TouchControlsTest, ATapBetweenTwoFramesIsHeldForOneFrame) {
+    struct Case {
+        const char* source;
+        ControlKey key;
+        std::function<void(bool)> post;
+    };
+    const Case cases[] = {
+        {"hardware key E", ControlKey::E, [this](bool down) { context().input->postKey(engine::Key::E, down); }},
+        {"gamepad A", ControlKey::E, [this](bool down) { controls().postGamepadButton(engine::GamepadButton::A, down); }},
+        {"posted Shift", ControlKey::Shift, [this](bool down) { controls().postKey(ControlKey::Shift, down); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        load(json::array({scene::overlayCanvas()}));
+        frames(1);
+        c.post(true);
+        c.post(false);
+        frames(1);
+        EXPECT_TRUE(controls().keyHeld(c.key)) << "the tap's frame";
+        frames(1);
+        EXPECT_FALSE(controls().keyHeld(c.key)) << "released in the next";
+        c.post(true);
+        c.post(false);
+        c.post(true);
+        frames(2);
+        EXPECT_TRUE(controls().keyHeld(c.key)) << "down again before the frame: held";
+        c.post(false);
+        frames(1);
+        EXPECT_FALSE(controls().keyHeld(c.key));
+    }
+}
+
+TEST_F(TouchControlsTest, SwitchingZone5OffWhilePressedStopsTheKeyAndOnBringsItBack) {
+    load(json::array({scene::overlayCanvas()}));
+    press(0, kActionX, kActionY);
+    frames(1);
+    ASSERT_TRUE(controls().keyHeld(ControlKey::E));
+    controls().setZoneProducesKey(5, false);
+    EXPECT_FALSE(controls().keyHeld(ControlKey::E));
+    controls().setZoneProducesKey(5, true);
+    EXPECT_TRUE(controls().keyHeld(ControlKey::E));
+    find("Canvas/TouchControls").setActive(false);
+    frames(1);
+    EXPECT_FALSE(controls().keyHeld(ControlKey::E)) << "a hidden overlay holds no press";
+    find("Canvas/TouchControls").setActive(true);
+    frames(1);
+    EXPECT_FALSE(controls().keyHeld(ControlKey::E)) << "showing it again brings the old press back";
+}
+
+TEST_F(TouchControlsTest, APressOnAButtonAboveTheOverlayBelongsToTheButton) {
+    json button = scene::object(
+        "HideBtn", scene::vec(0, 0, 0),
+        json::array({scene::rect({0, 0}, {0, 0}, {0.5, 0.5}, {100, 100}, {kActionX, kActionY}), json{{"type", "Image"}},
+                     json{{"type", "Button"}}}));
+    load(json::array({scene::overlayCanvas(json::array({button}))}));
+    press(0, kActionX, kActionY);
+    frames(2);
+    EXPECT_FALSE(controls().zonePressed(5));
+    EXPECT_FALSE(controls().keyHeld(ControlKey::E));
+    release(0, kActionX, kActionY);
+    find("Canvas/HideBtn").setActive(false);
+    frames(1);
+    press(1, kActionX, kActionY);
+    frames(1);
+    EXPECT_TRUE(controls().keyHeld(ControlKey::E)) << "with the button hidden the zone takes the press";
+}
+
+TEST_F(TouchControlsTest, StickKeysAndGamepadMove) {
+    load(json::array({scene::overlayCanvas()}));
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Vec2 move;
+    };
+    const float h = 0.70710678f;
+    const Step steps[] = {
+        {"press on the stick's centre", [this] { press(3, 180, 180); }, {0, 0}},
+        {"drag a radius up", [this] { drag(3, 180, 300); }, {0, 1}},
+        {"drag past the rim to the right", [this] { drag(3, 480, 180); }, {1, 0}},
+        {"release", [this] { release(3, 480, 180); }, {0, 0}},
+        {"W and D", [this] { controls().postKey(ControlKey::W, true), controls().postKey(ControlKey::D, true); }, {h, h}},
+        {"W and D up, S down", [this] { controls().postKey(ControlKey::W, false), controls().postKey(ControlKey::D, false), controls().postKey(ControlKey::S, true); }, {0, -1}},
+        {"S up, gamepad half left", [this] { controls().postKey(ControlKey::S, false), controls().postGamepadSticks({-0.5f, 0}, {0, 0}); }, {-0.5f, 0}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        frames(1);
+        EXPECT_NEAR(controls().move().x, s.move.x, 1e-4f);
+        EXPECT_NEAR(controls().move().y, s.move.y, 1e-4f);
+    }
+    find("Canvas/TouchControls/JoyStick").setActive(false);
+    controls().postGamepadSticks({0, 0}, {0, 0});
+    press(4, 180, 180);
+    drag(4, 180, 300);
+    frames(1);
+    EXPECT_EQ(controls().move(), Vec2(0, 0)) << "a hidden stick takes no press";
+}
+
+TEST_F(TouchControlsTest, ZonesComeFromTheSceneAndABadKeyIsASceneError) {
+    json canvas = scene::overlayCanvas();
+    json& tc = canvas["children"][0]["components"][1];
+    tc["zones"] = json::array({json{{"name", "Use"}, {"min", {0, 0}}, {"max", {1280, 720}}, {"key", "E"}}});
+    load(json::array({canvas}));
+    ASSERT_EQ(controls().zoneCount(), 1);
+    press(0, kLookX, kLookY);
+    frames(1);
+    EXPECT_TRUE(controls().keyHeld(ControlKey::E));
+    tc["zones"][0]["key"] = "Jump";
+    EXPECT_FALSE(world().loadSceneTextNow("Bad", scene::text(json::array({canvas}))));
+    EXPECT_NE(world().lastLoadError().find("unknown key \"Jump\""), std::string::npos) << world().lastLoadError();
+}
+
+TEST_F(TouchControlsTest, TheSettingsSizeAndMirrorTheLayoutWherePressesFindIt) {
+    struct Case {
+        const char* what;
+        float size;
+        bool leftHanded;
+        engine::ScreenRect action;  // zone 5 on the 1280 x 720 screen
+        Vec2 press;                 // inside the placed action zone only
+        Vec2 stickCentre;
+        float stickRadius;
+    } cases[] = {
+        {"as designed", 1, false, {{1000, 330}, {1160, 490}}, {kActionX, kActionY}, {180, 180}, 120},
+        {"left-handed: mirrored", 1, true, {{120, 330}, {280, 490}}, {200, 410}, {1100, 180}, 120},
+        {"half as large again", 1.5f, false, {{960, 290}, {1200, 530}}, {1190, 520}, {180, 180}, 180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(json::array({scene::overlayCanvas()}));
+        context().settings.touchSize = c.size;
+        context().settings.leftHanded = c.leftHanded;
+        engine::ScreenRect a = controls().zoneScreenRect(engine::TouchControls::kActionZone);
+        EXPECT_LT(glm::length(a.min - c.action.min) + glm::length(a.max - c.action.max), 1e-3f);
+        engine::ScreenRect s = controls().stickScreenRect();
+        EXPECT_LT(glm::length(s.centre() - c.stickCentre), 1e-3f);
+        EXPECT_NEAR(s.size().x, 2 * c.stickRadius, 1e-3f);
+        press(0, c.press.x, c.press.y);
+        press(1, c.stickCentre.x, c.stickCentre.y);
+        frames(1);
+        EXPECT_TRUE(controls().keyHeld(ControlKey::E));
+        drag(1, c.stickCentre.x, c.stickCentre.y + c.stickRadius);
+        frames(1);
+        EXPECT_NEAR(controls().stickValue().y, 1, 1e-4f) << "the stick's press works where it is drawn";
+        release(0, 0, 0);
+        release(1, 0, 0);
+        frames(1);
+    }
+    context().settings = engine::Settings{};
+}
