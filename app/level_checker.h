@@ -46,7 +46,9 @@ const std::vector<NeededReferences>& neededReferences();
 std::vector<std::string> checkOpenLevel(engine::World& world, const engine::Navigation* navigation);
 
 // Loads `scene` (a scene name of the build list, or a path to a .json file) into the
-// host's world and checks it. A scene that does not load is one problem: the loader's message.
+// host's world and checks it. A scene that does not load is one problem: the loader's message
+// (such as a scene setting a read-only field: run-time state, which the component sets
+// itself as the game runs and no scene may set).
 std::vector<std::string> checkLevel(runtime::GameHost& host, const std::string& scene);
 
 // Prints the problems one a line, then "N problem(s)" or "level ok"; returns the exit

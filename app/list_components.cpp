@@ -28,7 +28,9 @@ void print(const engine::TypeInfo& info, std::FILE* out) {
     std::fprintf(out, "%s\n", info.name.c_str());
     std::unique_ptr<engine::Component> sample = info.create ? info.create() : nullptr;
     for (const engine::FieldInfo& f : info.fields) {
-        std::fprintf(out, "  field %s: %s", f.name.c_str(), f.kind.c_str());
+        // Run-time state reads like a field, but the component sets it and no scene may.
+        std::fprintf(out, "  field %s%s: %s", f.name.c_str(), f.readOnly ? " (read-only: run-time state)" : "",
+                     f.kind.c_str());
         if (sample && f.get) {
             std::string value = runtime::valueToJson(f.get(*sample)).dump();
             if (value.size() <= 60) std::fprintf(out, " = %s", value.c_str());

@@ -3,6 +3,7 @@
 //
 //   VORMEL_REGISTER(GameManager) {
 //       type.field("LevelComplete", &GameManager::LevelComplete);
+//       type.state("selectedPlayer", &GameManager::selectedPlayer);
 //       type.method("btn_pause", &GameManager::btn_pause);
 //       type.staticField("isGameOver", &GameManager::isGameOver);
 //   }
@@ -10,6 +11,11 @@
 // Scenes set fields by name; buttons, animation events and delayed calls call operations
 // by name. Unknown types, unknown fields and values of the wrong type are errors.
 // A field's default is the value its class gives it at construction.
+//
+// A field registered with state() is run-time state: the component sets it itself (an
+// object it makes at start, a counter, a flag of the current frame, a timer in progress).
+// It reads like any field, copies of templates copy it and scenarios may set it to arrange
+// a test, but a scene file that sets it is refused when it loads.
 #pragma once
 
 #include <functional>
@@ -204,6 +210,7 @@ struct FieldInfo {
     std::string kind;
     std::function<std::string(Component&, const Value&, Resolver&)> set;
     std::function<Value(const Component&)> get;
+    bool readOnly = false;  // run-time state (registered with state()): no scene file sets it
 };
 
 struct StaticInfo {
@@ -285,6 +292,14 @@ public:
                 return Codec<F>::read(static_cast<C&>(c).*member, v, r);
             },
             [member](const Component& c) { return Codec<F>::write(static_cast<const C&>(c).*member); }});
+        return *this;
+    }
+
+    // A field of run-time state, which the component sets itself: read-only to scene files.
+    template <class F>
+    TypeBuilder& state(const std::string& name, F C::*member) {
+        field(name, member);
+        info_.fields.back().readOnly = true;
         return *this;
     }
 
@@ -374,6 +389,10 @@ bool registerType(const char* name, void (*block)(TypeBuilder<C>&)) {
     block(builder);
     return true;
 }
+
+// Why a scene may not set field `f` of component type `type`, for the loader's error:
+// "field 'buttonHit' is run-time state that Detection sets itself; a scene cannot set it".
+std::string runTimeStateRefusal(const std::string& type, const FieldInfo& f);
 
 // Calls a registered operation of a component by name; "" on success, else the error.
 // What it returned (null for nothing) goes to `result` when that is not null.

@@ -170,7 +170,7 @@ void ItemSelectionMain::RewardedCoinsSuccess() {
 
 VORMEL_REGISTER(ItemSelectionMain) {
     type.field("BtnClickClip", &ItemSelectionMain::BtnClickClip);
-    type.field("srcBtnClick", &ItemSelectionMain::srcBtnClick);
+    type.state("srcBtnClick", &ItemSelectionMain::srcBtnClick);
     type.field("ItemsList", &ItemSelectionMain::ItemsList);
     type.field("PricesList", &ItemSelectionMain::PricesList);
     type.indexedLike("PricesList", "ItemsList");
@@ -182,11 +182,11 @@ VORMEL_REGISTER(ItemSelectionMain) {
     type.field("priceImg", &ItemSelectionMain::priceImg);
     type.field("noMoney", &ItemSelectionMain::noMoney);
     type.field("LockImage", &ItemSelectionMain::LockImage);
-    type.field("i", &ItemSelectionMain::i);
+    type.state("i", &ItemSelectionMain::i);
     type.field("TotalCoins", &ItemSelectionMain::TotalCoins);
     type.field("Price", &ItemSelectionMain::Price);
-    type.field("UnlockItems", &ItemSelectionMain::UnlockItems);
-    type.field("UnlockedItemsList", &ItemSelectionMain::UnlockedItemsList);
+    type.state("UnlockItems", &ItemSelectionMain::UnlockItems);
+    type.state("UnlockedItemsList", &ItemSelectionMain::UnlockedItemsList);
     type.field("RewardedCoins", &ItemSelectionMain::RewardedCoins);
     type.method("btnNext", &ItemSelectionMain::btnNext);
     type.method("btnPrev", &ItemSelectionMain::btnPrev);

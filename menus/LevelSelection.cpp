@@ -121,7 +121,7 @@ void LevelSelection::OnSuccessWatchVideo() {
 
 VORMEL_REGISTER(LevelSelection) {
     type.field("BtnClickClip", &LevelSelection::BtnClickClip);
-    type.field("srcBtnClick", &LevelSelection::srcBtnClick);
+    type.state("srcBtnClick", &LevelSelection::srcBtnClick);
     type.field("pleaseWaitPannel", &LevelSelection::pleaseWaitPannel);
     type.field("GameTypePannel", &LevelSelection::GameTypePannel);
     type.field("levelSelectionPannel", &LevelSelection::levelSelectionPannel);
@@ -133,9 +133,9 @@ VORMEL_REGISTER(LevelSelection) {
     type.indexedLike("BtnVideo", "BtnLevels");
     type.field("LevelBasedScene", &LevelSelection::LevelBasedScene);
     type.field("Loadingbar", &LevelSelection::Loadingbar);
-    type.field("loadingcall", &LevelSelection::loadingcall);
-    type.field("VideoPosition", &LevelSelection::VideoPosition);
-    type.field("numToUnlock", &LevelSelection::numToUnlock);
+    type.state("loadingcall", &LevelSelection::loadingcall);
+    type.state("VideoPosition", &LevelSelection::VideoPosition);
+    type.state("numToUnlock", &LevelSelection::numToUnlock);
     type.staticField("LoadingHealth", &LevelSelection::LoadingHealth);
     type.method("SelectLevelPress", &LevelSelection::SelectLevelPress);
     type.method("btnLocked", &LevelSelection::btnLocked);

@@ -124,7 +124,7 @@ void MainMenuScript::Quit() { app().quit(); }
 
 VORMEL_REGISTER(MainMenuScript) {
     type.field("BtnClickClip", &MainMenuScript::BtnClickClip);
-    type.field("srcBtnClick", &MainMenuScript::srcBtnClick);
+    type.state("srcBtnClick", &MainMenuScript::srcBtnClick);
     type.field("helpScreen", &MainMenuScript::helpScreen);
     type.field("MainMenu", &MainMenuScript::MainMenu);
     type.field("exit_Panel", &MainMenuScript::exit_Panel);

@@ -74,8 +74,8 @@ engine::Sequence MoreGamesForMenu::downloadImg(std::string url) {
 
 VORMEL_REGISTER(MoreGamesForMenu) {
     type.field("changeIconTimer", &MoreGamesForMenu::changeIconTimer);
-    type.field("timer", &MoreGamesForMenu::timer);
-    type.field("same", &MoreGamesForMenu::same);
+    type.state("timer", &MoreGamesForMenu::timer);
+    type.state("same", &MoreGamesForMenu::same);
     type.staticField("currentIcon", &MoreGamesForMenu::currentIcon);
     type.method("ChangeIcon", &MoreGamesForMenu::ChangeIcon);
     type.method("ImageClicked", &MoreGamesForMenu::ImageClicked);

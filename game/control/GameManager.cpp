@@ -157,7 +157,7 @@ VORMEL_REGISTER(GameManager) {
     type.field("Countdowner", &GameManager::Countdowner);
     type.field("TotalCoins", &GameManager::TotalCoins);
     type.field("Players", &GameManager::Players);
-    type.field("selectedPlayer", &GameManager::selectedPlayer);
+    type.state("selectedPlayer", &GameManager::selectedPlayer);
     type.method("btn_pause", &GameManager::btn_pause);
     type.method("btn_resume", &GameManager::btn_resume);
     type.method("btn_Next", &GameManager::btn_Next);

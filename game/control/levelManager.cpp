@@ -11,5 +11,5 @@ void levelManager::start() {
 
 VORMEL_REGISTER(levelManager) {
     type.field("Players", &levelManager::Players);
-    type.field("selectedPlayer", &levelManager::selectedPlayer);
+    type.state("selectedPlayer", &levelManager::selectedPlayer);
 }

@@ -67,6 +67,6 @@ VORMEL_REGISTER(Injection) {
     type.field("Vormel", &Injection::Vormel);
     type.field("Vormel2", &Injection::Vormel2);
     type.field("Vormel3", &Injection::Vormel3);
-    type.field("startReSpwan", &Injection::startReSpwan);
+    type.state("startReSpwan", &Injection::startReSpwan);
     type.method("reSpwanVormel", &Injection::reSpwanVormel);
 }

@@ -52,8 +52,8 @@ void VormelControl::Restart() { world().loadScene(0); }
 
 VORMEL_REGISTER(VormelControl) {
     type.field("wayPoints", &VormelControl::wayPoints);
-    type.field("randomIndex", &VormelControl::randomIndex);
-    type.field("stayTime", &VormelControl::stayTime);
+    type.state("randomIndex", &VormelControl::randomIndex);
+    type.state("stayTime", &VormelControl::stayTime);
     type.method("Shuffle_My_Location", &VormelControl::Shuffle_My_Location);
     type.method("VormelAlert", &VormelControl::VormelAlert);
     type.method("Restart", &VormelControl::Restart);

@@ -124,7 +124,7 @@ VORMEL_REGISTER(VormelDetection) {
     type.field("rayDrawPos", &VormelDetection::rayDrawPos);
     type.field("player", &VormelDetection::player);
     type.field("rayDistance", &VormelDetection::rayDistance);
-    type.field("playerDeath", &VormelDetection::playerDeath);
+    type.state("playerDeath", &VormelDetection::playerDeath);
     type.method("_360Ray", &VormelDetection::_360Ray);
     type.method("rayCaster", &VormelDetection::rayCaster);
     type.method("AttackVormel", &VormelDetection::AttackVormel);

@@ -315,10 +315,10 @@ VORMEL_REGISTER(Detection) {
     type.field("lockedUI", &Detection::lockedUI);
     type.field("CrosshairTemplate", &Detection::CrosshairTemplate);
     type.field("Reach", &Detection::Reach);
-    type.field("CrosshairTemplateInstance", &Detection::CrosshairTemplateInstance);
-    type.field("buttonHit", &Detection::buttonHit);
-    type.field("objectHit", &Detection::objectHit);
-    type.field("aimAlert", &Detection::aimAlert);
+    type.state("CrosshairTemplateInstance", &Detection::CrosshairTemplateInstance);
+    type.state("buttonHit", &Detection::buttonHit);
+    type.state("objectHit", &Detection::objectHit);
+    type.state("aimAlert", &Detection::aimAlert);
     type.method("DoorButtonController", &Detection::DoorButtonController);
     type.method("AimAlertController", &Detection::AimAlertController);
     type.method("DoorOpen_Close", &Detection::DoorOpen_Close);

@@ -96,9 +96,9 @@ VORMEL_REGISTER(Door) {
     type.field("HingePosition", &Door::HingePosition);
     type.field("VisualizeHinge", &Door::VisualizeHinge);
     type.field("HingeColor", &Door::HingeColor);
-    type.field("TimesRotated", &Door::TimesRotated);
-    type.field("RotationPending", &Door::RotationPending);
-    type.field("State", &Door::State);
-    type.field("hinge", &Door::hinge);
+    type.state("TimesRotated", &Door::TimesRotated);
+    type.state("RotationPending", &Door::RotationPending);
+    type.state("State", &Door::State);
+    type.state("hinge", &Door::hinge);
     type.method("Move", &Door::Move);
 }

@@ -196,6 +196,10 @@ void Registry::resetStatics() const {
 
 const TypeInfo* findTypeInfo(const std::type_info& type) { return Registry::instance().find(std::type_index(type)); }
 
+std::string runTimeStateRefusal(const std::string& type, const FieldInfo& f) {
+    return "field '" + f.name + "' is run-time state that " + type + " sets itself; a scene cannot set it";
+}
+
 std::string componentTypeName(const std::type_info& t) {
     const TypeInfo* info = findTypeInfo(t);
     return info ? info->name : std::string("component");

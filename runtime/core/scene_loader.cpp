@@ -297,6 +297,7 @@ bool SceneLoader::buildObject(World& world, const Doc& d, uint32_t j, SceneObjec
                 }
                 const FieldInfo* f = info->field(key);
                 if (!f) return error = cat() + ": unknown field '" + key + "'", false;
+                if (f->readOnly) return error = cat() + ": " + runTimeStateRefusal(typeName, *f), false;
                 Value value;
                 std::string verr;
                 if (!runtime::valueFromJson(d.toJson(e), value, verr))

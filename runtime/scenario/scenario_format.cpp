@@ -147,10 +147,17 @@ void addScenarioKinds() {
     static bool done = false;  // set first: the groups register through addStep, which comes here
     if (done) return;
     done = true;
-    addBuiltinSteps();
-    addBuiltinExpectations();
+    addExpectScenarioSteps();
+    addSceneScenarioSteps();
+    addTimeScenarioSteps();
+    addFieldScenarioSteps();
+    addStoreScenarioSteps();
+    addUiScenarioSteps();
+    addLogScenarioExpectations();
     addControlScenarioSteps();
     addObjectScenarioSteps();
+    addPlacementScenarioSteps();
+    addPlaybackScenarioExpectations();
     addWebScenarioSteps();
     addAdScenarioSteps();
     addScenarioProbe();

@@ -37,7 +37,7 @@ private:
 VORMEL_REGISTER(ScenarioProbe) {
     type.field("label", &ScenarioProbe::label);
     type.field("logFrames", &ScenarioProbe::logFrames);
-    type.field("frames", &ScenarioProbe::frames);
+    type.state("frames", &ScenarioProbe::frames);
     type.method("Ping", &ScenarioProbe::Ping);
 }
 

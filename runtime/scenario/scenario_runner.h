@@ -121,10 +121,17 @@ std::string checkExpectation(ScenarioRun& run, const nlohmann::json& e);
 // Registers every built-in kind, once; the runner and the format check call it. Each group
 // below adds its kinds through ScenarioRunner::addStep / addExpectation.
 void addScenarioKinds();
-void addBuiltinSteps();
-void addBuiltinExpectations();
+void addExpectScenarioSteps();   // expect, until
+void addSceneScenarioSteps();    // scene loads, restart, reachability; the scene, quitting, opened links
+void addTimeScenarioSteps();     // frames, seconds, time scale, audio pause
+void addFieldScenarioSteps();    // operations, fields and statics by name
+void addStoreScenarioSteps();    // the persistent store: writes, commits, reopening; what it holds
+void addUiScenarioSteps();       // taps, drags, the back key; labels and images
+void addLogScenarioExpectations();  // the log's lines
 void addControlScenarioSteps();  // the player's controls (touch zones, keys, sticks), positions
-void addObjectScenarioSteps();   // destroy, enable, place, delayed calls, rotations, animators, sounds
+void addObjectScenarioSteps();   // destroy, enable, show, hide, delayed calls; activity, counts
+void addPlacementScenarioSteps();   // place; rotations, velocities
+void addPlaybackScenarioExpectations();  // animators, sounds
 void addWebScenarioSteps();      // served download answers, finishing downloads
 // Answers the deployment settings' promotion and rating list addresses with a failure
 // (a scenario run's start: no list until the scenario serves one).

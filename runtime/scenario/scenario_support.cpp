@@ -103,6 +103,10 @@ std::string showVec3(const engine::Vec3& v) {
     return text;
 }
 
+std::string mustBeTrue(const json& s, const char* key) {
+    return s[key].is_boolean() && s[key].get<bool>() ? "" : std::string("\"") + key + "\" takes only true";
+}
+
 bool readBool(const json& j, const char* key, bool fallback, bool& out, std::string& error) {
     out = fallback;
     if (!j.contains(key)) return true;

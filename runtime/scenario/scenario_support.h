@@ -37,6 +37,9 @@ bool vec2Of(const nlohmann::json& j, engine::Vec2& out);
 bool vec3Of(const nlohmann::json& j, engine::Vec3& out);
 std::string showVec3(const engine::Vec3& v);  // "[1.000, 2.000, 3.000]"
 
+// "" for a step such as {"storeSave": true} that only says "do it"; else that `key` takes
+// only true.
+std::string mustBeTrue(const nlohmann::json& s, const char* key);
 // An optional truth value: `fallback` when absent; false with `error` when not a truth value.
 bool readBool(const nlohmann::json& j, const char* key, bool fallback, bool& out, std::string& error);
 // An optional number: `fallback` when absent; false with `error` when not a number.

@@ -50,7 +50,8 @@ TEST_F(EnemyDoorsTest, TheDoorSwingsBackThreeSecondsLater) {
 }
 
 TEST_F(EnemyDoorsTest, AUsedUpDoorStillGetsItsSwingBackStarted) {
-    loadCorridor(3, true, {{"TimesMoveable", 1}, {"TimesRotated", 1}});
+    loadCorridor(3, true, {{"TimesMoveable", 1}});
+    door().TimesRotated = 1;  // its one movement made (run-time state: no scene sets it)
     frames(1);  // the ray meets the used-up door at rest: no movement, but offDoor starts
     EXPECT_FALSE(door().RotationPending);
     find("Vormel/DoorRay").setEulerAngles({0, 180, 0});  // the ray turns away from the door

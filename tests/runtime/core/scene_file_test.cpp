@@ -329,6 +329,64 @@ TEST_F(SceneFiles, ErrorsFoundOnlyWhenUsedAreFoundAtLoad) {
 }
 
 
+// A component that counts its own frame steps: run-time state beside a scene field.
+class Tally : public engine::Component {
+public:
+    int step = 1;    // added each frame step
+    int counted = 0;  // run-time state
+    void update() override { counted += step; }
+};
+
+VORMEL_REGISTER(Tally) {
+    type.field("step", &Tally::step);
+    type.state("counted", &Tally::counted);
+}
+
+// Run-time state is read-only to scene files: a scene, or a template in one, that sets it is
+// refused, naming the file, the object, the component and the field; a copy of a template
+// still carries the value over.
+TEST_F(SceneFiles, RunTimeStateIsReadOnlyToScenesAndCopiedWithTemplates) {
+    struct Case {
+        const char* name;
+        std::string scene;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"FrameFlagOfTheGame",
+         R"({"objects":[{"name":"FPSPlayer","children":[{"name":"Player","components":[{"type":"Detection","buttonHit":true}]}]}]})",
+         "scene 'Test': object 'FPSPlayer/Player': component Detection: field 'buttonHit' is run-time state that "
+         "Detection sets itself; a scene cannot set it"},
+        {"ObjectMadeAtStart",
+         R"({"objects":[{"name":"Cross"},{"name":"P","components":[{"type":"Detection","CrosshairTemplate":"@Cross",)"
+         R"("CrosshairTemplateInstance":"@Cross"}]}]})",
+         "object 'P': component Detection: field 'CrosshairTemplateInstance' is run-time state"},
+        {"InATemplate",
+         R"({"objects":[{"name":"Templates","active":false,"children":[{"name":"T","components":[)"
+         R"({"type":"Tally","step":2,"counted":5}]}]}]})",
+         "scene 'Test': object 'Templates/T': component Tally: field 'counted' is run-time state that Tally sets itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error = loadFails(c.scene);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    const engine::TypeInfo* tally = engine::Registry::instance().find("Tally");
+    ASSERT_NE(tally, nullptr);
+    EXPECT_TRUE(tally->field("counted")->readOnly);
+    EXPECT_FALSE(tally->field("step")->readOnly);
+
+    load(R"({"objects":[{"name":"T","components":[{"type":"Tally","step":2}]}]})");
+    for (int i = 0; i < 3; ++i) world.frame(kFrame);
+    engine::SceneObject* original = world.find("T");
+    int counted = original->getComponent<Tally>()->counted;
+    EXPECT_EQ(tally->field("counted")->get(*original->getComponent<Tally>()).asInt(), counted);
+    ASSERT_GT(counted, 0);
+    engine::SceneObject* copy = world.instantiate(*original);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getComponent<Tally>()->counted, counted);
+    EXPECT_EQ(copy->getComponent<Tally>()->step, 2);
+}
+
 // The build's scene list is as strict as a scene file: no unknown field, every entry a
 // plain scene name inside the scenes folder, none listed twice.
 TEST(BuildList, IsStrict) {
