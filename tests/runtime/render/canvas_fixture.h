@@ -1,7 +1,7 @@
 // A running game with the canvas painter on an SDL offscreen window (GL 3.3 core on
 // llvmpipe, no display needed), and helpers to take a frame's pixels and probe them in
 // UI coordinates (screen pixels, origin bottom-left). Each shot is also written to
-// build/tests/render/screens/<name>.png for a person to look at.
+// build/tests/runtime/render/screens/<name>.png for a person to look at.
 #pragma once
 
 #include <SDL.h>

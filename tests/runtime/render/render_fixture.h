@@ -1,6 +1,6 @@
 // A running game drawn by the window host on SDL's offscreen driver (GL 3.3 core on
 // llvmpipe, no display needed), with probes of the frame's pixels. Each shot is also
-// written to build/tests/render/screens/<name>.png for a person to look at.
+// written to build/tests/runtime/render/screens/<name>.png for a person to look at.
 #pragma once
 
 #include <SDL.h>
@@ -66,7 +66,7 @@ protected:
         HostFixture::TearDown();
     }
 
-    // Opens the window on the host; `scene` is a build scene or a file of tests/render/fixtures.
+    // Opens the window on the host; `scene` is a build scene or a file of tests/runtime/render/fixtures.
     void open(const std::string& scene, runtime::WindowOptions options = {}) {
         options.width = kWidth;
         options.height = kHeight;
