@@ -11,7 +11,7 @@
 //
 // Every event and callback arrives on the main thread between frames, after the request
 // that caused it has returned. Listeners must stay alive while subscribed (subscribe in
-// onEnable, unsubscribe in onDisable). Engine::Context::ads is null where a game runs
+// onEnable, unsubscribe in onDisable). A component's ads() is null where a game runs
 // without ad networks; components then pass every ad over.
 #pragma once
 

@@ -55,6 +55,4 @@ public:
     virtual void animatorDisabled(Animator& a) = 0;
 };
 
-Animation* animationOf(const Component& c);
-
 }  // namespace engine

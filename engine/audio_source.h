@@ -75,6 +75,4 @@ public:
     virtual double clock() const = 0;
 };
 
-AudioDevice* audioDeviceOf(const Component& c);
-
 }  // namespace engine

@@ -23,6 +23,15 @@ class Random;
 class PersistentStore;
 class Audio;
 class Application;
+struct Settings;
+class Physics;
+class Navigation;
+class Animation;
+class AudioDevice;
+class Input;
+class UI;
+class Web;
+class Ads;
 struct TypeInfo;
 struct Collider;       // physics: a collider on a scene object
 struct Collision;      // physics: a contact between two bodies
@@ -78,8 +87,18 @@ public:
     void cancelInvoke();
     bool isInvoking(const std::string& method) const;
 
-    // The engine's services.
-    Context& context() const;
+    // The engine's services: a component reaches each one through its accessor here.
+    //
+    // A reference is a service every running scene has: the world, the context's own
+    // parts (time, log, random numbers, application, the player's settings, the mixer's
+    // volume and pause) and the store, which the game's host opens before the first scene
+    // loads. A pointer is a backend the host installs, and it is null wherever a world
+    // runs without it: the game's host (runtime/host/game_host.cpp) installs every one,
+    // headless too, but a bare World on its own Context (the engine rule tests) has none
+    // of them. Check a pointer before use.
+    //
+    // Each is one call that reads a field of the world's context: cheap enough for
+    // per-frame code.
     World& world() const;
     Time& time() const;
     Log& log() const;
@@ -87,6 +106,20 @@ public:
     PersistentStore& store() const;
     Audio& audio() const;
     Application& app() const;
+    Settings& settings() const;
+
+    Physics* physics() const;          // ray casts, colliders, bodies (engine/physics.h)
+    Navigation* navigation() const;    // the baked mesh and its agents (engine/navigation.h)
+    Animation* animation() const;      // animator controllers (engine/animation.h)
+    AudioDevice* audioDevice() const;  // clip lengths and playback (engine/audio_source.h)
+    Input* input() const;              // keys, pointers, the back key (engine/input.h)
+    UI* ui() const;                    // layout and hit tests of the canvases (engine/ui.h)
+    Web* web() const;                  // downloads (engine/web.h)
+    Ads* ads() const;                  // the ad networks (engine/ads.h)
+
+    // The whole context, only for code that hands it on as a whole (such as a plain helper
+    // class that takes one); never the way to a single service.
+    Context& context() const;
 
 private:
     friend class World;

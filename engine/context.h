@@ -1,5 +1,5 @@
-// The engine context: the one place through which components reach the engine's
-// services. Each subsystem adds its service here.
+// The engine context: the engine's services of one running game. Each subsystem adds its
+// service here; components reach each one through their accessor (engine/component.h).
 #pragma once
 
 #include "engine/application.h"

@@ -76,6 +76,4 @@ public:
     virtual bool agentWarp(NavMeshAgent& a, const Vec3& position) = 0;
 };
 
-Navigation* navigationOf(const Component& c);
-
 }  // namespace engine

@@ -164,7 +164,4 @@ private:
     uint64_t debugFrame_ = 0;
 };
 
-// The physics world of a component's context, or nullptr when the game runs without one.
-Physics* physicsOf(const Component& c);
-
 }  // namespace engine

@@ -1,7 +1,7 @@
 // Web downloads as components see them: a request for a text or an image that a timed
 // sequence awaits.
 //
-//   engine::WebRequest www(context().web, url, engine::DownloadKind::Text);  // or Image
+//   engine::WebRequest www(web(), url, engine::DownloadKind::Text);  // or Image
 //   co_await www.send();                               // resumes between frames when done
 //   if (!www.error().empty()) co_return;
 //   use(www.text());                                   // or www.texture()

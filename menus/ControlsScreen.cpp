@@ -55,7 +55,7 @@ Bindings bindingsOf(engine::InputDevice device, bool leftHanded) {
 void ControlsScreen::onEnable() { showDevice(); }
 
 void ControlsScreen::update() {
-    if (context().input && context().input->backKeyDown()) {
+    if (input() && input()->backKeyDown()) {
         Back();
         return;
     }
@@ -63,8 +63,8 @@ void ControlsScreen::update() {
 }
 
 void ControlsScreen::showDevice() {
-    engine::InputDevice last = context().input ? context().input->lastDevice() : engine::InputDevice::KeyboardMouse;
-    Bindings b = bindingsOf(last, context().settings.leftHanded);
+    engine::InputDevice last = input() ? input()->lastDevice() : engine::InputDevice::KeyboardMouse;
+    Bindings b = bindingsOf(last, settings().leftHanded);
     if (device) device->text = b.device;
     if (bindings) bindings->text = b.lines;
 }

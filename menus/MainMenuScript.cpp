@@ -24,7 +24,7 @@ void MainMenuScript::start() {
 }
 
 void MainMenuScript::update() {
-    if (context().input && context().input->backKeyDown()) {
+    if (input() && input()->backKeyDown()) {
         log().info("Escape");
         if (MainMenu && MainMenu->activeSelf()) {
             if (Preferences::Instance().RateUs() == 1) show(exit_Panel, true);

@@ -33,7 +33,7 @@ void SettingsPanel::onEnable() {
 }
 
 void SettingsPanel::update() {
-    if (context().input && context().input->backKeyDown()) Back();
+    if (input() && input()->backKeyDown()) Back();
 }
 
 void SettingsPanel::buildRows() {
@@ -63,7 +63,7 @@ void SettingsPanel::buildRows() {
 }
 
 void SettingsPanel::show(const Row& row) {
-    if (row.value) row.value->text = engine::settingText(context().settings, *row.info);
+    if (row.value) row.value->text = engine::settingText(settings(), *row.info);
 }
 
 void SettingsPanel::Open() {
@@ -86,7 +86,7 @@ void SettingsPanel::change(const std::string& field, int direction) {
         log().error("SettingsPanel: there is no setting '" + field + "'");
         return;
     }
-    engine::Settings& settings = context().settings;
+    engine::Settings& settings = this->settings();
     engine::stepSetting(settings, *info, direction);
     engine::saveSetting(settings, *info, store());
     log().info("Settings: " + field + " " + engine::settingText(settings, *info));

@@ -17,7 +17,7 @@ void orSetting(std::string& field, engine::Ads* ads, const char* key) {
 }  // namespace
 
 void AdsIds::awake() {
-    engine::Ads* ads = ShowAds::ads();
+    engine::Ads* ads = this->ads();
     orSetting(locationNetworkAppId, ads, "location.appId");
     orSetting(locationNetworkAppSignature, ads, "location.appSignature");
     orSetting(bannerUnitId, ads, "banner.bannerUnitId");

@@ -32,7 +32,7 @@ void BannerNetworkAds::start() {
 engine::AdRequest BannerNetworkAds::createAdRequest() { return engine::AdRequest{}; }
 
 void BannerNetworkAds::RequestBanner() {
-    engine::Ads* ads = ShowAds::ads();
+    engine::Ads* ads = ShowAds::runningAds();
     if (!ads) return;
     bannerView = ads->banner().createBanner(bannerID, adSize, adPosition);
     engine::BannerNetworkEvents& e = bannerView->events;
@@ -51,7 +51,7 @@ void BannerNetworkAds::RequestBanner() {
 }
 
 void BannerNetworkAds::RequestInterstitial() {
-    engine::Ads* ads = ShowAds::ads();
+    engine::Ads* ads = ShowAds::runningAds();
     if (!ads) return;
     interstitial = ads->banner().createInterstitial(interstitialID);
     engine::BannerNetworkEvents& e = interstitial->events;

@@ -15,7 +15,7 @@ std::string EventNetworkAds::sdkKey;
 
 void EventNetworkAds::start() {
     world().dontDestroyOnLoad(&sceneObject());
-    engine::Ads* ads = ShowAds::ads();
+    engine::Ads* ads = this->ads();
     if (!ads) return;
     ads->event().setSdkKey(sdkKey);
     ads->event().initialize();
@@ -44,7 +44,7 @@ bool EventNetworkAds::readReward(const std::string& ev, double& amount) {
 }
 
 void EventNetworkAds::onNetworkEventReceived(std::string ev) {
-    engine::Ads* ads = ShowAds::ads();
+    engine::Ads* ads = this->ads();
     if (ev.find("REWARDAPPROVEDINFO") != std::string::npos) {
         store().setString("a", "rewarded ad is called");
         double amount = 0;

@@ -8,14 +8,14 @@ bool InterstitialPlacement::firstTimeOnMainMenu = true;
 bool InterstitialPlacement::firstEnd = true;
 
 void InterstitialPlacement::awake() {
-    engine::Ads* ads = ShowAds::ads();
+    engine::Ads* ads = this->ads();
     if (!ads) return;
     for (const char* l : {"MainMenuStart", "Static", "GameLoopEnd", "MainMenuEnd"})
         if (!ads->location().hasInterstitial(l)) ads->location().cacheInterstitial(l);
 }
 
 bool InterstitialPlacement::location(const char* name) {
-    engine::Ads* ads = ShowAds::ads();
+    engine::Ads* ads = this->ads();
     if (!ads) return false;
     if (ads->location().hasInterstitial(name)) {
         ads->location().showInterstitial(name);
@@ -26,7 +26,7 @@ bool InterstitialPlacement::location(const char* name) {
 }
 
 bool InterstitialPlacement::event() {
-    engine::Ads* ads = ShowAds::ads();
+    engine::Ads* ads = this->ads();
     if (!ads) return false;
     if (ads->event().hasPreloadedInterstitial()) {
         ads->event().showPreloadedInterstitial();
@@ -43,7 +43,7 @@ bool InterstitialPlacement::banner() {
 }
 
 bool InterstitialPlacement::engineAds() {
-    engine::Ads* ads = ShowAds::ads();
+    engine::Ads* ads = this->ads();
     if (!ads || !ads->engineAds().isReady()) return false;
     ads->engineAds().show();
     return true;

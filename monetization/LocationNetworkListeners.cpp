@@ -8,11 +8,11 @@
 #include "monetization/ShowAds.h"
 
 void LocationNetworkListeners::onEnable() {
-    if (engine::Ads* ads = ShowAds::ads()) ads->location().addListener(this);
+    if (engine::Ads* ads = this->ads()) ads->location().addListener(this);
 }
 
 void LocationNetworkListeners::onDisable() {
-    if (engine::Ads* ads = ShowAds::ads()) ads->location().removeListener(this);
+    if (engine::Ads* ads = this->ads()) ads->location().removeListener(this);
 }
 
 bool LocationNetworkListeners::shouldDisplayInterstitial(const std::string& location) {

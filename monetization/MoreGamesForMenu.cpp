@@ -58,7 +58,7 @@ void MoreGamesForMenu::BeginDrag() {
 
 void MoreGamesForMenu::Drag() {
     engine::Vec3 p = Utility::touchPosition();
-    if (context().ui) context().ui->placeAt(sceneObject(), engine::Vec2(p.x, p.y));
+    if (ui()) ui()->placeAt(sceneObject(), engine::Vec2(p.x, p.y));
 }
 
 void MoreGamesForMenu::EndDrag() {

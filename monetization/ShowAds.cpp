@@ -9,7 +9,7 @@
 #include "monetization/Data.h"
 #include "monetization/VideoNetworkScript.h"
 
-engine::Ads* ShowAds::ads() { return engine::Context::hasCurrent() ? engine::Context::current().ads : nullptr; }
+engine::Ads* ShowAds::runningAds() { return engine::Context::hasCurrent() ? engine::Context::current().ads : nullptr; }
 
 void ShowAds::start() {
     engine::Ads* a = ads();
@@ -104,7 +104,7 @@ void ShowAds::ShowEngineRewardedAd() {
 }
 
 ShowAds::Served ShowAds::RewardedChain(std::function<void(engine::ShowResult)> result, bool stopTime) {
-    engine::Ads* a = ads();
+    engine::Ads* a = runningAds();
     if (!a) return Served::Nothing;
     if (a->engineAds().isReady(engine::EngineAds::kRewardedPlacement)) {
         a->engineAds().show(engine::EngineAds::kRewardedPlacement, std::move(result));

@@ -51,8 +51,9 @@ public:
     // The logs of an engine result, calling the reward step when it finished: after the
     // success line, or before it with `rewardFirst`.
     static void PayThroughRewardStep(engine::ShowResult result, bool rewardFirst = false);
-    // The ad networks of the running game, or nullptr.
-    static engine::Ads* ads();
+    // The ad networks of the running game, or nullptr: for the ad scripts' statics, which
+    // run outside any component (a component asks its own ads()).
+    static engine::Ads* runningAds();
 
 private:
     void locationInterstitial(const char* location);

@@ -15,7 +15,7 @@ bool VideoNetworkScript::rewardedAd = false;
 
 void VideoNetworkScript::start() {
     world().dontDestroyOnLoad(&sceneObject());
-    engine::Ads* ads = ShowAds::ads();
+    engine::Ads* ads = this->ads();
     if (!ads) return;
     // Deployment settings, read when the network starts.
     if (key.empty()) key = ads->identifier("video.appKey");
@@ -24,11 +24,11 @@ void VideoNetworkScript::start() {
 }
 
 void VideoNetworkScript::onEnable() {
-    if (engine::Ads* ads = ShowAds::ads()) ads->video().addListener(this);
+    if (engine::Ads* ads = this->ads()) ads->video().addListener(this);
 }
 
 void VideoNetworkScript::onDisable() {
-    if (engine::Ads* ads = ShowAds::ads()) ads->video().removeListener(this);
+    if (engine::Ads* ads = this->ads()) ads->video().removeListener(this);
 }
 
 void VideoNetworkScript::onInitializeEvent() { log().info("onInitializeEvent"); }

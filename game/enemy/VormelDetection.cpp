@@ -59,7 +59,7 @@ void VormelDetection::rayCaster(float rayAngle) {
 }
 
 void VormelDetection::castSightRay(const engine::Vec3& origin, const engine::Vec3& direction) {
-    engine::Physics* physics = engine::physicsOf(*this);
+    engine::Physics* physics = this->physics();
     engine::RayQuery query;
     query.origin = origin;
     query.direction = direction;

@@ -5,7 +5,7 @@
 #include "game/player/Door.h"
 
 void VormelDoorController::update() {
-    engine::Physics* physics = engine::physicsOf(*this);
+    engine::Physics* physics = this->physics();
     if (!physics) return;
     engine::SceneObject& self = sceneObject();
     engine::RayQuery query;

@@ -44,7 +44,7 @@ void Detection::update() {
     buttonHit = actionHeld();
 
     engine::Ray r;
-    engine::Physics* physics = engine::physicsOf(*this);
+    engine::Physics* physics = this->physics();
     if (!physics || !engine::mainCameraRay(world(), engine::Vec2(0.5f, 0.5f), r)) return;
     ray = r;
     engine::RayQuery query;
@@ -60,7 +60,7 @@ void Detection::update() {
 
 bool Detection::actionHeld() const {
     if (touchControll) return touchControll->keyHeld(engine::ControlKey::E);
-    return context().input && context().input->keyHeld(engine::Key::E);
+    return input() && input()->keyHeld(engine::Key::E);
 }
 
 void Detection::DoorButtonController() {

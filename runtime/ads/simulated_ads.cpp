@@ -132,7 +132,7 @@ struct SimulatedAds::Strip {
 };
 
 void TestAdControl::Close() {
-    if (auto* ads = dynamic_cast<SimulatedAds*>(context().ads)) ads->closeAd();
+    if (auto* ads = dynamic_cast<SimulatedAds*>(this->ads())) ads->closeAd();
 }
 
 SimulatedAds::SimulatedAds(engine::Context& context, engine::World& world, AdSettings settings)

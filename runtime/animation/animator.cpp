@@ -3,17 +3,14 @@
 #include <cstdio>
 
 #include "engine/animation.h"
-#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
 #include "runtime/animation/controller_data.h"
 
 namespace engine {
 
-Animation* animationOf(const Component& c) { return c.context().animation; }
-
 void Animator::awake() {
-    Animation* a = animationOf(*this);
+    Animation* a = animation();
     if (!a || controller.empty() || data_) return;
     data_ = a->controller(controller);
     if (!data_) return;
@@ -23,11 +20,11 @@ void Animator::awake() {
 }
 
 void Animator::onEnable() {
-    if (Animation* a = animationOf(*this)) a->animatorEnabled(*this);
+    if (Animation* a = animation()) a->animatorEnabled(*this);
 }
 
 void Animator::onDisable() {
-    if (Animation* a = animationOf(*this)) a->animatorDisabled(*this);
+    if (Animation* a = animation()) a->animatorDisabled(*this);
 }
 
 bool Animator::hasParameter(const std::string& name) const { return params_.count(name) != 0; }
@@ -52,7 +49,7 @@ namespace {
 // as strict as a scene) and each of its clip events must name an operation that a
 // component of this object has, with arguments that operation takes.
 std::string checkAnimator(const Animator& a, Resolver& r) {
-    Animation* animation = animationOf(a);
+    Animation* animation = a.animation();
     if (a.controller.empty() || !animation) return "";
     std::string error;
     auto data = animation->load(a.controller, error);

@@ -4,14 +4,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/context.h"
 
 namespace engine {
 
-AudioDevice* audioDeviceOf(const Component& c) { return c.context().audioDevice; }
-
 void AudioSource::Play() {
-    AudioDevice* d = audioDeviceOf(*this);
+    AudioDevice* d = audioDevice();
     if (!d || clip.empty() || !isActiveAndEnabled()) return;
     float length = d->clipLength(clip.name);
     if (length < 0) return;
@@ -21,7 +18,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
-    AudioDevice* d = audioDeviceOf(*this);
+    AudioDevice* d = audioDevice();
     if (!d || c.empty() || !isActiveAndEnabled()) return;
     float length = d->clipLength(c.name);
     if (length < 0) return;
@@ -32,11 +29,11 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
 void AudioSource::Stop() {
     playingUntil_ = 0;
     looping_ = false;
-    if (AudioDevice* d = audioDeviceOf(*this)) d->stop(*this);
+    if (AudioDevice* d = audioDevice()) d->stop(*this);
 }
 
 bool AudioSource::isPlaying() const {
-    AudioDevice* d = audioDeviceOf(*this);
+    AudioDevice* d = audioDevice();
     return d && isActiveAndEnabled() && d->clock() < playingUntil_;
 }
 

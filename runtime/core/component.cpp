@@ -41,5 +41,16 @@ Random& Component::random() const { return context().random; }
 PersistentStore& Component::store() const { return *context().store; }
 Audio& Component::audio() const { return *context().audio; }
 Application& Component::app() const { return context().app; }
+Settings& Component::settings() const { return context().settings; }
+
+// The backends a host installs (null where it does not).
+Physics* Component::physics() const { return context().physics; }
+Navigation* Component::navigation() const { return context().navigation; }
+Animation* Component::animation() const { return context().animation; }
+AudioDevice* Component::audioDevice() const { return context().audioDevice; }
+Input* Component::input() const { return context().input; }
+UI* Component::ui() const { return context().ui; }
+Web* Component::web() const { return context().web; }
+Ads* Component::ads() const { return context().ads; }
 
 }  // namespace engine

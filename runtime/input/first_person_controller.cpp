@@ -35,7 +35,7 @@ void FirstPersonController::bob(float walked, float dt) {
     // The controller's ground contact flickers between frames while walking: a fall is
     // the speed it gathers without ground for a few frames.
     bool onGround = grounded || fallSpeed_ < 0.5f;
-    if (context().settings.headBob && walked > 1e-4f && onGround) {
+    if (settings().headBob && walked > 1e-4f && onGround) {
         bobPhase_ = std::fmod(bobPhase_ + walked / std::max(stepLength, 0.05f) * kPi, 2 * kPi);
         bobOffset_ = bobHeight * std::fabs(std::sin(bobPhase_));
     } else {
@@ -52,7 +52,7 @@ void FirstPersonController::update() {
     Vec2 move{0, 0};
     bool run = false;
     if (controls) {
-        const Settings& settings = context().settings;
+        const Settings& settings = this->settings();
         Vec2 turn = (controls->look() * lookSensitivity + controls->lookRate() * gamepadLookSpeed * dt) *
                     std::clamp(settings.lookSensitivity, 0.05f, 10.0f);
         if (settings.invertLook) turn.y = -turn.y;

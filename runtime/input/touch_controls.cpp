@@ -118,7 +118,7 @@ TouchZone& TouchControls::zone(int index) {
 
 TouchZone TouchControls::placed(int index) const {
     TouchZone z = zones[static_cast<size_t>(index)];
-    const Settings& settings = context().settings;
+    const Settings& settings = this->settings();
     if (!z.look) {
         Vec2 c = (z.min + z.max) * 0.5f, half = (z.max - z.min) * 0.5f * touchScale(settings);
         z.min = c - half;
@@ -148,7 +148,7 @@ bool TouchControls::keyHeld(ControlKey key) const {
     if (keys_[static_cast<int>(key)]) return true;
     // Key E of the keyboard: held, or pressed in this frame (a tap released before the frame
     // began counts for the frame it was pressed in).
-    if (key == ControlKey::E && context().input && (context().input->keyHeld(Key::E) || context().input->keyDown(Key::E)))
+    if (key == ControlKey::E && input() && (input()->keyHeld(Key::E) || input()->keyDown(Key::E)))
         return true;
     GamepadButton b = buttonFor(key);
     return b != GamepadButton::Count && buttons_[static_cast<int>(b)];
@@ -221,7 +221,7 @@ void TouchControls::beginFrame() {
         }
     }
     posted_ = std::move(later);
-    if (const Input* input = context().input) {
+    if (const Input* input = this->input()) {
         if (input->lastDevice() == InputDevice::Gamepad) gamepadInUse_ = true;
         if (input->lastDevice() == InputDevice::Touch) gamepadInUse_ = false;
     }
@@ -235,7 +235,7 @@ void TouchControls::beginFrame() {
 }
 
 std::optional<ScreenRect> TouchControls::overlayRect(bool frame) const {
-    UI* ui = context().ui;
+    UI* ui = this->ui();
     if (!ui) return std::nullopt;
     auto rect = frame ? ui->frameRect(sceneObject()) : ui->screenRect(sceneObject());
     if (rect && rect->size().x > 0 && rect->size().y > 0) return rect;
@@ -272,14 +272,14 @@ bool TouchControls::stickArea(const std::optional<ScreenRect>& overlay, bool fra
         centre = stickCentre;
         radius = stickRadius;
     } else {
-        if (!stick->activeInHierarchy() || !context().ui) return false;
-        auto rect = frame ? context().ui->frameRect(*stick) : context().ui->screenRect(*stick);
+        if (!stick->activeInHierarchy() || !ui()) return false;
+        auto rect = frame ? ui()->frameRect(*stick) : ui()->screenRect(*stick);
         if (!rect) return false;
         Vec2 a = toCanvas(rect->min, overlay), b = toCanvas(rect->max, overlay);
         centre = (a + b) * 0.5f;
         radius = std::min(b.x - a.x, b.y - a.y) * 0.5f;
     }
-    const Settings& settings = context().settings;
+    const Settings& settings = this->settings();
     radius *= touchScale(settings);
     if (settings.leftHanded) centre.x = referenceResolution.x - centre.x;
     return radius > 0;
@@ -296,7 +296,7 @@ void TouchControls::takePointers() {
         stickValue_ = Vec2(0);
     }
     // Without pointer events nothing changes; the layout is read only when they come.
-    const Input* input = context().input;
+    const Input* input = this->input();
     if (!input || input->pointerEvents().empty()) return;
     std::optional<ScreenRect> overlay = overlayRect(true);
     Vec2 centre{0, 0};

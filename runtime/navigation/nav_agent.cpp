@@ -2,35 +2,32 @@
 // as it becomes live and leaves it as it stops; without navigation it stays where it is.
 #include <limits>
 
-#include "engine/context.h"
 #include "engine/navigation.h"
 #include "engine/reflect.h"
 
 namespace engine {
 
-Navigation* navigationOf(const Component& c) { return c.context().navigation; }
-
 bool NavMeshAgent::setDestination(const Vec3& target) {
-    Navigation* n = navigationOf(*this);
+    Navigation* n = navigation();
     return n && isActiveAndEnabled() && n->agentSetDestination(*this, target);
 }
 
 void NavMeshAgent::setStopped(bool stopped) {
     stopped_ = stopped;
-    if (Navigation* n = navigationOf(*this)) n->agentSetStopped(*this, stopped);
+    if (Navigation* n = navigation()) n->agentSetStopped(*this, stopped);
 }
 
 bool NavMeshAgent::warp(const Vec3& position) {
-    Navigation* n = navigationOf(*this);
+    Navigation* n = navigation();
     return n && n->agentWarp(*this, position);
 }
 
 void NavMeshAgent::onEnable() {
-    if (Navigation* n = navigationOf(*this)) n->agentEnabled(*this);
+    if (Navigation* n = navigation()) n->agentEnabled(*this);
 }
 
 void NavMeshAgent::onDisable() {
-    if (Navigation* n = navigationOf(*this)) n->agentDisabled(*this);
+    if (Navigation* n = navigation()) n->agentDisabled(*this);
 }
 
 }  // namespace engine

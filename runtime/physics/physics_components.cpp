@@ -4,15 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
 
 namespace engine {
-
-Physics* physicsOf(const Component& c) { return c.context().physics; }
 
 void Physics::drawRay(const Vec3& start, const Vec3& direction, const Color& color) {
     uint64_t frame = frameNumber();
@@ -24,10 +21,10 @@ void Physics::drawRay(const Vec3& start, const Vec3& direction, const Color& col
 }
 
 void Collider::onEnable() {
-    if (Physics* p = physicsOf(*this)) p->colliderEnabled(*this);
+    if (Physics* p = physics()) p->colliderEnabled(*this);
 }
 void Collider::onDisable() {
-    if (Physics* p = physicsOf(*this)) p->colliderDisabled(*this);
+    if (Physics* p = physics()) p->colliderDisabled(*this);
 }
 
 namespace {
@@ -96,7 +93,7 @@ void CharacterController::worldTriangles(std::vector<Vec3>& vertices, std::vecto
 }
 
 bool CharacterController::move(const Vec3& motion) {
-    Physics* p = physicsOf(*this);
+    Physics* p = physics();
     if (!p || !isActiveAndEnabled()) {
         sceneObject().setPosition(sceneObject().position() + motion);
         grounded_ = false;
@@ -107,23 +104,23 @@ bool CharacterController::move(const Vec3& motion) {
 }
 
 void Rigidbody::onEnable() {
-    if (Physics* p = physicsOf(*this)) p->bodyEnabled(*this);
+    if (Physics* p = physics()) p->bodyEnabled(*this);
 }
 void Rigidbody::onDisable() {
-    if (Physics* p = physicsOf(*this)) p->bodyDisabled(*this);
+    if (Physics* p = physics()) p->bodyDisabled(*this);
 }
 void Rigidbody::setKinematic(bool kinematic) {
     if (isKinematic == kinematic) return;
     isKinematic = kinematic;
-    if (Physics* p = physicsOf(*this)) p->setKinematic(*this, kinematic);
+    if (Physics* p = physics()) p->setKinematic(*this, kinematic);
 }
 void Rigidbody::addVelocityChange(const Vec3& dv) { setVelocity(velocity() + dv); }
 Vec3 Rigidbody::velocity() const {
-    Physics* p = physicsOf(*this);
+    Physics* p = physics();
     return p ? p->velocity(*this) : Vec3(0);
 }
 void Rigidbody::setVelocity(const Vec3& v) {
-    if (Physics* p = physicsOf(*this)) p->setVelocity(*this, v);
+    if (Physics* p = physics()) p->setVelocity(*this, v);
 }
 
 }  // namespace engine

@@ -30,7 +30,7 @@ Camera* deepest(const std::vector<Camera*>& cameras) {
 }  // namespace
 
 float Camera::aspect() const {
-    if (const UI* ui = context().ui) {
+    if (const UI* ui = this->ui()) {
         Vec2 s = ui->screenSize();
         if (s.x > 0 && s.y > 0) return s.x / s.y;
     }

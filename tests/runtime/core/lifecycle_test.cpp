@@ -1,5 +1,5 @@
 // Frame order and lifecycle: scene loads, activation, copies made mid-frame, fixed
-// steps, the phases of a frame and scene load requests.
+// steps, the phases of a frame, scene load requests and the services a component reaches.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,9 +8,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/animation.h"
+#include "engine/audio_source.h"
 #include "engine/context.h"
+#include "engine/navigation.h"
+#include "engine/object.h"
+#include "engine/physics.h"
 #include "engine/world.h"
 #include "tests/runtime/core/probe.h"
+#include "tests/support/host_fixture.h"
 
 namespace {
 
@@ -282,6 +288,50 @@ TEST_F(SceneRequests, BrokenOrUnknownSceneLeavesTheOldSceneRunning) {
         EXPECT_TRUE(linesWith(ctx.log, ".disable").empty());
         EXPECT_EQ(linesWith(ctx.log, c.errorNames).size(), 1u) << ::testing::PrintToString(lines());
     }
+}
+
+// The backends a component reaches, by name, each null or not.
+std::vector<std::pair<std::string, bool>> backendsOf(const engine::Component& c) {
+    return {{"physics", c.physics() != nullptr},         {"navigation", c.navigation() != nullptr},
+            {"animation", c.animation() != nullptr},     {"audioDevice", c.audioDevice() != nullptr},
+            {"input", c.input() != nullptr},             {"ui", c.ui() != nullptr},
+            {"web", c.web() != nullptr},                 {"ads", c.ads() != nullptr}};
+}
+
+// A bare world has no backends: every backend accessor reads null, and the runtime's own
+// components do without them what their headers promise.
+TEST_F(Lifecycle, ComponentsRunInABareWorldWithoutBackends) {
+    load(R"({"objects":[
+        {"name":"Walker","position":[0,1,0],"components":[
+            {"type":"Probe"},{"type":"CharacterController"},{"type":"NavMeshAgent"},
+            {"type":"AudioSource","clip":"click"},{"type":"Animator","controller":"drawer"}]},
+        {"name":"Crate","components":[{"type":"BoxCollider"},{"type":"Rigidbody"}]}]})");
+    world.frame(kFrame);
+    engine::SceneObject& walker = *world.find("Walker");
+    for (const auto& [name, installed] : backendsOf(probe("Walker"))) EXPECT_FALSE(installed) << name;
+
+    EXPECT_FALSE(walker.getComponent<engine::CharacterController>()->move(engine::Vec3(1, 0, 0)));
+    EXPECT_EQ(walker.position(), engine::Vec3(1, 1, 0));  // moved by the motion, through walls
+    auto& agent = *walker.getComponent<engine::NavMeshAgent>();
+    EXPECT_FALSE(agent.setDestination(engine::Vec3(5, 0, 0)));
+    EXPECT_FALSE(agent.warp(engine::Vec3(5, 0, 0)));
+    auto& source = *walker.getComponent<engine::AudioSource>();
+    source.Play();
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(walker.getComponent<engine::Animator>()->currentStateName(), "");
+    auto& body = *world.find("Crate")->getComponent<engine::Rigidbody>();
+    body.setVelocity(engine::Vec3(0, 3, 0));
+    EXPECT_EQ(body.velocity(), engine::Vec3(0));
+}
+
+// The game's host installs every backend, headless too: components may count on them.
+class HostServices : public HostFixture {};
+
+TEST_F(HostServices, EveryBackendIsInstalledHeadless) {
+    ASSERT_TRUE(world().loadSceneTextNow("Test", R"({"objects":[{"name":"P","components":[{"type":"Probe"}]}]})"))
+        << world().lastLoadError();
+    const Probe& p = *world().find("P")->getComponent<Probe>();
+    for (const auto& [name, installed] : backendsOf(p)) EXPECT_TRUE(installed) << name;
 }
 
 }  // namespace
