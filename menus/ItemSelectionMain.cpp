@@ -72,12 +72,10 @@ void ItemSelectionMain::showNewItem(int item) {
 
 void ItemSelectionMain::displayItem(Range& range, int item) {
     readUnlocked();
-    std::string wanted = engine::toText(item);
-    for (const std::string& entry : UnlockedItemsList)
-        if (entry == wanted) {
-            displayUnlocked();
-            return;
-        }
+    if (Preferences::Instance().isItemUnlocked(item)) {
+        displayUnlocked();
+        return;
+    }
     if (int* price = range.at(PricesList, "PricesList", item); price && Price) Price->text = engine::toText(*price);
     engine::setActive(priceImg, true);
     engine::setActive(btnUnloack, true);
@@ -123,7 +121,7 @@ void ItemSelectionMain::BtnUnLock() {
         startSequence(wait());
     } else {
         prefs.setCoins(prefs.Coins() - *price);
-        prefs.setUnlockedItems(prefs.UnlockedItems() + "," + engine::toText(i));
+        prefs.unlockItem(i);
         displayUnlocked();
     }
     showCoins();
