@@ -173,4 +173,7 @@ T* SceneObject::getComponentInChildren(bool includeInactive) const {
     return nullptr;
 }
 
+// Shows or hides an object that may be unset: sets its own active flag, does nothing for null.
+void setActive(SceneObject* object, bool active);
+
 }  // namespace engine

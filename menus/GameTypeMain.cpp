@@ -5,12 +5,6 @@
 #include "engine/world.h"
 #include "state/Preferences.h"
 
-namespace {
-void show(engine::SceneObject* panel, bool shown) {
-    if (panel) panel->setActive(shown);
-}
-}  // namespace
-
 // Once per load of the menu scene, when the panel is first shown: normal difficulty, and
 // the first day.
 void GameTypeMain::start() {
@@ -20,7 +14,7 @@ void GameTypeMain::start() {
 }
 
 void GameTypeMain::description(size_t index, bool shown) {
-    if (index < DiscPanel.size()) show(DiscPanel[index], shown);
+    if (index < DiscPanel.size()) engine::setActive(DiscPanel[index], shown);
 }
 
 void GameTypeMain::BtnHard() {
@@ -45,33 +39,33 @@ void GameTypeMain::BtnEasy() {
 }
 
 void GameTypeMain::BtnFreeMode() {
-    show(LoadingPanel, true);
+    engine::setActive(LoadingPanel, true);
     Preferences::Instance().setGameMode(1);
     world().loadScene(FreeModeScene);
 }
 
 void GameTypeMain::BtnChallengeMode() {
     Preferences::Instance().setGameMode(2);
-    show(LeveSelectionPanel, true);
-    show(GameTypePanel, false);
+    engine::setActive(LeveSelectionPanel, true);
+    engine::setActive(GameTypePanel, false);
 }
 
 void GameTypeMain::BtnBack() {
-    show(MainMenu, true);
-    show(GameTypePanel, false);
+    engine::setActive(MainMenu, true);
+    engine::setActive(GameTypePanel, false);
 }
 
 void GameTypeMain::Btn_Conti_Mode() {
     sceneObject().setActive(false);
-    show(tipsPanel, true);
+    engine::setActive(tipsPanel, true);
 }
 
-void GameTypeMain::Btn_Conti_Tips() { show(LoadingPanel, true); }
+void GameTypeMain::Btn_Conti_Tips() { engine::setActive(LoadingPanel, true); }
 
 void GameTypeMain::FreeModeVideoSuccess() {
     Preferences::Instance().setFreeModeVideo(1);
-    show(btnFreeMode, true);
-    show(btnFreeModeVideo, false);
+    engine::setActive(btnFreeMode, true);
+    engine::setActive(btnFreeModeVideo, false);
     log().info("Video Watched");
 }
 

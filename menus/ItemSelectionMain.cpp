@@ -6,12 +6,6 @@
 #include "monetization/ShowAds.h"
 #include "state/Preferences.h"
 
-namespace {
-void show(engine::SceneObject* o, bool shown) {
-    if (o) o->setActive(shown);
-}
-}  // namespace
-
 // Where the game would index `ItemsList` or `PricesList` out of their range (an empty list,
 // or a list shorter than the items), the one step is skipped with a single error line
 // for the operation, and every other step still runs.
@@ -56,7 +50,7 @@ void ItemSelectionMain::PlaySound() {
 }
 
 void ItemSelectionMain::showItem(Range& range, int item, bool shown) {
-    if (engine::SceneObject** o = range.at(ItemsList, "ItemsList", item)) show(*o, shown);
+    if (engine::SceneObject** o = range.at(ItemsList, "ItemsList", item)) engine::setActive(*o, shown);
 }
 
 void ItemSelectionMain::readUnlocked() {
@@ -65,10 +59,10 @@ void ItemSelectionMain::readUnlocked() {
 }
 
 void ItemSelectionMain::displayUnlocked() {
-    show(priceImg, false);
-    show(btnUnloack, false);
-    show(LockImage, false);
-    show(btnPlay, true);
+    engine::setActive(priceImg, false);
+    engine::setActive(btnUnloack, false);
+    engine::setActive(LockImage, false);
+    engine::setActive(btnPlay, true);
 }
 
 void ItemSelectionMain::showNewItem(int item) {
@@ -78,17 +72,15 @@ void ItemSelectionMain::showNewItem(int item) {
 
 void ItemSelectionMain::displayItem(Range& range, int item) {
     readUnlocked();
-    std::string wanted = engine::toText(item);
-    for (const std::string& entry : UnlockedItemsList)
-        if (entry == wanted) {
-            displayUnlocked();
-            return;
-        }
+    if (Preferences::Instance().isItemUnlocked(item)) {
+        displayUnlocked();
+        return;
+    }
     if (int* price = range.at(PricesList, "PricesList", item); price && Price) Price->text = engine::toText(*price);
-    show(priceImg, true);
-    show(btnUnloack, true);
-    show(LockImage, true);
-    show(btnPlay, false);
+    engine::setActive(priceImg, true);
+    engine::setActive(btnUnloack, true);
+    engine::setActive(LockImage, true);
+    engine::setActive(btnPlay, false);
 }
 
 void ItemSelectionMain::btnNext() {
@@ -125,11 +117,11 @@ void ItemSelectionMain::BtnUnLock() {
         // No price to compare: nothing is spent or unlocked.
     } else if (prefs.Coins() < *price) {
         log().info("No Money");
-        show(noMoney, true);
+        engine::setActive(noMoney, true);
         startSequence(wait());
     } else {
         prefs.setCoins(prefs.Coins() - *price);
-        prefs.setUnlockedItems(prefs.UnlockedItems() + "," + engine::toText(i));
+        prefs.unlockItem(i);
         displayUnlocked();
     }
     showCoins();
@@ -138,21 +130,21 @@ void ItemSelectionMain::BtnUnLock() {
 
 engine::Sequence ItemSelectionMain::wait() {
     co_await engine::seconds(2);
-    show(noMoney, false);
+    engine::setActive(noMoney, false);
 }
 
 void ItemSelectionMain::Btnplay() {
     PlaySound();
     Preferences::Instance().setItemselected(i);
     log().info("Item Selected" + engine::toText(Preferences::Instance().Itemselected()));
-    show(Itemselection, false);
-    show(GameType, true);
+    engine::setActive(Itemselection, false);
+    engine::setActive(GameType, true);
 }
 
 void ItemSelectionMain::BtnMianMenu() {
     PlaySound();
-    show(MainMenu, true);
-    show(Itemselection, false);
+    engine::setActive(MainMenu, true);
+    engine::setActive(Itemselection, false);
 }
 
 // The rewarded-video chain, with this screen's result callback; the video network's video

@@ -10,12 +10,6 @@
 #include "engine/time.h"
 #include "state/Preferences.h"
 
-namespace {
-void show(engine::SceneObject* panel, bool shown) {
-    if (panel) panel->setActive(shown);
-}
-}  // namespace
-
 void MainMenuScript::start() {
     srcBtnClick = sceneObject().addComponent<engine::AudioSource>();
     // The gameplay scene may have left the game paused or silent.
@@ -27,8 +21,8 @@ void MainMenuScript::update() {
     if (input() && input()->backKeyDown()) {
         log().info("Escape");
         if (MainMenu && MainMenu->activeSelf()) {
-            if (Preferences::Instance().RateUs() == 1) show(exit_Panel, true);
-            else show(rate_Us_Panel, true);
+            if (Preferences::Instance().RateUs() == 1) engine::setActive(exit_Panel, true);
+            else engine::setActive(rate_Us_Panel, true);
         }
     }
     if (TotalCoins) TotalCoins->text = "$ " + engine::toText(Preferences::Instance().Coins());
@@ -43,31 +37,31 @@ void MainMenuScript::PlaySound() {
 std::string MainMenuScript::marketLink() const { return "market://details?id=" + app().identifier(); }
 
 void MainMenuScript::noInternet() {
-    show(NoInternetConnect, true);
+    engine::setActive(NoInternetConnect, true);
     startSequence(waitInternet());
 }
 
 engine::Sequence MainMenuScript::waitInternet() {
     co_await engine::seconds(2);
-    show(NoInternetConnect, false);
+    engine::setActive(NoInternetConnect, false);
 }
 
 void MainMenuScript::btn_Play() {
     PlaySound();
-    show(MainMenu, false);
-    show(GameType, true);
+    engine::setActive(MainMenu, false);
+    engine::setActive(GameType, true);
 }
 
 void MainMenuScript::btn_help() {
     PlaySound();
-    show(MainMenu, false);
-    show(helpScreen, true);
+    engine::setActive(MainMenu, false);
+    engine::setActive(helpScreen, true);
 }
 
 void MainMenuScript::help_Back() {
     PlaySound();
-    show(MainMenu, true);
-    show(helpScreen, false);
+    engine::setActive(MainMenu, true);
+    engine::setActive(helpScreen, false);
 }
 
 void MainMenuScript::btn_More_Fun() {
@@ -91,17 +85,17 @@ void MainMenuScript::btn_rate_yes() {
     PlaySound();
     Preferences::Instance().setRateUs(1);
     app().openURL(marketLink());
-    show(rate_Us_Panel, false);
+    engine::setActive(rate_Us_Panel, false);
 }
 
 void MainMenuScript::btn_rate_no() {
     PlaySound();
-    show(rate_Us_Panel, false);
+    engine::setActive(rate_Us_Panel, false);
 }
 
 void MainMenuScript::btn_Exit() {
     PlaySound();
-    show(exit_Panel, true);
+    engine::setActive(exit_Panel, true);
 }
 
 void MainMenuScript::btn_Exit_Yes() {
@@ -112,7 +106,7 @@ void MainMenuScript::btn_Exit_Yes() {
 
 void MainMenuScript::btn_Exit_No() {
     PlaySound();
-    show(exit_Panel, false);
+    engine::setActive(exit_Panel, false);
 }
 
 void MainMenuScript::get_Free_Games() {

@@ -14,10 +14,6 @@
 
 namespace {
 
-void show(engine::SceneObject* o, bool shown) {
-    if (o) o->setActive(shown);
-}
-
 int counter(int slot) {
     Data1& d = Data1::Instance();
     switch (slot) {
@@ -76,27 +72,27 @@ void WatchVideoStore::update() { showMoney(); }
 void WatchVideoStore::BtnClick(std::string name) {
     if (name.size() == 5 && name.compare(0, 4, "watc") == 0 && name[4] >= '0' && name[4] <= '4') {
         if (app().reachability() == engine::Reachability::NotReachable) {
-            show(erroPanel, true);
+            engine::setActive(erroPanel, true);
             return;
         }
         GlobalConstant::watchVideo = name[4] - '0';
         ShowRewardedAd();
     } else if (name == "BtnWatchVideoPannel") {
         time().setTimeScale(0);
-        show(videoStore, true);
-        show(mainPannel, false);
+        engine::setActive(videoStore, true);
+        engine::setActive(mainPannel, false);
         showMoney();
     } else if (name == "btnCancel") {
-        show(videoStore, false);
+        engine::setActive(videoStore, false);
         if (GlobalConstant::isGunStor) {
             GlobalConstant::isGunStor = false;
-            show(gunStore, true);
+            engine::setActive(gunStore, true);
         } else {
             time().setTimeScale(1);
-            show(mainPannel, true);
+            engine::setActive(mainPannel, true);
         }
     } else if (name == "btnErrorOk") {
-        show(erroPanel, false);
+        engine::setActive(erroPanel, false);
     }
 }
 

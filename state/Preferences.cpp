@@ -15,6 +15,14 @@ engine::PersistentStore* currentStore() {
     return engine::Context::hasCurrent() ? engine::Context::current().store : nullptr;
 }
 
+// One key of the table in the store, by the kind of its field.
+int readKey(const engine::PersistentStore& s, const char* key, int absent) { return s.getInt(key, absent); }
+std::string readKey(const engine::PersistentStore& s, const char* key, const char* absent) {
+    return s.getString(key, absent);
+}
+void writeKey(engine::PersistentStore& s, const char* key, int value) { s.setInt(key, value); }
+void writeKey(engine::PersistentStore& s, const char* key, const std::string& value) { s.setString(key, value); }
+
 // A fresh start of the application has no instance yet.
 [[maybe_unused]] const bool resetHookAdded = [] {
     engine::Registry::instance().addResetHook([] { Preferences::resetInstance(); });
@@ -33,47 +41,25 @@ Preferences& Preferences::Instance() {
 
 void Preferences::resetInstance() { _instance.reset(); }
 
+Preferences::Preferences() {
+    forEachKey(*this, [](const char*, auto& field, auto absent) {
+        field = std::remove_reference_t<decltype(field)>(absent);
+    });
+}
+
 void Preferences::Load() {
     engine::PersistentStore* s = currentStore();
     if (!s) {
         *this = Preferences();
         return;
     }
-    _levelSelected = s->getInt("level", 1);
-    _levelUnlock = s->getInt("levelUnlock", 1);
-    _score = s->getInt("score", 0);
-    _rateUs = s->getInt("rateUs", 0);
-    _control = s->getInt("control", 1);
-    _coins = s->getInt("coins", 0);
-    _unlockedItems = s->getString("unlockedItems", "0");
-    _itemselected = s->getInt("itemselected", 0);
-    _freeModeVideo = s->getInt("freeModeVideo", 0);
-    _gamemode = s->getInt("gamemode", 0);
-    _1stPack = s->getInt("1stPack", 0);
-    _2ndPack = s->getInt("2ndPack", 0);
-    _3rdPack = s->getInt("3rdPack", 0);
-    _days = s->getInt("days", 0);
-    _currentDays = s->getInt("leftdays", 0);
+    forEachKey(*this, [s](const char* key, auto& field, auto absent) { field = readKey(*s, key, absent); });
 }
 
 void Preferences::Save() {
     engine::PersistentStore* s = currentStore();
     if (!s) return;
-    s->setInt("level", _levelSelected);
-    s->setInt("levelUnlock", _levelUnlock);
-    s->setInt("score", _score);
-    s->setInt("rateUs", _rateUs);
-    s->setInt("control", _control);
-    s->setInt("coins", _coins);
-    s->setString("unlockedItems", _unlockedItems);
-    s->setInt("itemselected", _itemselected);
-    s->setInt("freeModeVideo", _freeModeVideo);
-    s->setInt("gamemode", _gamemode);
-    s->setInt("1stPack", _1stPack);
-    s->setInt("2ndPack", _2ndPack);
-    s->setInt("3rdPack", _3rdPack);
-    s->setInt("days", _days);
-    s->setInt("leftdays", _currentDays);
+    forEachKey(*this, [s](const char* key, const auto& field, auto) { writeKey(*s, key, field); });
     s->save();
 }
 

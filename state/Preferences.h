@@ -16,10 +16,8 @@
 // straight into the store under one of these keys (Data1's coins) is overwritten by the
 // next save with the cached value.
 //
-// Keys, in the order Load reads and Save writes them (default when absent):
-//   "level" 1, "levelUnlock" 1, "score" 0, "rateUs" 0, "control" 1, "coins" 0,
-//   "unlockedItems" "0" (text), "itemselected" 0, "freeModeVideo" 0, "gamemode" 0,
-//   "1stPack" 0, "2ndPack" 0, "3rdPack" 0, "days" 0, "leftdays" 0.
+// The keys, their fields and their values when absent are the table of forEachKey, at the
+// end of this file: the order of its lines is the order Load reads and Save writes them.
 // "days" holds Days (days left after the current one); "leftdays" holds CurrentDays (the
 // index of the current day).
 //
@@ -32,6 +30,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 class Preferences {
 public:
@@ -90,25 +89,54 @@ public:
     // Forgets the instance (a fresh start of the application; run by the statics reset).
     static void resetInstance();
 
+    // Calls visit(key, field, valueWhenAbsent) for every stored key, in the order of the
+    // table: `field` is an int or a std::string of `prefs` (const when `prefs` is), the
+    // value when absent an int or a const char*.
+    template <class Prefs, class Visit>
+    static void forEachKey(Prefs& prefs, Visit&& visit);
+
 private:
-    Preferences() = default;
+    Preferences();
     void write(int& field, int value);
 
     static std::unique_ptr<Preferences> _instance;
 
-    int _levelSelected = 1;
-    int _levelUnlock = 1;
-    int _score = 0;
-    int _coins = 0;
-    int _rateUs = 0;
-    std::string _unlockedItems = "0";
-    int _itemselected = 0;
-    int _freeModeVideo = 0;
-    int _gamemode = 0;
-    int _days = 0;
-    int _currentDays = 0;
-    int _1stPack = 0;
-    int _2ndPack = 0;
-    int _3rdPack = 0;
-    int _control = 1;
+    // Given their values when absent by the constructor, from the key table.
+    int _levelSelected;
+    int _levelUnlock;
+    int _score;
+    int _coins;
+    int _rateUs;
+    std::string _unlockedItems;
+    int _itemselected;
+    int _freeModeVideo;
+    int _gamemode;
+    int _days;
+    int _currentDays;
+    int _1stPack;
+    int _2ndPack;
+    int _3rdPack;
+    int _control;
 };
+
+// The key table: the stored key of every property, its field, and its value when absent.
+// Players' saved files hold these keys: never rename one nor change its value when absent.
+template <class Prefs, class Visit>
+void Preferences::forEachKey(Prefs& prefs, Visit&& visit) {
+    static_assert(std::is_same_v<std::remove_const_t<Prefs>, Preferences>);
+    visit("level", prefs._levelSelected, 1);
+    visit("levelUnlock", prefs._levelUnlock, 1);
+    visit("score", prefs._score, 0);
+    visit("rateUs", prefs._rateUs, 0);
+    visit("control", prefs._control, 1);
+    visit("coins", prefs._coins, 0);
+    visit("unlockedItems", prefs._unlockedItems, "0");
+    visit("itemselected", prefs._itemselected, 0);
+    visit("freeModeVideo", prefs._freeModeVideo, 0);
+    visit("gamemode", prefs._gamemode, 0);
+    visit("1stPack", prefs._1stPack, 0);
+    visit("2ndPack", prefs._2ndPack, 0);
+    visit("3rdPack", prefs._3rdPack, 0);
+    visit("days", prefs._days, 0);
+    visit("leftdays", prefs._currentDays, 0);
+}

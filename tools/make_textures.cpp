@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "runtime/core/read_file.h"
 #include "tools/textures.h"
 
 namespace {
@@ -59,13 +59,6 @@ std::vector<Texture> textures() {
     return list;
 }
 
-bool readFile(const std::filesystem::path& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +85,7 @@ int main(int argc, char** argv) {
             ++bad;
         } else if (check) {
             std::vector<unsigned char> committed;
-            if (!readFile(file, committed)) {
+            if (!runtime::readFile(file.string(), committed)) {
                 std::fprintf(stderr, "%s is missing\n", file.string().c_str());
                 ++bad;
             } else if (committed != png) {

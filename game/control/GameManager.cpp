@@ -12,18 +12,6 @@
 bool GameManager::isGameOver = false;
 bool GameManager::isLevelComplete = false;
 
-namespace {
-
-void show(engine::SceneObject* o) {
-    if (o) o->setActive(true);
-}
-
-void hide(engine::SceneObject* o) {
-    if (o) o->setActive(false);
-}
-
-}  // namespace
-
 void GameManager::start() {
     isGameOver = false;
     isLevelComplete = false;
@@ -31,7 +19,7 @@ void GameManager::start() {
     audio().setPaused(false);
     selectedPlayer = Preferences::Instance().Itemselected();
     if (TotalCoins) TotalCoins->text = engine::toText(Preferences::Instance().Coins());
-    show(GamePlayTip);
+    engine::setActive(GamePlayTip, true);
     startSequence(GamePlayTipoff());
 }
 
@@ -47,7 +35,7 @@ void GameManager::update() {
 
 engine::Sequence GameManager::GamePlayTipoff() {
     co_await engine::seconds(10);
-    hide(GamePlayTip);
+    engine::setActive(GamePlayTip, false);
 }
 
 void GameManager::GameOverFunc(float time) {
@@ -62,40 +50,40 @@ void GameManager::levelComplete(float time) {
 
 engine::Sequence GameManager::waitGameOver(float time) {
     co_await engine::seconds(time);
-    hide(throwInjectioUI);
-    show(GameOver);
-    hide(GamePlayPanel);
-    hide(touchControls);
+    engine::setActive(throwInjectioUI, false);
+    engine::setActive(GameOver, true);
+    engine::setActive(GamePlayPanel, false);
+    engine::setActive(touchControls, false);
     audio().setPaused(true);
-    hide(BloodFactor);
+    engine::setActive(BloodFactor, false);
     this->time().setTimeScale(0);
 }
 
 engine::Sequence GameManager::waitlevelComplete(float time) {
     co_await engine::seconds(time);
-    hide(throwInjectioUI);
+    engine::setActive(throwInjectioUI, false);
     this->time().setTimeScale(0);
     if (Preferences::Instance().RateUs() != 0)
-        show(LevelComplete);
+        engine::setActive(LevelComplete, true);
     else
-        show(RateUsPanel);
+        engine::setActive(RateUsPanel, true);
     for (engine::SceneObject* o : {GamePlayPanel, BloodFactor, touchControls, code, AllVormels, FPSPlayer, Timebar, Countdowner})
-        hide(o);
+        engine::setActive(o, false);
 }
 
 void GameManager::btn_pause() {
     time().setTimeScale(0);
-    show(pausePanel);
-    hide(GamePlayPanel);
-    hide(touchControls);
+    engine::setActive(pausePanel, true);
+    engine::setActive(GamePlayPanel, false);
+    engine::setActive(touchControls, false);
     audio().setPaused(true);
 }
 
 void GameManager::btn_resume() {
     time().setTimeScale(1);
-    hide(pausePanel);
-    show(GamePlayPanel);
-    show(touchControls);
+    engine::setActive(pausePanel, false);
+    engine::setActive(GamePlayPanel, true);
+    engine::setActive(touchControls, true);
     audio().setPaused(false);
 }
 
@@ -113,14 +101,14 @@ void GameManager::btn_MainMenu() { world().loadScene("MainMenu"); }
 
 void GameManager::btn_Rate() {
     app().openURL("market://details?id=" + app().identifier());
-    hide(RateUsPanel);
-    show(LevelComplete);
+    engine::setActive(RateUsPanel, false);
+    engine::setActive(LevelComplete, true);
     Preferences::Instance().setRateUs(1);
 }
 
 void GameManager::btnRateLatter() {
-    hide(RateUsPanel);
-    show(LevelComplete);
+    engine::setActive(RateUsPanel, false);
+    engine::setActive(LevelComplete, true);
     world().loadScene("MainMenu");
     audio().setPaused(true);
 }
@@ -132,10 +120,10 @@ void GameManager::SuccessSkipVideo() { btn_Next(); }
 void GameManager::ShowSelectedPlayer() {
     // An item without an entry shows no character; the controls still come up.
     if (selectedPlayer >= 0 && static_cast<size_t>(selectedPlayer) < Players.size())
-        show(Players[static_cast<size_t>(selectedPlayer)]);
+        engine::setActive(Players[static_cast<size_t>(selectedPlayer)], true);
     else
         log().warning("GameManager: no character for item " + engine::toText(selectedPlayer));
-    show(touchControls);
+    engine::setActive(touchControls, true);
 }
 
 VORMEL_REGISTER(GameManager) {

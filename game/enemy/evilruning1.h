@@ -1,15 +1,10 @@
-// A running scare figure: while shown it runs in a straight line toward its target at
-// its speed, never past it; the end of a scare puts it back at its start point.
+// A running scare figure (see RunningFigure) whose operation StartPositionAssign1 puts it
+// back at its start point.
 #pragma once
 
-#include "engine/component.h"
+#include "game/enemy/RunningFigure.h"
 
-class evilruning1 : public engine::Component {
+class evilruning1 : public RunningFigure {
 public:
-    engine::SceneObject* target = nullptr;         // where the figure runs to
-    engine::SceneObject* startposition = nullptr;  // where it is put back
-    float speed = 5;                               // metres per second
-
-    void update() override;
     void StartPositionAssign1();
 };

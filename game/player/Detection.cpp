@@ -16,12 +16,6 @@
 #include "game/player/Door.h"
 #include "state/Preferences.h"
 
-namespace {
-void show(engine::SceneObject* o, bool shown) {
-    if (o) o->setActive(shown);
-}
-}  // namespace
-
 // ---------------------------------------------------------------- start and frame
 
 void Detection::start() {
@@ -97,8 +91,8 @@ void Detection::aim() {
         objectHit = true;
         if (buttonHit) {
             met.setActive(false);
-            show(BtnInjection, true);
-            show(injectionGun, true);
+            engine::setActive(BtnInjection, true);
+            engine::setActive(injectionGun, true);
         }
         return;
     }
@@ -168,7 +162,8 @@ bool Detection::validIndex(int index) const {
 }
 
 void Detection::showIndicator(int index, bool shown) {
-    if (index >= 0 && static_cast<size_t>(index) < Keys.size()) show(Keys[static_cast<size_t>(index)], shown);
+    if (index >= 0 && static_cast<size_t>(index) < Keys.size())
+        engine::setActive(Keys[static_cast<size_t>(index)], shown);
 }
 
 void Detection::playOnce(const engine::AudioClip& clip) {
@@ -195,7 +190,7 @@ void Detection::KeyController(engine::SceneObject* key, int index) {
     objectHit = true;
     if (!buttonHit || !doorController || index < 0 || static_cast<size_t>(index) >= doorController->DoorCon.size())
         return;
-    show(key, false);
+    engine::setActive(key, false);
     doorController->DoorCon[static_cast<size_t>(index)].keyPick = true;
     showIndicator(index, true);
 }
@@ -224,14 +219,14 @@ void Detection::ThrowInjecion(engine::SceneObject* inj) {
         body->setKinematic(false);
         body->addVelocityChange(dart->forward() * kThrowSpeed);
     }
-    show(injection, false);
-    show(BtnInjection, false);
+    engine::setActive(injection, false);
+    engine::setActive(BtnInjection, false);
     invoke("offFullInjection", kGunAfterThrow);
 }
 
 void Detection::offFullInjection() {
-    show(injection, true);
-    show(injectionGun, false);
+    engine::setActive(injection, true);
+    engine::setActive(injectionGun, false);
 }
 
 // ---------------------------------------------------------------- contacts
@@ -257,16 +252,16 @@ void Detection::onTriggerEnter(engine::Collider& other) {
         GameManager::isLevelComplete = true;
         return;
     }
-    if (o.compareTag("HorrorTrigger1")) show(HorrorObj1, true);
-    else if (o.compareTag("HorrorTrigger2")) show(HorrorObj2, true);
+    if (o.compareTag("HorrorTrigger1")) engine::setActive(HorrorObj1, true);
+    else if (o.compareTag("HorrorTrigger2")) engine::setActive(HorrorObj2, true);
     else return;
     startSequence(HorrorObjsOff());
 }
 
 engine::Sequence Detection::HorrorObjsOff() {
     co_await engine::seconds(kScareSeconds);
-    show(HorrorObj1, false);
-    show(HorrorObj2, false);
+    engine::setActive(HorrorObj1, false);
+    engine::setActive(HorrorObj2, false);
     if (evlrun) evlrun->StartPositionAssign();
     if (evlrun1) evlrun1->StartPositionAssign1();
 }
@@ -288,9 +283,9 @@ bool Detection::DrawerOpen(engine::Animator* anim) {
 }
 
 engine::Sequence Detection::offDoor(float time) {
-    show(lockedUI, true);
+    engine::setActive(lockedUI, true);
     co_await engine::seconds(time);
-    show(lockedUI, false);
+    engine::setActive(lockedUI, false);
 }
 
 VORMEL_REGISTER(Detection) {

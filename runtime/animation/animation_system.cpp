@@ -2,8 +2,6 @@
 #include "runtime/animation/animation_system.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/context.h"
 #include "engine/log.h"
@@ -12,6 +10,7 @@
 #include "engine/time.h"
 #include "runtime/animation/controller_data.h"
 #include "runtime/core/content_path.h"
+#include "runtime/core/read_file.h"
 
 namespace runtime {
 
@@ -32,14 +31,12 @@ std::shared_ptr<const engine::AnimatorControllerData> AnimationSystem::load(cons
         std::string path;
         if (!contentPath(folder_, name, ".json", path, entry.error)) {
             entry.error = "the name " + entry.error;
-        } else if (std::ifstream in(path, std::ios::binary); !in) {
+        } else if (std::string text; !readFile(path, text)) {
             entry.error = "cannot read " + path;
         } else {
-            std::stringstream s;
-            s << in.rdbuf();
             auto parsed = std::make_shared<engine::AnimatorControllerData>();
             std::string why;
-            if (parseController(name, s.str(), *parsed, why)) entry.data = parsed;
+            if (parseController(name, text, *parsed, why)) entry.data = parsed;
             else entry.error = path + ": " + why;
         }
         it = loaded_.emplace(name, std::move(entry)).first;

@@ -190,4 +190,8 @@ Component* SceneObject::getComponent(const std::string& typeName) const {
     return nullptr;
 }
 
+void setActive(SceneObject* object, bool active) {
+    if (object) object->setActive(active);
+}
+
 }  // namespace engine

@@ -3,14 +3,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/input.h"
 #include "engine/reflect.h"
 #include "runtime/core/content_path.h"
 #include "runtime/core/json_value.h"
+#include "runtime/core/read_file.h"
 #include "runtime/store/sqlite_store.h"
 #include "runtime/ui/ui_system.h"
 #include "runtime/animation/animation_system.h"
@@ -188,14 +187,11 @@ void GameHost::reopenStoreAfterCrash() {
 bool readBuildList(const std::string& contentDir, std::vector<engine::SceneEntry>& out, std::string& error) {
     out.clear();
     std::string path = contentDir + "/scenes/build.json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readFile(path, text)) {
         error = path + ": cannot read the build's scene list";
         return false;
     }
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);

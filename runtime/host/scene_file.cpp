@@ -3,7 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "runtime/core/read_file.h"
 
 namespace runtime {
 
@@ -30,18 +31,15 @@ bool loadSceneOrFile(engine::World& world, const std::string& scene, std::string
     if (!isSceneFile(scene)) return loaded(world.loadSceneNow(scene));
     std::string name = scene.substr(scene.find_last_of('/') + 1);
     if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) name.resize(name.size() - 5);
-    std::ifstream in(scene, std::ios::binary);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(scene, ec)) {
+    std::string text;
+    if (!readFile(scene, text)) {
         error = scene + ": the file cannot be read";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     int buildIndex = -1;
     for (const engine::SceneEntry& s : world.buildScenes())
         if (s.name == name) buildIndex = s.buildIndex;
-    return loaded(world.loadSceneTextNow(name, text.str(), buildIndex));
+    return loaded(world.loadSceneTextNow(name, text, buildIndex));
 }
 
 }  // namespace runtime

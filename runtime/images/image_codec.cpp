@@ -7,7 +7,8 @@
 
 #include <climits>
 #include <fstream>
-#include <iterator>
+
+#include "runtime/core/read_file.h"
 
 namespace runtime {
 
@@ -50,12 +51,11 @@ bool decodeImage(const uint8_t* data, size_t size, engine::Texture& out, std::st
 }
 
 bool loadImageFile(const std::string& path, engine::Texture& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes)) {
         error = path + ": cannot read";
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why;
     if (!decodeImage(bytes.data(), bytes.size(), out, why)) {
         error = path + ": " + why;

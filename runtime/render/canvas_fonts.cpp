@@ -10,10 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/log.h"
+#include "runtime/core/read_file.h"
 
 namespace runtime {
 
@@ -65,9 +64,7 @@ bool readFont(const fs::path& path, std::vector<unsigned char>& out) {
     std::error_code ec;
     auto size = fs::file_size(path, ec);
     if (ec || size == 0 || size > kMaxFontBytes) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!runtime::readFile(path.string(), out)) return false;
     return emRatio(out) > 0;
 }
 

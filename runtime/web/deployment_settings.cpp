@@ -2,12 +2,11 @@
 #include "runtime/web/deployment_settings.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/application.h"
 #include "engine/log.h"
 #include "runtime/core/json_value.h"
+#include "runtime/core/read_file.h"
 
 namespace runtime {
 
@@ -51,16 +50,14 @@ std::string resolveContentAddress(const std::string& value, const std::string& c
 
 DeploymentSettings DeploymentSettings::read(const std::string& contentDir, engine::Log& log) {
     const std::string path = contentDir + "/" + kFileName;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readFile(path, text)) {
         DeploymentSettings s;
         s.problem_ = path + ": cannot read the deployment settings; using the defaults";
         log.warning(s.problem_);
         return s;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path, contentDir, log);
+    return parse(text, path, contentDir, log);
 }
 
 DeploymentSettings DeploymentSettings::parse(const std::string& text, const std::string& source,

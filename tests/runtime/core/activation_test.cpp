@@ -31,6 +31,18 @@ TEST_F(Activation, ChildOfAHiddenParentKeepsItsFlagButIsInactive) {
     EXPECT_TRUE(child->activeInHierarchy());
 }
 
+TEST_F(Activation, TheFreeSetActiveShowsAndHidesAndSkipsAnUnsetObject) {
+    load(kFamily);
+    world.frame(kFrame);
+    engine::SceneObject* parent = world.find("Parent");
+    engine::setActive(nullptr, false);  // an unset scene reference: nothing happens
+    engine::setActive(parent, false);
+    EXPECT_FALSE(parent->activeSelf());
+    EXPECT_FALSE(world.find("Parent/Child")->activeInHierarchy());
+    engine::setActive(parent, true);
+    EXPECT_TRUE(world.find("Parent/Child")->activeInHierarchy());
+}
+
 // What an object or component gets while it is out of play.
 struct OutOfPlayCase {
     const char* name;
