@@ -9,7 +9,7 @@
 #include "engine/application.h"
 #include "game_fixture.h"
 #include "state/Data1.h"
-#include "tests/store/store_files.h"
+#include "tests/runtime/store/store_files.h"
 
 namespace {
 
