@@ -3,13 +3,12 @@
 // hand-back on the main thread), and decoding a bundled 256 x 256 promotion icon.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "engine/web.h"
 #include "monetization/PromotionList.h"
+#include "runtime/core/read_file.h"
 #include "runtime/host/game_host.h"
 #include "runtime/images/image_codec.h"
 #include "runtime/web/curl_web.h"
@@ -75,9 +74,8 @@ BENCHMARK(DownloadList100KiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DecodeIcon256(benchmark::State& state) {
     std::string path = runtime::findContentDir(nullptr) + "/promo/icon3.png";
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) {
+    std::vector<uint8_t> bytes;
+    if (!runtime::readFile(path, bytes) || bytes.empty()) {
         state.SkipWithError(("cannot read " + path).c_str());
         return;
     }

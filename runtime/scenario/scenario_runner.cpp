@@ -3,13 +3,11 @@
 // by its steps.
 #include "runtime/scenario/scenario_runner.h"
 
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "runtime/ads/simulated_ads.h"
 #include "runtime/core/json_value.h"
+#include "runtime/core/read_file.h"
 #include "runtime/host/temp_folder.h"
 #include "runtime/scenario/scenario_support.h"
 #include "runtime/scenario/sound_recorder.h"
@@ -102,15 +100,14 @@ std::vector<ScenarioResult> ScenarioRunner::runFile(const std::string& path) {
         r.unreadable = true;
         return std::vector<ScenarioResult>{r};
     };
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return unreadable("no such file");
-    if (!std::filesystem::is_regular_file(path, ec)) return unreadable("not a file (a folder?)");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return unreadable("cannot read the file");
-    std::stringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return unreadable("cannot read the file");
-    std::string text = s.str();
+    std::string text;
+    if (runtime::FileError error; !runtime::readFile(path, text, &error)) {
+        switch (error.kind) {
+            case runtime::FileError::Kind::Missing: return unreadable("no such file");
+            case runtime::FileError::Kind::Folder: return unreadable("not a file (a folder?)");
+            case runtime::FileError::Kind::Unreadable: return unreadable("cannot read the file");
+        }
+    }
     json doc;
     // A key given twice in one object would silently keep its last value: an error too.
     std::vector<std::set<std::string>> keysOfOpenObjects;

@@ -4,11 +4,10 @@
 // hand-back (runtime/web/curl_web.h); they last until the game restarts. A scenario run
 // starts with the promotion and rating lists withheld (their addresses fail).
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "runtime/core/content_path.h"
+#include "runtime/core/read_file.h"
 #include "runtime/scenario/scenario_runner.h"
 #include "runtime/web/curl_web.h"
 
@@ -54,9 +53,7 @@ std::string serve(ScenarioRun& run, const json& s) {
         if (!s["file"].is_string()) return "expected \"file\": a file of the content folder";
         std::string path, why;
         if (!contentPath(run.host().options().contentDir, s["file"].get<std::string>(), "", path, why)) return why;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return path + ": cannot read";
-        r.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!runtime::readFile(path, r.body)) return path + ": cannot read";
     } else if (s.contains("error")) {
         if (!s["error"].is_string() || s["error"].get<std::string>().empty()) return "expected \"error\": a text";
         r.error = s["error"].get<std::string>();
