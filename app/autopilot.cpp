@@ -14,7 +14,7 @@ namespace app {
 namespace {
 
 // Notes each load of a scene (each day is one load of the gameplay scene).
-struct LoadWatch : engine::FrameSystem {
+struct LoadWatch : runtime::FrameSystem {
     int loads = 0;
     void sceneLoaded() override { ++loads; }
 };

@@ -355,7 +355,7 @@ TEST(BuildList, IsStrict) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(dir + "/scenes/build.json", std::ios::trunc) << c.text;
-        std::vector<engine::SceneEntry> scenes;
+        std::vector<runtime::SceneEntry> scenes;
         std::string error;
         bool ok = runtime::readBuildList(dir, scenes, error);
         if (c.error.empty()) {
