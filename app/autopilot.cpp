@@ -4,8 +4,8 @@
 #include <chrono>
 
 #include "engine/context.h"
-#include "engine/world.h"
 #include "game/control/GameManager.h"
+#include "runtime/core/world_core.h"
 #include "runtime/host/fresh_game.h"
 #include "state/Preferences.h"
 

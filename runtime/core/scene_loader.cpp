@@ -24,17 +24,8 @@
 
 namespace runtime {
 
-using engine::Component;
-using engine::FieldInfo;
-using engine::ObjectRef;
-using engine::Quat;
-using engine::Registry;
-using engine::Resolver;
-using engine::SceneObject;
-using engine::TypeInfo;
-using engine::Value;
-using engine::Vec3;
-using engine::World;
+// The loader works in the engine's words throughout.
+using namespace engine;
 
 namespace {
 
@@ -272,7 +263,7 @@ bool buildObject(World& world, const Doc& d, uint32_t j, SceneObject* parent, co
         } else if (key == "rotation"sv) {
             Vec3 angles;
             if (!readVec3(d, e, angles)) return fail(key, "expected list of 3 angles");
-            of.localRotation = engine::euler(angles);
+            of.localRotation = euler(angles);
         } else if (key == "scale"sv) {
             if (!readVec3(d, e, of.localScale)) return fail(key, "expected list of 3 numbers");
         } else {
@@ -393,7 +384,7 @@ void remap(Value& v, const std::unordered_map<const SceneObject*, SceneObject*>&
 }
 }  // namespace
 
-SceneBuild copyHierarchy(World& world, const SceneObject& original, Resolver& live, engine::Log& log) {
+SceneBuild copyHierarchy(World& world, const SceneObject& original, Resolver& live, Log& log) {
     SceneBuild build;
     std::unordered_map<const SceneObject*, SceneObject*> objectMap;
     std::unordered_map<const Component*, Component*> componentMap;
