@@ -29,7 +29,9 @@ void Component::setEnabled(bool enabled) {
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !life_.destroyed && object_->activeInHierarchy(); }
 
-SequenceId Component::startSequence(Sequence sequence) { return core(*this).sequences().start(*this, std::move(sequence)); }
+SequenceId Component::startSequence(Sequence sequence) {
+    return core(*this).sequences().start(*this, std::move(sequence));
+}
 void Component::stopSequence(SequenceId id) { core(*this).sequences().stop(*this, id); }
 void Component::stopAllSequences() { core(*this).sequences().stopAll(*this); }
 

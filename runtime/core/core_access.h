@@ -47,7 +47,9 @@ struct CoreAccess {
         child.parent_ = &parent;
         parent.children_.push_back(&child);
     }
-    static void unlink(engine::SceneObject& parent, engine::SceneObject& child) { std::erase(parent.children_, &child); }
+    static void unlink(engine::SceneObject& parent, engine::SceneObject& child) {
+        std::erase(parent.children_, &child);
+    }
     static void setActiveInHierarchy(engine::SceneObject& o, bool active) { o.activeInHierarchy_ = active; }
     static void markDestroyed(engine::SceneObject& o) { o.destroyed_ = true; }
     static void markPersistent(engine::SceneObject& o) { o.persistent_ = true; }

@@ -1,7 +1,7 @@
 // The world's engine side: the one implementation of engine::World, with the frame loop,
 // the lifecycle calls, the subsystems that take part in the frame, scene loading (build
-// list, requests, loads at once, failed-load counts) and the live resolver. The host,
-// the backends, the tools, tests and benchmarks use it; the game sees engine/world.h.
+// list, requests, loads at once, failed-load counts) and the live resolver. The host, the
+// backends, the executables, tests and benchmarks use it; the game sees engine/world.h.
 //
 // One frame, in order: a pending scene load; the subsystems' frame start (input takes in
 // what was posted since the last frame); start calls of components that became
