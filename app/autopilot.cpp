@@ -4,8 +4,8 @@
 #include <chrono>
 
 #include "engine/context.h"
-#include "engine/world.h"
 #include "game/control/GameManager.h"
+#include "runtime/core/world_core.h"
 #include "runtime/host/fresh_game.h"
 #include "state/Preferences.h"
 
@@ -14,7 +14,7 @@ namespace app {
 namespace {
 
 // Notes each load of a scene (each day is one load of the gameplay scene).
-struct LoadWatch : engine::FrameSystem {
+struct LoadWatch : runtime::FrameSystem {
     int loads = 0;
     void sceneLoaded() override { ++loads; }
 };

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vormel: this run's progress could not be saved in '%s'\n", game.options().dataDir.c_str());
         return 1;
     }
-    const engine::World& world = game.world();
+    const runtime::WorldCore& world = game.world();
     if (world.failedLoads() > 0) {
         std::fprintf(stderr, "vormel: %d scene load(s) failed; the first: %s\n", world.failedLoads(),
                      world.firstLoadError().c_str());

@@ -8,7 +8,7 @@
 
 #include "engine/context.h"
 #include "engine/reflect.h"
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ constexpr float kFrame = 1.0f / 60;
 // Per component per frame, frame loop included (fixed steps at 60 frames a second).
 void BM_FrameStepPerComponent(benchmark::State& state) {
     engine::Context ctx;
-    engine::World world(ctx);
+    runtime::WorldCore world(ctx);
     for (int i = 0; i < kCount; ++i) world.createObject(std::to_string(i))->addComponent<BenchTick>();
     world.frame(kFrame);
     for (auto _ : state) world.frame(kFrame);
@@ -47,7 +47,7 @@ BENCHMARK(BM_FrameStepPerComponent)->Unit(benchmark::kMicrosecond);
 // 1,000 sequences each awaiting the next frame in a loop; the counter is per resume.
 void BM_SequenceResume(benchmark::State& state) {
     engine::Context ctx;
-    engine::World world(ctx);
+    runtime::WorldCore world(ctx);
     auto* owner = world.createObject("Owner")->addComponent<BenchTick>();
     int resumes = 0;
     for (int i = 0; i < kCount; ++i) owner->startSequence(spin(&resumes));
@@ -74,7 +74,7 @@ std::string thousandObjectScene() {
 // Loading replaces the previous copy of the scene each time, so an unload is included.
 void BM_LoadThousandObjectScene(benchmark::State& state) {
     engine::Context ctx;
-    engine::World world(ctx);
+    runtime::WorldCore world(ctx);
     std::string text = thousandObjectScene();
     for (auto _ : state)
         if (!world.loadSceneTextNow("Bench", text)) state.SkipWithError("the scene did not load");

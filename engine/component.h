@@ -12,6 +12,10 @@
 
 #include "engine/sequence.h"
 
+namespace runtime {
+struct CoreAccess;
+}
+
 namespace engine {
 
 class SceneObject;
@@ -71,6 +75,8 @@ public:
     void setEnabled(bool enabled);
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Destroyed, and gone at the end of the frame.
+    bool destroyed() const { return life_.destroyed; }
 
     // The registered type name ("GameManager").
     const std::string& typeName() const;
@@ -122,18 +128,22 @@ public:
     Context& context() const;
 
 private:
-    friend class World;
-    friend class SceneLoader;
-    friend class SceneObject;
+    // The runtime's one way in (runtime/core/core_access.h): it attaches the component and
+    // keeps its lifecycle.
+    friend struct runtime::CoreAccess;
+    // Where the component is in its life, kept by the world.
+    struct Lifecycle {
+        bool awoken = false;
+        bool started = false;
+        bool live = false;  // onEnable called and onDisable not since
+        bool destroyed = false;
+        bool startQueued = false;
+        unsigned char phases = kAllPhases;  // from the registered type; all for an unregistered one
+    };
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool live_ = false;  // onEnable called and onDisable not since
-    bool destroyed_ = false;
-    bool startQueued_ = false;
-    unsigned char phases_ = kAllPhases;  // from the registered type; all for an unregistered one
+    Lifecycle life_;
 };
 
 }  // namespace engine

@@ -105,8 +105,10 @@ public:
     uint64_t poseVersion() const;
 
 private:
-    friend class World;
-    friend class SceneLoader;
+    // The runtime's one way in (runtime/core/core_access.h): it links hierarchies, marks
+    // objects destroyed or kept, and sets what a scene file or a template gives an object.
+    friend struct runtime::CoreAccess;
+    // Adds the component and lets the world know of it.
     Component* attach(std::unique_ptr<Component> component, const TypeInfo* type);
     void refreshActive(bool parentActive);
     // The world pose is kept once computed, until this object or an ancestor moves: a
@@ -150,7 +152,7 @@ T* SceneObject::addComponent() {
 template <class T>
 T* SceneObject::getComponent() const {
     for (auto& c : components_)
-        if (!c->destroyed_)
+        if (!c->destroyed())
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
@@ -159,7 +161,7 @@ template <class T>
 std::vector<T*> SceneObject::getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (!c->destroyed_)
+        if (!c->destroyed())
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
 }

@@ -38,6 +38,7 @@
 // the next, and so is key E of the engine's input.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,7 +86,7 @@ struct Codec<TouchZone> {
     static Value write(const TouchZone& z);
 };
 
-class TouchControls : public Component, private FrameSystem {
+class TouchControls : public Component {
 public:
     static constexpr int kActionZone = 5;  // produces key E
 
@@ -130,11 +131,15 @@ public:
     void postGamepadSticks(Vec2 left, Vec2 right);
     void postLook(Vec2 delta);  // captured mouse motion, in canvas units
 
+    ~TouchControls() override;
     void awake() override;
     void onDisable() override;
     void onDestroy() override;
 
 private:
+    // The overlay's part in the world's frame: its start and scene unloads (defined by the
+    // runtime, runtime/input/touch_controls.cpp).
+    struct FrameHook;
     struct Press {
         int pointer = -1;
         int zone = -1;  // -1: the stick
@@ -146,9 +151,9 @@ private:
         bool down = false;
         Vec2 a{0, 0}, b{0, 0};
     };
-    // FrameSystem: the frame's posts and pointer events, after the engine's input took them in.
-    void beginFrame() override;
-    void sceneUnloading() override { releaseAll(); }
+    // At the frame's start: the frame's posts and pointer events, after the engine's input
+    // took them in.
+    void beginFrame();
     void takePointers();
     void releaseAll();
     // The overlay's rectangle on the screen (the whole screen when it is under no canvas);
@@ -174,8 +179,9 @@ private:
     Vec2 pendingLook_{0, 0};
     TouchZone spare_;
     bool gamepadInUse_ = false;
-    // The overlay that joined the world's frame (a copy of a template is another one).
-    const TouchControls* joined_ = nullptr;
+    // The overlay's place in the world's frame while it takes part in it (a copy of a
+    // template joins on its own).
+    std::unique_ptr<FrameHook> joined_;
 };
 
 }  // namespace engine

@@ -25,7 +25,7 @@
 
 #include "engine/ads.h"
 #include "engine/component.h"
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 #include "runtime/ads/ad_settings.h"
 
 namespace engine {
@@ -78,7 +78,7 @@ class EventNetworkSim;
 class VideoNetworkSim;
 class BannerNetworkSim;
 
-class SimulatedAds : public engine::Ads, public engine::FrameSystem {
+class SimulatedAds : public engine::Ads, public FrameSystem {
 public:
     SimulatedAds(engine::Context& context, engine::World& world, AdSettings settings);
     ~SimulatedAds() override;

@@ -11,6 +11,7 @@
 #include "engine/object.h"
 #include "engine/reflect.h"
 #include "engine/value.h"
+#include "runtime/core/world_core.h"
 
 namespace runtime {
 
@@ -194,7 +195,7 @@ void EventNetworkSim::deliver(const std::string& text) {
     for (const auto& c : target->components())
         if (c->typeInfo() && c->typeInfo()->method("onNetworkEventReceived")) receivers.push_back(c.get());
     for (engine::Component* c : receivers) {
-        std::string e = engine::callMethod(*c, "onNetworkEventReceived", {engine::Value(text)}, world.liveResolver());
+        std::string e = engine::callMethod(*c, "onNetworkEventReceived", {engine::Value(text)}, WorldCore::of(world).liveResolver());
         if (!e.empty()) ads_.log().error("event network: " + e);
     }
 }

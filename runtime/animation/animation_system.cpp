@@ -115,7 +115,7 @@ void AnimationSystem::step(float dt) {
             for (size_t i = 0; i < o.components().size(); ++i) {
                 engine::Component* c = o.components()[i].get();
                 if (!c->typeInfo() || !c->typeInfo()->method(e.method)) continue;
-                std::string error = engine::callMethod(*c, e.method, e.args, context_.world->liveResolver());
+                std::string error = engine::callMethod(*c, e.method, e.args, WorldCore::of(*context_.world).liveResolver());
                 if (!error.empty()) context_.log.error("Animation event '" + e.method + "': " + error);
                 called = true;
             }

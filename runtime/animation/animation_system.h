@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "engine/animation.h"
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 
 namespace runtime {
 
-class AnimationSystem : public engine::Animation, public engine::FrameSystem {
+class AnimationSystem : public engine::Animation, public FrameSystem {
 public:
     AnimationSystem(engine::Context& context, std::string folder);
 

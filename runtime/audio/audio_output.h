@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "engine/audio_source.h"
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 #include "runtime/audio/captions.h"
 #include "runtime/audio/clip_bank.h"
 #include "runtime/audio/mixer.h"
 
 namespace runtime {
 
-class AudioOutput : public engine::AudioDevice, public engine::FrameSystem {
+class AudioOutput : public engine::AudioDevice, public FrameSystem {
 public:
     AudioOutput(engine::Context& context, std::string folder);
 

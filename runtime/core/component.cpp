@@ -5,8 +5,13 @@
 #include "engine/object.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
+#include "runtime/core/world_core.h"
 
 namespace engine {
+
+namespace {
+runtime::WorldCore& core(const Component& c) { return runtime::WorldCore::of(c.sceneObject().world()); }
+}  // namespace
 
 const std::string& Component::name() const { return object_->name(); }
 const std::string& Component::tag() const { return object_->tag(); }
@@ -19,19 +24,25 @@ const std::string& Component::typeName() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    object_->world().componentEnabledChanged(*this);
+    core(*this).componentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const { return enabled_ && !life_.destroyed && object_->activeInHierarchy(); }
 
-SequenceId Component::startSequence(Sequence sequence) { return world().startSequence(*this, std::move(sequence)); }
-void Component::stopSequence(SequenceId id) { world().stopSequence(*this, id); }
-void Component::stopAllSequences() { world().stopSequences(*this); }
+SequenceId Component::startSequence(Sequence sequence) {
+    return core(*this).sequences().start(*this, std::move(sequence));
+}
+void Component::stopSequence(SequenceId id) { core(*this).sequences().stop(*this, id); }
+void Component::stopAllSequences() { core(*this).sequences().stopAll(*this); }
 
-void Component::invoke(const std::string& method, float delaySeconds) { world().invoke(*this, method, delaySeconds); }
-void Component::cancelInvoke(const std::string& method) { world().cancelInvoke(*this, &method); }
-void Component::cancelInvoke() { world().cancelInvoke(*this, nullptr); }
-bool Component::isInvoking(const std::string& method) const { return world().isInvoking(*this, method); }
+void Component::invoke(const std::string& method, float delaySeconds) {
+    core(*this).sequences().invoke(*this, method, delaySeconds);
+}
+void Component::cancelInvoke(const std::string& method) { core(*this).sequences().cancelInvoke(*this, &method); }
+void Component::cancelInvoke() { core(*this).sequences().cancelInvoke(*this, nullptr); }
+bool Component::isInvoking(const std::string& method) const {
+    return core(*this).sequences().isInvoking(*this, method);
+}
 
 World& Component::world() const { return object_->world(); }
 Context& Component::context() const { return object_->world().context(); }

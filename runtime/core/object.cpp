@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "engine/reflect.h"
-#include "engine/world.h"
+#include "runtime/core/core_access.h"
+#include "runtime/core/world_core.h"
 
 namespace engine {
 
@@ -22,8 +23,9 @@ void SceneObject::refreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     // Parents go live, and go down, before their children.
-    if (now) world_->objectActivated(*this);
-    else world_->objectDeactivated(*this);
+    runtime::WorldCore& world = runtime::WorldCore::of(*world_);
+    if (now) world.objectActivated(*this);
+    else world.objectDeactivated(*this);
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
 }
 
@@ -169,12 +171,8 @@ void SceneObject::lookAt(const Vec3& point, const Vec3& up) {
 }
 
 Component* SceneObject::attach(std::unique_ptr<Component> component, const TypeInfo* type) {
-    Component* c = component.get();
-    c->object_ = this;
-    c->type_ = type;
-    if (type) c->phases_ = type->phases;
-    components_.push_back(std::move(component));
-    world_->registerComponent(c);
+    Component* c = runtime::CoreAccess::attach(*this, std::move(component), type);
+    runtime::WorldCore::of(*world_).componentAdded(*c);
     return c;
 }
 
@@ -186,7 +184,7 @@ Component* SceneObject::addComponent(const std::string& typeName) {
 
 Component* SceneObject::getComponent(const std::string& typeName) const {
     for (auto& c : components_)
-        if (!c->destroyed_ && c->type_ && c->type_->name == typeName) return c.get();
+        if (!c->destroyed() && c->typeInfo() && c->typeInfo()->name == typeName) return c.get();
     return nullptr;
 }
 

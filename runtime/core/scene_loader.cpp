@@ -1,5 +1,5 @@
 // Scene files and template copies: objects and components are built detached, their
-// fields set by name through the registry, and only then adopted by the world.
+// fields set by name through the registry, and handed to the world as a build.
 //
 // A scene file:
 //   { "objects": [ { "name": "UI", "tag": "Untagged", "layer": 0, "active": true,
@@ -14,12 +14,18 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/context.h"
+#include "runtime/core/scene_loader.h"
+
+#include "engine/log.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
+#include "runtime/core/core_access.h"
 #include "runtime/core/json_value.h"
 
-namespace engine {
+namespace runtime {
+
+// The loader works in the engine's words throughout.
+using namespace engine;
 
 namespace {
 
@@ -201,21 +207,11 @@ bool readVec3(const Doc& d, uint32_t i, Vec3& out) {
     return true;
 }
 
-}  // namespace
-
-class SceneLoader {
-public:
-    static bool buildObject(World& world, const Doc& d, uint32_t j, SceneObject* parent, const std::string& label,
-                            std::vector<std::unique_ptr<SceneObject>>& objects, std::vector<PendingField>& fields,
-                            std::string& error);
-};
-
 // Builds one object (and its subtree) of a scene file; returns false with `error` set.
 // Error texts are made only when something is wrong: a scene of a thousand objects
 // should not pay for a thousand messages it never shows.
-bool SceneLoader::buildObject(World& world, const Doc& d, uint32_t j, SceneObject* parent, const std::string& label,
-                        std::vector<std::unique_ptr<SceneObject>>& objects, std::vector<PendingField>& fields,
-                        std::string& error) {
+bool buildObject(World& world, const Doc& d, uint32_t j, SceneObject* parent, const std::string& label,
+                 SceneBuild& out, std::vector<PendingField>& fields, std::string& error) {
     using namespace std::string_view_literals;
     using Kind = Doc::Kind;
     if (!d.is(j, Kind::Object)) {
@@ -229,11 +225,9 @@ bool SceneLoader::buildObject(World& world, const Doc& d, uint32_t j, SceneObjec
     }
     auto object = std::make_unique<SceneObject>(world, d[name].text);
     SceneObject* o = object.get();
-    if (parent) {
-        o->parent_ = parent;
-        parent->children_.push_back(o);
-    }
-    objects.push_back(std::move(object));
+    if (parent) CoreAccess::link(*o, *parent);
+    out.objects.push_back(std::move(object));
+    CoreAccess::ObjectFields of = CoreAccess::fields(*o);
     auto at = [&] { return label + ": object '" + o->path() + "'"; };
     auto fail = [&](std::string_view key, const std::string& what) {
         error = at() + ": field '" + std::string(key) + "': " + what;
@@ -250,28 +244,28 @@ bool SceneLoader::buildObject(World& world, const Doc& d, uint32_t j, SceneObjec
             children = e;
         } else if (key == "tag"sv) {
             if (v.kind != Kind::Text) return fail(key, "expected text");
-            o->tag_ = v.text;
+            of.tag = v.text;
         } else if (key == "layer"sv) {
             if (v.kind == Kind::Int && v.integer >= 0 && v.integer < 32) {
-                o->layer_ = static_cast<int>(v.integer);
+                of.layer = static_cast<int>(v.integer);
             } else if (v.kind == Kind::Unsigned && v.natural < 32) {
-                o->layer_ = static_cast<int>(v.natural);
+                of.layer = static_cast<int>(v.natural);
             } else if (v.kind == Kind::Text && layerNames().count(v.text)) {
-                o->layer_ = layerNames().at(v.text);
+                of.layer = layerNames().at(v.text);
             } else {
                 return fail(key, "expected a layer number 0..31 or a layer name");
             }
         } else if (key == "active"sv) {
             if (v.kind != Kind::Bool) return fail(key, "expected truth value");
-            o->activeSelf_ = v.boolean;
+            of.activeSelf = v.boolean;
         } else if (key == "position"sv) {
-            if (!readVec3(d, e, o->localPosition_)) return fail(key, "expected list of 3 numbers");
+            if (!readVec3(d, e, of.localPosition)) return fail(key, "expected list of 3 numbers");
         } else if (key == "rotation"sv) {
             Vec3 angles;
             if (!readVec3(d, e, angles)) return fail(key, "expected list of 3 angles");
-            o->localRotation_ = euler(angles);
+            of.localRotation = euler(angles);
         } else if (key == "scale"sv) {
-            if (!readVec3(d, e, o->localScale_)) return fail(key, "expected list of 3 numbers");
+            if (!readVec3(d, e, of.localScale)) return fail(key, "expected list of 3 numbers");
         } else {
             error = at() + ": unknown field '" + key + "'";
             return false;
@@ -285,14 +279,15 @@ bool SceneLoader::buildObject(World& world, const Doc& d, uint32_t j, SceneObjec
             const std::string& typeName = d[type].text;
             const TypeInfo* info = Registry::instance().find(typeName);
             if (!info) return fail("components", "unknown component type '" + typeName + "'");
-            Component* c = o->attach(info->create(), info);
+            Component* c = CoreAccess::attach(*o, info->create(), info);
+            out.components.push_back(c);
             auto cat = [&] { return at() + ": component " + typeName; };
             for (uint32_t e = d[cj].first; e; e = d[e].next) {
                 const std::string& key = d[e].key;
                 if (key == "type"sv) continue;
                 if (key == "enabled"sv) {
                     if (!d.is(e, Kind::Bool)) return error = cat() + ": field 'enabled': expected truth value", false;
-                    c->enabled_ = d[e].boolean;
+                    CoreAccess::setEnabled(*c, d[e].boolean);
                     continue;
                 }
                 const FieldInfo* f = info->field(key);
@@ -309,12 +304,15 @@ bool SceneLoader::buildObject(World& world, const Doc& d, uint32_t j, SceneObjec
     if (children) {
         if (!d.is(children, Kind::Array)) return fail("children", "expected a list");
         for (uint32_t cj = d[children].first; cj; cj = d[cj].next)
-            if (!SceneLoader::buildObject(world, d, cj, o, label, objects, fields, error)) return false;
+            if (!buildObject(world, d, cj, o, label, out, fields, error)) return false;
     }
     return true;
 }
 
-bool World::buildScene(const std::string& text, const std::string& label, Build& out, std::string& error) {
+}  // namespace
+
+bool buildScene(World& world, const std::string& text, const std::string& label, SceneBuild& out,
+                std::string& error) {
     Doc doc;
     DocBuilder builder(doc, text.size());
     if (!json::sax_parse(text, &builder) || doc.nodes.empty()) {
@@ -333,24 +331,17 @@ bool World::buildScene(const std::string& text, const std::string& label, Build&
             return false;
         }
     std::vector<PendingField> fields;
-    staging_ = &out.components;
-    // The world must never keep pointing at this build, even if a constructor throws.
-    struct StagingScope {
-        std::vector<Component*>*& slot;
-        ~StagingScope() { slot = nullptr; }
-    } scope{staging_};
     bool ok = true;
     for (uint32_t oj = doc[objects].first; oj; oj = doc[oj].next)
-        if (!SceneLoader::buildObject(*this, doc, oj, nullptr, label, out.objects, fields, error)) {
+        if (!buildObject(world, doc, oj, nullptr, label, out, fields, error)) {
             ok = false;
             break;
         }
-    staging_ = nullptr;
     if (ok) {
         std::vector<SceneObject*> roots;
         for (auto& o : out.objects)
-            if (!o->parent_) roots.push_back(o.get());
-        BuildResolver resolver(roots, *this);
+            if (!o->parent()) roots.push_back(o.get());
+        BuildResolver resolver(roots, world);
         for (auto& f : fields) {
             std::string e = f.field->set(*f.component, f.value, resolver);
             if (!e.empty()) {
@@ -394,67 +385,46 @@ void remap(Value& v, const std::unordered_map<const SceneObject*, SceneObject*>&
 }
 }  // namespace
 
-SceneObject* World::instantiate(const SceneObject& original) {
-    return instantiate(original, original.position(), original.rotation(), nullptr);
-}
-
-SceneObject* World::instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
-                                SceneObject* parent) {
-    Build build;
+SceneBuild copyHierarchy(World& world, const SceneObject& original, Resolver& live, Log& log) {
+    SceneBuild build;
     std::unordered_map<const SceneObject*, SceneObject*> objectMap;
     std::unordered_map<const Component*, Component*> componentMap;
     std::vector<std::pair<const Component*, Component*>> pairs;
-    staging_ = &build.components;
-    struct StagingScope {
-        std::vector<Component*>*& slot;
-        ~StagingScope() { slot = nullptr; }
-    } scope{staging_};
     std::vector<std::pair<const SceneObject*, SceneObject*>> stack{{&original, nullptr}};
     while (!stack.empty()) {
         auto [from, into] = stack.back();
         stack.pop_back();
-        auto copy = std::make_unique<SceneObject>(*this, from->name_ + (into ? "" : "(Clone)"));
+        auto copy = std::make_unique<SceneObject>(world, from->name() + (into ? "" : "(Clone)"));
         SceneObject* o = copy.get();
-        o->tag_ = from->tag_;
-        o->layer_ = from->layer_;
-        o->activeSelf_ = from->activeSelf_;
-        o->localPosition_ = from->localPosition_;
-        o->localRotation_ = from->localRotation_;
-        o->localScale_ = from->localScale_;
-        if (into) {
-            o->parent_ = into;
-            into->children_.push_back(o);
-        }
+        CoreAccess::ObjectFields of = CoreAccess::fields(*o);
+        of.tag = from->tag();
+        of.layer = from->layer();
+        of.activeSelf = from->activeSelf();
+        of.localPosition = from->localPosition();
+        of.localRotation = from->localRotation();
+        of.localScale = from->localScale();
+        if (into) CoreAccess::link(*o, *into);
         build.objects.push_back(std::move(copy));
         objectMap[from] = o;
-        for (auto& c : from->components_) {
-            if (c->destroyed_ || !c->type_) continue;
-            Component* cc = o->attach(c->type_->create(), c->type_);
-            cc->enabled_ = c->enabled_;
+        for (auto& c : from->components()) {
+            if (c->destroyed() || !c->typeInfo()) continue;
+            Component* cc = CoreAccess::attach(*o, c->typeInfo()->create(), c->typeInfo());
+            build.components.push_back(cc);
+            CoreAccess::setEnabled(*cc, c->enabled());
             componentMap[c.get()] = cc;
             pairs.emplace_back(c.get(), cc);
         }
-        for (auto it = from->children_.rbegin(); it != from->children_.rend(); ++it)
-            if (!(*it)->destroyed_) stack.push_back({*it, o});
+        for (auto it = from->children().rbegin(); it != from->children().rend(); ++it)
+            if (!(*it)->destroyed()) stack.push_back({*it, o});
     }
-    staging_ = nullptr;
     for (auto& [from, to] : pairs)
-        for (auto& f : from->type_->fields) {
+        for (auto& f : from->typeInfo()->fields) {
             Value v = f.get(*from);
             remap(v, objectMap, componentMap);
-            std::string e = f.set(*to, v, *liveResolver_);
-            if (!e.empty()) context_.log.error("Copy of '" + original.path() + "': field '" + f.name + "': " + e);
+            std::string e = f.set(*to, v, live);
+            if (!e.empty()) log.error("Copy of '" + original.path() + "': field '" + f.name + "': " + e);
         }
-    SceneObject* root = build.objects.front().get();
-    adopt(build, nullptr);
-    if (parent) {
-        root->parent_ = parent;
-        parent->children_.push_back(root);
-    }
-    root->setPosition(position);
-    root->setRotation(rotation);
-    bringLive(*root);
-    return root;
+    return build;
 }
 
-}  // namespace engine
+}  // namespace runtime

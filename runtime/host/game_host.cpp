@@ -30,7 +30,7 @@ namespace {
 struct UiService : GameHost::Service {
     engine::Input input;
     UiSystem ui;
-    UiService(engine::Context& context, engine::World& world) : ui(world, input) {
+    UiService(engine::Context& context, WorldCore& world) : ui(world, input) {
         world.addSystem(&ui);
         context.input = &input;
         context.ui = &ui;
@@ -40,14 +40,14 @@ struct UiService : GameHost::Service {
 // The settings that live on scene objects (the main cameras' field of view).
 struct SettingsService : GameHost::Service {
     SettingsSystem system;
-    explicit SettingsService(engine::World& world) : system(world) { world.addSystem(&system); }
+    explicit SettingsService(WorldCore& world) : system(world) { world.addSystem(&system); }
 };
 
 // The audio output: mixed to the sound card, or heard by no one.
 struct AudioService : GameHost::Service {
     std::unique_ptr<AudioOutput> output;
     engine::Context& context;
-    AudioService(engine::Context& c, engine::World& world, bool soundDevice, const std::string& folder) : context(c) {
+    AudioService(engine::Context& c, WorldCore& world, bool soundDevice, const std::string& folder) : context(c) {
         if (soundDevice)
             output = std::make_unique<SdlAudioOutput>(c, folder);
         else
@@ -65,7 +65,7 @@ struct FrameService : GameHost::Service {
     engine::Context& context;
     Interface* engine::Context::*slot;
     template <class... A>
-    FrameService(engine::Context& c, engine::World& world, Interface* engine::Context::*s, A&&... args)
+    FrameService(engine::Context& c, WorldCore& world, Interface* engine::Context::*s, A&&... args)
         : backend(c, std::forward<A>(args)...), context(c), slot(s) {
         world.addSystem(&backend);
         context.*slot = &backend;
@@ -77,7 +77,7 @@ struct FrameService : GameHost::Service {
 struct WebService : GameHost::Service {
     CurlWeb web;
     engine::Context& context;
-    WebService(engine::Context& c, engine::World& world, const std::string& contentDir) : context(c) {
+    WebService(engine::Context& c, WorldCore& world, const std::string& contentDir) : context(c) {
         WebOptions options;
         options.contentDir = contentDir;
         web.setOptions(options);
@@ -91,7 +91,7 @@ struct WebService : GameHost::Service {
 struct AdsService : GameHost::Service {
     SimulatedAds ads;
     engine::Context& context;
-    AdsService(engine::Context& c, engine::World& world, const DeploymentSettings& settings)
+    AdsService(engine::Context& c, WorldCore& world, const DeploymentSettings& settings)
         : ads(c, world, AdSettings::read(settings.area("networks"), c.log)), context(c) {
         world.addSystem(&ads);
         context.ads = &ads;
@@ -126,9 +126,9 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     deployment_ = std::make_unique<DeploymentSettings>(DeploymentSettings::read(options_.contentDir, context_->log));
     deployment_->publish(context_->app);
     applyReachability(*deployment_, context_->app, context_->log);
-    world_ = std::make_unique<engine::World>(*context_);
+    world_ = std::make_unique<WorldCore>(*context_);
     installServices();
-    std::vector<engine::SceneEntry> scenes;
+    std::vector<SceneEntry> scenes;
     if (!readBuildList(options_.contentDir, scenes, setupError_)) context_->log.error(setupError_);
     world_->setBuildScenes(std::move(scenes), options_.contentDir + "/scenes");
 }
@@ -184,7 +184,7 @@ void GameHost::reopenStoreAfterCrash() {
     openStore();
 }
 
-bool readBuildList(const std::string& contentDir, std::vector<engine::SceneEntry>& out, std::string& error) {
+bool readBuildList(const std::string& contentDir, std::vector<SceneEntry>& out, std::string& error) {
     out.clear();
     std::string path = contentDir + "/scenes/build.json";
     std::string text;
@@ -209,7 +209,7 @@ bool readBuildList(const std::string& contentDir, std::vector<engine::SceneEntry
             return false;
         }
     // Each entry names a file of the scenes folder: a plain name, listed once.
-    std::vector<engine::SceneEntry> scenes;
+    std::vector<SceneEntry> scenes;
     for (size_t i = 0; i < doc["scenes"].size(); ++i) {
         const auto& n = doc["scenes"][i];
         const std::string entry = "entry " + std::to_string(i);
@@ -223,13 +223,13 @@ bool readBuildList(const std::string& contentDir, std::vector<engine::SceneEntry
             error = path + ": " + entry + ": " + why;
             return false;
         }
-        for (const engine::SceneEntry& earlier : scenes)
+        for (const SceneEntry& earlier : scenes)
             if (earlier.name == name) {
                 error = path + ": " + entry + ": scene '" + name + "' is listed already as entry " +
                         std::to_string(earlier.buildIndex);
                 return false;
             }
-        scenes.push_back(engine::SceneEntry{name, static_cast<int>(i)});
+        scenes.push_back(SceneEntry{name, static_cast<int>(i)});
     }
     out = std::move(scenes);
     return true;

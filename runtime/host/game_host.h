@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/context.h"
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 
 namespace runtime {
 
@@ -35,7 +35,7 @@ public:
     GameHost& operator=(const GameHost&) = delete;
 
     engine::Context& context() { return *context_; }
-    engine::World& world() { return *world_; }
+    WorldCore& world() { return *world_; }
     engine::Log& log() { return context_->log; }
     const HostOptions& options() const { return options_; }
     // The captions of the sounds that matter, fed by the audio output (headless too).
@@ -74,7 +74,7 @@ private:
     std::unique_ptr<engine::Context> context_;
     std::unique_ptr<SqliteStore> store_;
     std::vector<std::unique_ptr<Service>> services_;  // destroyed after the world
-    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<WorldCore> world_;
     AudioOutput* audio_ = nullptr;  // owned by services_
     CurlWeb* web_ = nullptr;        // owned by services_
     SimulatedAds* ads_ = nullptr;   // owned by services_
@@ -84,7 +84,7 @@ private:
 
 // The build's scene list from scenes/build.json: { "scenes": ["Splash", "MainMenu", ...] },
 // build index = position. Returns false with `error` set when the file is bad.
-bool readBuildList(const std::string& contentDir, std::vector<engine::SceneEntry>& out, std::string& error);
+bool readBuildList(const std::string& contentDir, std::vector<SceneEntry>& out, std::string& error);
 
 // The content folder: $VORMEL_CONTENT, else "content" beside the executable's folder,
 // else the source tree's content folder the build was made from.

@@ -13,17 +13,17 @@ bool isSceneFile(const std::string& scene) {
            (scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".json") == 0);
 }
 
-bool sceneExists(const engine::World& world, const std::string& scene) {
+bool sceneExists(const WorldCore& world, const std::string& scene) {
     if (isSceneFile(scene)) {
         std::error_code ec;
         return std::filesystem::is_regular_file(scene, ec) && std::ifstream(scene).good();
     }
-    for (const engine::SceneEntry& s : world.buildScenes())
+    for (const SceneEntry& s : world.buildScenes())
         if (s.name == scene) return true;
     return false;
 }
 
-bool loadSceneOrFile(engine::World& world, const std::string& scene, std::string& error) {
+bool loadSceneOrFile(WorldCore& world, const std::string& scene, std::string& error) {
     auto loaded = [&](bool ok) {
         error = ok ? "" : world.lastLoadError();
         return ok;
@@ -37,7 +37,7 @@ bool loadSceneOrFile(engine::World& world, const std::string& scene, std::string
         return false;
     }
     int buildIndex = -1;
-    for (const engine::SceneEntry& s : world.buildScenes())
+    for (const SceneEntry& s : world.buildScenes())
         if (s.name == name) buildIndex = s.buildIndex;
     return loaded(world.loadSceneTextNow(name, text, buildIndex));
 }

@@ -6,15 +6,15 @@
 
 #include <string>
 
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 
 namespace runtime {
 
 bool isSceneFile(const std::string& scene);
 // The scene is there to load: a build-list name, or a readable file.
-bool sceneExists(const engine::World& world, const std::string& scene);
+bool sceneExists(const WorldCore& world, const std::string& scene);
 // Loads at once; false with `error` set (the loader's message, logged by the world, or
 // the file that cannot be read).
-bool loadSceneOrFile(engine::World& world, const std::string& scene, std::string& error);
+bool loadSceneOrFile(WorldCore& world, const std::string& scene, std::string& error);
 
 }  // namespace runtime

@@ -7,11 +7,11 @@
 // engine's world, cameras and context only.
 #pragma once
 
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 
 namespace runtime {
 
-class SettingsSystem : public engine::FrameSystem {
+class SettingsSystem : public FrameSystem {
 public:
     explicit SettingsSystem(engine::World& world) : world_(world) {}
 

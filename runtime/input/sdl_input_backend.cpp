@@ -76,11 +76,11 @@ void eachObject(engine::SceneObject& o, F& f) {
 
 SdlInputBackend::SdlInputBackend(engine::World& world, engine::Input& input, engine::UI& ui)
     : world_(world), input_(input), ui_(ui) {
-    world_.addSystem(this);
+    WorldCore::of(world_).addSystem(this);
 }
 
 SdlInputBackend::~SdlInputBackend() {
-    world_.removeSystem(this);
+    WorldCore::of(world_).removeSystem(this);
     if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
     for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
 }
@@ -230,7 +230,7 @@ void SdlInputBackend::pauseForFocusLoss() {
         };
         for (engine::SceneObject* root : world_.roots()) eachObject(*root, find);
         if (manager) {
-            std::string error = engine::callMethod(*manager, "btn_pause", {}, world_.liveResolver());
+            std::string error = engine::callMethod(*manager, "btn_pause", {}, WorldCore::of(world_).liveResolver());
             if (!error.empty()) world_.context().log.error("pausing on focus loss: " + error);
         }
     }

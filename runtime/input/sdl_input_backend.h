@@ -31,11 +31,11 @@
 #include "engine/input.h"
 #include "engine/touch_controls.h"
 #include "engine/ui.h"
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 
 namespace runtime {
 
-class SdlInputBackend : private engine::FrameSystem {
+class SdlInputBackend : private FrameSystem {
 public:
     static constexpr float kStickDeadZone = 0.15f;  // of full deflection
 

@@ -12,6 +12,7 @@
 #include "engine/context.h"
 #include "engine/input.h"
 #include "engine/ui.h"
+#include "runtime/core/world_core.h"
 
 namespace engine {
 
@@ -176,18 +177,27 @@ void TouchControls::postGamepadSticks(Vec2 left, Vec2 right) {
 
 void TouchControls::postLook(Vec2 delta) { pendingLook_ += delta; }
 
+struct TouchControls::FrameHook : runtime::FrameSystem {
+    explicit FrameHook(TouchControls& o) : overlay(o) {}
+    void beginFrame() override { overlay.beginFrame(); }
+    void sceneUnloading() override { overlay.releaseAll(); }
+    TouchControls& overlay;
+};
+
+TouchControls::~TouchControls() = default;
+
 void TouchControls::awake() {
-    if (joined_ == this) return;
-    joined_ = this;
-    world().addSystem(this);
+    if (joined_) return;
+    joined_ = std::make_unique<FrameHook>(*this);
+    runtime::WorldCore::of(world()).addSystem(joined_.get());
 }
 
 void TouchControls::onDisable() { releaseAll(); }
 
 void TouchControls::onDestroy() {
-    if (joined_ != this) return;
-    joined_ = nullptr;
-    world().removeSystem(this);
+    if (!joined_) return;
+    runtime::WorldCore::of(world()).removeSystem(joined_.get());
+    joined_.reset();
 }
 
 void TouchControls::releaseAll() {

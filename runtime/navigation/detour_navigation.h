@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "engine/navigation.h"
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 #include "runtime/navigation/nav_bake.h"
 
 namespace runtime {
 
-class DetourNavigation : public engine::Navigation, public engine::FrameSystem {
+class DetourNavigation : public engine::Navigation, public FrameSystem {
 public:
     explicit DetourNavigation(engine::Context& context, BakeSettings settings = {});
     ~DetourNavigation() override;

@@ -21,11 +21,11 @@
 #include <memory>
 
 #include "engine/physics.h"
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 
 namespace runtime {
 
-class BulletWorld : public engine::Physics, public engine::FrameSystem {
+class BulletWorld : public engine::Physics, public FrameSystem {
 public:
     explicit BulletWorld(engine::Context& context);
     ~BulletWorld() override;

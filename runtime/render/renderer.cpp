@@ -115,11 +115,11 @@ Renderer::Renderer(engine::World& world, const std::string& contentDir, GlFlavou
     surface_.use();
     glUniform1i(surface_.uniform("uTex"), 0);
     glUniform1i(surface_.uniform("uShadowMap"), 1);
-    world_.addSystem(this);
+    WorldCore::of(world_).addSystem(this);
 }
 
 Renderer::~Renderer() {
-    world_.removeSystem(this);
+    WorldCore::of(world_).removeSystem(this);
     meshes_.reset();
     textures_.reset();
     deleteTexture(white_);

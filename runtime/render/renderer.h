@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/math.h"
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 #include "runtime/render/overlay.h"
 #include "runtime/render/shader.h"
 #include "runtime/render/texture_cache.h"
@@ -34,7 +34,7 @@ struct FrameStats {
     int width = 0, height = 0;  // pixels of the 3D view (after the render scale)
 };
 
-class Renderer : public engine::FrameSystem {
+class Renderer : public FrameSystem {
 public:
     // `contentDir` holds textures/ and models/.
     Renderer(engine::World& world, const std::string& contentDir, GlFlavour flavour = GlFlavour::Desktop);

@@ -37,7 +37,7 @@ public:
     ScenarioRun& operator=(const ScenarioRun&) = delete;
 
     GameHost& host() { return *host_; }
-    engine::World& world() { return host_->world(); }
+    WorldCore& world() { return host_->world(); }
     engine::Context& context() { return host_->context(); }
     float dt() const { return dt_; }
     void setDt(float dt) { dt_ = dt; }

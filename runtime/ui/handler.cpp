@@ -6,6 +6,7 @@
 #include "engine/context.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "runtime/core/world_core.h"
 
 namespace engine {
 
@@ -83,7 +84,7 @@ void callHandlers(const std::vector<Handler>& handlers, World& world, const std:
             h.object->setActive(h.args.at(0).asBool());
             continue;
         }
-        std::string e = callMethod(*h.component, h.method, h.args, world.liveResolver());
+        std::string e = callMethod(*h.component, h.method, h.args, runtime::WorldCore::of(world).liveResolver());
         if (!e.empty()) world.context().log.error(who + ": " + e);
     }
 }

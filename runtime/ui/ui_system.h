@@ -20,12 +20,12 @@
 
 #include "engine/input.h"
 #include "engine/ui.h"
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 #include "runtime/ui/ui_layout.h"
 
 namespace runtime {
 
-class UiSystem : public engine::UI, public engine::FrameSystem {
+class UiSystem : public engine::UI, public FrameSystem {
 public:
     static constexpr float kDragThreshold = 10;  // screen pixels
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "engine/web.h"
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 
 namespace runtime {
 
@@ -50,7 +50,7 @@ struct ServedResponse {
     std::string error;  // when set, the request fails with this text and no status
 };
 
-class CurlWeb : public engine::Web, public engine::FrameSystem {
+class CurlWeb : public engine::Web, public FrameSystem {
 public:
     struct Job;  // one transfer (the worker's callbacks fill it)
 

@@ -38,7 +38,7 @@ protected:
 
     runtime::GameHost& host() { return *host_; }
     engine::Context& context() { return host_->context(); }
-    engine::World& world() { return host_->world(); }
+    runtime::WorldCore& world() { return host_->world(); }
     const std::string& dataDir() const { return dataDir_; }
 
     std::unique_ptr<runtime::TempFolder> folder_;

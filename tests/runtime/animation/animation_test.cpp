@@ -111,7 +111,7 @@ TEST_F(AnimationTest, ClipEventsCallOperationsOnTheSameObject) {
     c.animation = &local;
     world().addSystem(&local);
     load(json::array({object("Intro", vec(0, 0, 0), json::array({json{{"type", "Animator"}, {"controller", "intro"}}, json{{"type", "EventTarget"}}}))}));
-    world().removeSystem(previous ? dynamic_cast<engine::FrameSystem*>(previous) : nullptr);
+    world().removeSystem(previous ? dynamic_cast<runtime::FrameSystem*>(previous) : nullptr);
     seconds(0.45f);
     EXPECT_FALSE(logged("startGame"));
     seconds(0.1f);

@@ -28,7 +28,7 @@ engine::Sequence logAfterNextFrame(Probe& p) {
 }
 
 // A subsystem that logs its phases.
-struct LoggingSystem : engine::FrameSystem {
+struct LoggingSystem : runtime::FrameSystem {
     engine::Log& log;
     explicit LoggingSystem(engine::Log& l) : log(l) {}
     void beginFrame() override { log.info("input"); }

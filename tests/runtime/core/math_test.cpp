@@ -4,7 +4,7 @@
 
 #include "engine/context.h"
 #include "engine/math.h"
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(Rotations, EulerOrderAndReadBack) {
 TEST(Rotations, CompositionInWorldSpaceAndThroughTheHierarchy) {
     Quat a = engine::euler(0, 90, 0), b = engine::euler(90, 0, 0);
     engine::Context ctx;
-    engine::World world(ctx);
+    runtime::WorldCore world(ctx);
     engine::SceneObject* o = world.createObject("O");
     o->setRotation(a);
     o->rotate({90, 0, 0}, engine::Space::World);  // A, then B about the world's x

@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/world.h"
+#include "runtime/core/world_core.h"
 
 class Probe : public engine::Component {
 public:
@@ -77,7 +78,7 @@ std::vector<std::string> linesWith(const engine::Log& log, const std::string& fr
 // A real world with its context; scenes come from JSON text.
 struct EngineTest : ::testing::Test {
     engine::Context ctx;
-    engine::World world{ctx};
+    runtime::WorldCore world{ctx};
     static constexpr float kFrame = 0.02f;
 
     void load(const std::string& json) { ASSERT_TRUE(world.loadSceneTextNow("Test", json)) << world.lastLoadError(); }

@@ -10,6 +10,7 @@
 #include "engine/context.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
+#include "runtime/core/scene_loader.h"
 #include "runtime/host/game_host.h"
 #include "tests/runtime/core/probe.h"
 
@@ -243,6 +244,39 @@ TEST_F(SceneFiles, CopyOfATemplateCopiesTheHierarchyAndRedirectsInnerReferences)
     EXPECT_EQ(world.objectCount(), 8u);
 }
 
+// The loader builds detached: parents before children, components in creation order,
+// every field set, and nothing reaches the world (no object, no lifecycle call) until the
+// world adopts the build; a broken scene builds nothing.
+TEST_F(SceneFiles, TheLoaderBuildsDetachedAndLeavesTheWorldAlone) {
+    runtime::SceneBuild build;
+    std::string error;
+    ASSERT_TRUE(runtime::buildScene(world, R"({"objects":[
+        {"name":"A","components":[{"type":"Probe","label":"A1","target":"@C"},{"type":"Probe","label":"A2"}],
+         "children":[{"name":"B","components":[{"type":"Probe","label":"B","target":"@A"}]}]},
+        {"name":"C","active":false,"components":[{"type":"Probe","label":"C"}]}]})",
+                                    "scene 'Detached'", build, error))
+        << error;
+    Lines objects, components;
+    for (auto& o : build.objects) objects.push_back(o->path());
+    for (engine::Component* c : build.components) components.push_back(static_cast<Probe*>(c)->label);
+    EXPECT_EQ(objects, (Lines{"A", "A/B", "C"}));
+    EXPECT_EQ(components, (Lines{"A1", "A2", "B", "C"}));
+    EXPECT_EQ(static_cast<Probe*>(build.components[0])->target, build.objects[2].get());
+    EXPECT_EQ(static_cast<Probe*>(build.components[2])->target, build.objects[0].get());
+    for (auto& o : build.objects) EXPECT_FALSE(o->activeInHierarchy()) << o->path();
+    EXPECT_EQ(world.objectCount(), 1u);
+    EXPECT_EQ(world.find("A"), nullptr);
+    EXPECT_TRUE(lines().empty());
+
+    runtime::SceneBuild broken;
+    EXPECT_FALSE(runtime::buildScene(world, R"({"objects":[{"name":"A","components":[{"type":"Probe"}]},
+        {"name":"B","components":[{"type":"Probe","number":"seven"}]}]})", "scene 'Broken'", broken, error));
+    EXPECT_NE(error.find("object 'B': component Probe: field 'number'"), std::string::npos) << error;
+    EXPECT_TRUE(broken.objects.empty() && broken.components.empty());
+    EXPECT_EQ(world.objectCount(), 1u);
+    EXPECT_TRUE(lines().empty());
+}
+
 // Operations called by name, as buttons, animation events and delayed calls do.
 TEST_F(SceneFiles, OperationsAreCalledByNameWithCheckedArguments) {
     load(probeScene({"A"}));
@@ -413,7 +447,7 @@ TEST(BuildList, IsStrict) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(dir + "/scenes/build.json", std::ios::trunc) << c.text;
-        std::vector<engine::SceneEntry> scenes;
+        std::vector<runtime::SceneEntry> scenes;
         std::string error;
         bool ok = runtime::readBuildList(dir, scenes, error);
         if (c.error.empty()) {

@@ -265,7 +265,7 @@ TEST(DelayedCalls, FireInTheFirstFrameTheyAreDueUnlessCancelled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Context ctx;
-        engine::World world(ctx);
+        runtime::WorldCore world(ctx);
         ASSERT_TRUE(world.loadSceneTextNow("Test", probeScene({"A"})));
         world.frame(0.1f);
         ctx.time.setTimeScale(c.timeScale);

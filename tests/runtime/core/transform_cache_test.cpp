@@ -9,7 +9,7 @@
 #include "engine/context.h"
 #include "engine/math.h"
 #include "engine/object.h"
-#include "engine/world.h"
+#include "runtime/core/world_core.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using engine::Vec3;
 class WorldPoses : public ::testing::Test {
 protected:
     engine::Context ctx;
-    engine::World world{ctx};
+    runtime::WorldCore world{ctx};
 
     // A new chain with the same local values as `leaf` and its ancestors: its poses have
     // never been read, so they are worked out afresh.
