@@ -4,13 +4,12 @@
 #include "runtime/core/world_core.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <unordered_set>
 
 #include "engine/context.h"
 #include "engine/reflect.h"
 #include "runtime/core/core_access.h"
+#include "runtime/core/read_file.h"
 #include "runtime/core/scene_loader.h"
 
 namespace runtime {
@@ -368,14 +367,9 @@ bool WorldCore::loadSceneTextNow(const std::string& name, const std::string& jso
 
 std::string WorldCore::readSceneFile(const std::string& name, std::string& error) const {
     std::string path = sceneFolder_ + "/" + name + ".json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the scene file";
-        return "";
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string text;
+    if (!readFile(path, text)) error = path + ": cannot read the scene file";
+    return text;
 }
 
 bool WorldCore::performLoad(const PendingLoad& load, bool requested) {
