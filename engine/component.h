@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/sequence.h"
+#include "engine/services.h"
 
 namespace runtime {
 struct CoreAccess;
@@ -20,22 +21,6 @@ namespace engine {
 
 class SceneObject;
 class Context;
-class World;
-class Time;
-class Log;
-class Random;
-class PersistentStore;
-class Audio;
-class Application;
-struct Settings;
-class Physics;
-class Navigation;
-class Animation;
-class AudioDevice;
-class Input;
-class UI;
-class Web;
-class Ads;
 struct TypeInfo;
 struct Collider;       // physics: a collider on a scene object
 struct Collision;      // physics: a contact between two bodies

@@ -6,21 +6,12 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/services.h"
 #include "engine/settings.h"
 #include "engine/store.h"
 #include "engine/time.h"
 
 namespace engine {
-
-class World;
-class Physics;
-class Navigation;
-class Animation;
-class AudioDevice;
-class Input;
-class UI;
-class Web;
-class Ads;
 
 class Context {
 public:
