@@ -5,11 +5,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/log.h"
@@ -75,7 +77,13 @@ TEST_F(Links, HandedToTheOpenerAndReaped) {
     app.openURL("https://games.example/a?x=1&y=$(touch /tmp/never)");
     app.openURL("market://details?id=com.vormel.game");
     waitForLines(2);
-    EXPECT_EQ(openedByOpener(), "https://games.example/a?x=1&y=$(touch /tmp/never)\nmarket://details?id=com.vormel.game\n");
+    // Each link has an opener process of its own: their lines may come in either order.
+    std::istringstream opened(openedByOpener());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(opened, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"https://games.example/a?x=1&y=$(touch /tmp/never)",
+                                               "market://details?id=com.vormel.game"}));
     int zombies = 1;
     for (int i = 0; i < 200 && zombies > 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
