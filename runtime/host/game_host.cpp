@@ -151,7 +151,9 @@ void GameHost::openStore() {
 // Every backend a game runs on (physics, navigation, audio, UI, ...) is made here, one
 // line each, in the order they must step.
 void GameHost::installServices() {
-    services_.push_back(std::make_unique<UiService>(*context_, *world_));
+    auto ui = std::make_unique<UiService>(*context_, *world_);
+    ui_ = &ui->ui;
+    services_.push_back(std::move(ui));
     services_.push_back(std::make_unique<FrameService<BulletWorld, engine::Physics>>(*context_, *world_, &engine::Context::physics));
     services_.push_back(std::make_unique<FrameService<DetourNavigation, engine::Navigation>>(*context_, *world_, &engine::Context::navigation));
     services_.push_back(std::make_unique<FrameService<AnimationSystem, engine::Animation>>(*context_, *world_, &engine::Context::animation, options_.contentDir + "/animation"));

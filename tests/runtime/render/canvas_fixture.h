@@ -27,6 +27,7 @@
 #include "runtime/render/canvas_painter.h"
 #include "runtime/render/gl.h"
 #include "runtime/render/texture_cache.h"
+#include "runtime/ui/ui_backend.h"
 #include "tests/support/host_fixture.h"
 
 // One frame's pixels, rows from the top as the screen shows them.
@@ -80,7 +81,7 @@ protected:
         HostFixture::SetUp();
         ASSERT_NE(gl_, nullptr);
         SDL_GL_MakeCurrent(window_, gl_);
-        context().ui->setScreenSize(engine::Vec2(kWidth, kHeight));
+        host().ui().setScreenSize(engine::Vec2(kWidth, kHeight));
         textures_ = std::make_unique<runtime::TextureCache>(host().options().contentDir + "/textures", context().log);
         painter_ = std::make_unique<runtime::CanvasPainter>(context(), *textures_, &host().captions());
     }

@@ -13,6 +13,7 @@
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "runtime/host/game_host.h"
+#include "runtime/ui/ui_backend.h"
 #include "tests/support/host_fixture.h"
 
 class UiTest : public HostFixture {
@@ -26,7 +27,7 @@ protected:
         return world().loadSceneTextNow("Test", json);
     }
 
-    engine::UI& ui() { return *host_->context().ui; }
+    runtime::UiBackend& ui() { return host_->ui(); }
     engine::Input& input() { return *host_->context().input; }
     engine::Log& gameLog() { return host_->context().log; }
     engine::SceneObject& object(const std::string& path) {
