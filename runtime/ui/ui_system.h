@@ -18,8 +18,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/input.h"
 #include "runtime/core/world_core.h"
+#include "runtime/input/input_queue.h"
 #include "runtime/ui/ui_backend.h"
 #include "runtime/ui/ui_layout.h"
 
@@ -29,7 +29,7 @@ class UiSystem : public UiBackend, public FrameSystem {
 public:
     static constexpr float kDragThreshold = 10;  // screen pixels
 
-    UiSystem(engine::World& world, engine::Input& input) : world_(world), input_(input) {}
+    UiSystem(engine::World& world, InputQueue& input) : world_(world), input_(input) {}
 
     // engine::UI and its runtime side
     engine::Vec2 screenSize() const override { return screen_; }
@@ -92,7 +92,7 @@ private:
     bool claimed(int id) const;
 
     engine::World& world_;
-    engine::Input& input_;
+    InputQueue& input_;
     engine::Vec2 screen_{1280, 720};
     UiLayout live_;   // for the live queries
     UiLayout frame_;  // the frame's, for its input

@@ -47,7 +47,7 @@ TEST_F(TouchControlsTest, KeyEIsHeldFromEachSourceOnlyWhileItLasts) {
         if (down) press(0, kActionX, kActionY);
         else release(0, kActionX, kActionY);
     };
-    auto key = [this](bool down) { context().input->postKey(engine::Key::E, down); };
+    auto key = [this](bool down) { host().input().postKey(engine::Key::E, down); };
     const Case cases[] = {
         {"zone 5 drawn and producing", true, true, zone, true, true},
         {"zone 5 drawn, not producing", true, false, zone, false, true},
@@ -92,7 +92,7 @@ TEST_F(TouchControlsTest, ATapBetweenTwoFramesIsHeldForOneFrame) {
         std::function<void(bool)> post;
     };
     const Case cases[] = {
-        {"hardware key E", ControlKey::E, [this](bool down) { context().input->postKey(engine::Key::E, down); }},
+        {"hardware key E", ControlKey::E, [this](bool down) { host().input().postKey(engine::Key::E, down); }},
         {"gamepad A", ControlKey::E, [this](bool down) { controls().postGamepadButton(engine::GamepadButton::A, down); }},
         {"posted Shift", ControlKey::Shift, [this](bool down) { controls().postKey(ControlKey::Shift, down); }},
     };

@@ -26,6 +26,7 @@
 #include "runtime/host/window_host.h"
 #include "runtime/render/canvas_painter.h"
 #include "runtime/render/gl.h"
+#include "runtime/input/input_queue.h"
 #include "runtime/render/texture_cache.h"
 #include "runtime/ui/ui_backend.h"
 #include "tests/support/host_fixture.h"
@@ -112,7 +113,7 @@ protected:
         return r.value_or(engine::ScreenRect{});
     }
     void pointer(engine::PointerPhase phase, engine::Vec2 at, int id = 0) {
-        context().input->postPointer(engine::PointerEvent{id, phase, at});
+        host().input().postPointer(engine::PointerEvent{id, phase, at});
     }
 
     // Draws the canvas over a plain dark background.
