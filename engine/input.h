@@ -4,8 +4,8 @@
 // Devices (the window's events) and scripts (scenarios, tests) post events between
 // frames to the runtime's side (runtime/input/input_queue.h); the events posted before a
 // frame belong to that frame, which takes them in at its start. Within a frame, and until
-// the next one starts, every query gives the same answer. Positions are screen pixels with the origin at the
-// bottom-left corner of the window and y pointing up.
+// the next one starts, every query gives the same answer. Positions are screen pixels
+// with the origin at the bottom-left corner of the window and y pointing up.
 //
 // Who owns a press is the UI system's decision, made once at the start of the frame: a
 // press on a button, on drag events or on a panel that stops the pointer belongs to that

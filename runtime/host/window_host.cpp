@@ -29,7 +29,7 @@ WindowHost::WindowHost(GameHost& game, WindowOptions options) : game_(game), opt
                                               flavour_ == GlFlavour::Es ? "#version 300 es" : "#version 330 core");
     renderer_->addOverlay(canvas_.get());
     engine::Context& ctx = game_.context();
-    if (options_.input && ctx.input && ctx.ui) input_ = std::make_unique<SdlInputBackend>(game_.world(), InputQueue::of(*ctx.input), UiBackend::of(*ctx.ui));
+    if (options_.input && ctx.input && ctx.ui) input_ = std::make_unique<SdlInputBackend>(game_.world(), game_.input(), game_.ui());
     updateSizes();
     frameStart_ = std::chrono::steady_clock::now();
 }
