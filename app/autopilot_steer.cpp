@@ -20,6 +20,7 @@
 #include "game/player/Detection.h"
 #include "game/player/HideMe.h"
 #include "runtime/input/first_person_controller.h"
+#include "runtime/input/input_queue.h"
 
 namespace app {
 
@@ -193,8 +194,8 @@ void Pilot::tap(engine::SceneObject* element) {
         if (hit != element && !(hit && hit->isDescendantOf(*element)))
             std::fprintf(stderr, "  tap on %s lands on %s\n", element->path().c_str(), hit ? hit->path().c_str() : "nothing");
     }
-    c.input->postPointer({0, engine::PointerPhase::Down, at});
-    c.input->postPointer({0, engine::PointerPhase::Up, at});
+    runtime::InputQueue::of(*c.input).postPointer({0, engine::PointerPhase::Down, at});
+    runtime::InputQueue::of(*c.input).postPointer({0, engine::PointerPhase::Up, at});
 }
 
 }  // namespace app

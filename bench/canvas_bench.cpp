@@ -17,6 +17,7 @@
 #include "runtime/render/canvas_painter.h"
 #include "runtime/render/gl.h"
 #include "runtime/render/texture_cache.h"
+#include "runtime/ui/ui_backend.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void paint(benchmark::State& state, const std::string& scene, bool afterIntro) {
         return;
     }
     engine::Context& context = game.host().context();
-    context.ui->setScreenSize(engine::Vec2(kWidth, kHeight));
+    game.host().ui().setScreenSize(engine::Vec2(kWidth, kHeight));
     runtime::TextureCache textures(game.host().options().contentDir + "/textures", context.log);
     runtime::CanvasPainter painter(context, textures, &game.host().captions());
     for (int i = 0; i < 3; ++i) game.host().frame(1.0f / 60);

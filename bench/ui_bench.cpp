@@ -9,6 +9,7 @@
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "runtime/host/fresh_game.h"
+#include "runtime/input/input_queue.h"
 #include "runtime/ui/ui_system.h"
 
 namespace {
@@ -75,7 +76,7 @@ void MenuFrameWithTap(benchmark::State& state) {
     engine::SceneObject* button = menu.host().world().find("Canvas/ItemSelection/BtnPrev");
     auto rect = button ? menu.ui().screenRect(*button) : std::nullopt;
     if (!rect) return state.SkipWithError("no previous-item button on screen");
-    engine::Input& input = *menu.host().context().input;
+    runtime::InputQueue& input = menu.host().input();
     for (auto _ : state) {
         input.postPointer({0, engine::PointerPhase::Down, rect->centre()});
         input.postPointer({0, engine::PointerPhase::Up, rect->centre()});

@@ -43,16 +43,13 @@ public:
     bool registered_ = false;
 };
 
-// The animation system: loads controllers by name and steps the animators.
+// The animation system: loads controllers by name and steps the animators. The game only
+// asks whether a world has one; what the animator calls on it (loading its controller,
+// joining and leaving the animators that are stepped) is the runtime's side
+// (runtime/animation/animation_backend.h).
 class Animation {
 public:
     virtual ~Animation() = default;
-    // The controller of that name, or nullptr (logged) when it is missing or broken.
-    virtual std::shared_ptr<const AnimatorControllerData> controller(const std::string& name) = 0;
-    // The same without the log line: nullptr with `error` saying why.
-    virtual std::shared_ptr<const AnimatorControllerData> load(const std::string& name, std::string& error) = 0;
-    virtual void animatorEnabled(Animator& a) = 0;
-    virtual void animatorDisabled(Animator& a) = 0;
 };
 
 }  // namespace engine

@@ -60,17 +60,14 @@ public:
     bool looping_ = false;
 };
 
-// The audio device: clip lengths and playback.
+// The audio device: clip lengths and the playback clock. Starting and stopping sounds on
+// a source is the runtime's side (runtime/audio/audio_device_backend.h), called by the
+// source's Play, PlayOneShot and Stop.
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     // Length in seconds of a clip; negative (logged once) when it cannot be read.
     virtual float clipLength(const std::string& name) = 0;
-    // Starts a clip on a source (the device mixes it in the window build), at the source's
-    // `volume` as it goes (times `volumeScale`). The source's own clip (`oneShot` false)
-    // replaces the one it played before; one-shots sound over it.
-    virtual void play(AudioSource& source, const std::string& clip, float volumeScale, bool loop, bool oneShot) = 0;
-    virtual void stop(AudioSource& source) = 0;
     // Seconds of real time that playback has run (stands still while audio is paused).
     virtual double clock() const = 0;
 };

@@ -2,10 +2,10 @@
 // the keys that press on-screen buttons, and the device the player used last.
 //
 // Devices (the window's events) and scripts (scenarios, tests) post events between
-// frames; the events posted before a frame belong to that frame, which takes them in at
-// its start. Within a frame, and until the next one starts, every query gives the same
-// answer. Positions are screen pixels with the origin at the
-// bottom-left corner of the window and y pointing up.
+// frames to the runtime's side (runtime/input/input_queue.h); the events posted before a
+// frame belong to that frame, which takes them in at its start. Within a frame, and until
+// the next one starts, every query gives the same answer. Positions are screen pixels
+// with the origin at the bottom-left corner of the window and y pointing up.
 //
 // Who owns a press is the UI system's decision, made once at the start of the frame: a
 // press on a button, on drag events or on a panel that stops the pointer belongs to that
@@ -65,45 +65,21 @@ public:
     // The device of the last event taken in (keyboard and mouse before any event).
     InputDevice lastDevice() const { return lastDevice_; }
 
-    // ---- devices and scripts: take effect in the next frame
-    // A key from `device` (Back is also the gamepad's B).
-    void postKey(Key key, bool down, InputDevice device = InputDevice::KeyboardMouse);
-    // The mouse (pointer -1) counts as keyboard and mouse, other pointers as touch.
-    void postPointer(const PointerEvent& event);
-    // A press of a key that may click a button carrying it as its shortcut.
-    void postShortcut(const std::string& keyName, InputDevice device = InputDevice::KeyboardMouse);
-    // Any other use of a device (a key only the overlay knows, mouse motion, a gamepad stick).
-    void postDevice(InputDevice device);
+protected:
+    // Made only as the runtime's input queue, which fills this state at each frame's start.
+    Input() = default;
 
-    // ---- runtime side: the start of a frame takes in what was posted
-    void beginFrame();
-    // The UI system marks the events of the presses its elements own.
-    void markTakenByUi(size_t index) {
-        if (index < taken_.size()) taken_[index] = true;
-    }
-
-private:
     struct KeyState {
         bool held = false, down = false, up = false;
     };
-    struct KeyEvent {
-        Key key;
-        bool down;
-    };
-    // What was posted for the next frame.
-    std::vector<KeyEvent> pendingKeys_;
-    std::vector<PointerEvent> pendingPointers_;
     // The current frame's state.
     KeyState keys_[static_cast<int>(Key::Count)];
     std::vector<PointerEvent> events_;
     std::vector<Touch> touches_;
     Vec2 pointer_{0, 0};
-    std::vector<KeyEvent> keyScratch_;
     std::vector<bool> taken_;  // per event of events_
-    std::vector<std::string> pendingShortcuts_, shortcuts_;
+    std::vector<std::string> shortcuts_;
     InputDevice lastDevice_ = InputDevice::KeyboardMouse;
-    InputDevice pendingDevice_ = InputDevice::KeyboardMouse;
-    bool devicePosted_ = false;
 };
 
 }  // namespace engine

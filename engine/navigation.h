@@ -1,6 +1,8 @@
 // Navigation as components see it: an agent that walks its scene object along a baked
 // navigation mesh. The runtime bakes the mesh from the scene's static colliders when a
-// scene loads and moves the agents on a crowd (runtime/navigation/, Recast/Detour).
+// scene loads and moves the agents on a crowd (runtime/navigation/, Recast/Detour). What
+// the agent hands the navigation as it becomes live, stops and moves is the runtime's side
+// (runtime/navigation/navigation_backend.h).
 //
 // Distances are metres, speeds metres per second, angular speeds degrees per second.
 #pragma once
@@ -67,13 +69,6 @@ public:
     // Length of the shortest path between two mesh points; infinite when none.
     virtual float pathLength(const Vec3& from, const Vec3& to) const = 0;
     virtual std::vector<NavPolygon> polygons() const = 0;
-
-    // Runtime side, called by the agent component.
-    virtual void agentEnabled(NavMeshAgent& a) = 0;
-    virtual void agentDisabled(NavMeshAgent& a) = 0;
-    virtual bool agentSetDestination(NavMeshAgent& a, const Vec3& target) = 0;
-    virtual void agentSetStopped(NavMeshAgent& a, bool stopped) = 0;
-    virtual bool agentWarp(NavMeshAgent& a, const Vec3& position) = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // Physics as components see it: colliders, rigid bodies, a character controller, ray
 // casts, contact records and debug lines. The runtime implements it on Bullet
-// (runtime/physics/); components include only this header.
+// (runtime/physics/); components include only this header. What the components hand the
+// world as they become live, stop and move is the runtime's side
+// (runtime/physics/physics_backend.h).
 //
 // Distances are metres, velocities metres per second, masses kilograms, angles degrees.
 // Layers are numbers 0..31; layer 2 ("Ignore Raycast") is left out of the default ray mask.
@@ -145,16 +147,6 @@ public:
     // frame replace those of the frame before.
     void drawRay(const Vec3& start, const Vec3& direction, const Color& color);
     const std::vector<DebugLine>& debugLines() const { return debugLines_; }
-
-    // Runtime side, called by the physics components.
-    virtual void colliderEnabled(Collider& c) = 0;
-    virtual void colliderDisabled(Collider& c) = 0;
-    virtual void bodyEnabled(Rigidbody& b) = 0;
-    virtual void bodyDisabled(Rigidbody& b) = 0;
-    virtual void setKinematic(Rigidbody& b, bool kinematic) = 0;
-    virtual Vec3 velocity(const Rigidbody& b) const = 0;
-    virtual void setVelocity(Rigidbody& b, const Vec3& v) = 0;
-    virtual bool moveController(CharacterController& c, const Vec3& motion) = 0;
 
 protected:
     virtual uint64_t frameNumber() const = 0;

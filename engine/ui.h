@@ -167,9 +167,9 @@ class UI {
 public:
     virtual ~UI() = default;
 
-    // The window's size in pixels (1280 x 720 headless unless set).
+    // The window's size in pixels (1280 x 720 headless unless set by the host:
+    // runtime/ui/ui_backend.h).
     virtual Vec2 screenSize() const = 0;
-    virtual void setScreenSize(Vec2 pixels) = 0;
     // The rectangle of a shown element, in screen pixels; none for an object that is
     // hidden or not under a canvas.
     virtual std::optional<ScreenRect> screenRect(const SceneObject& element) = 0;

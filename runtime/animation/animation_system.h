@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation.h"
+#include "runtime/animation/animation_backend.h"
 #include "runtime/core/world_core.h"
 
 namespace runtime {
 
-class AnimationSystem : public engine::Animation, public FrameSystem {
+class AnimationSystem : public AnimationBackend, public FrameSystem {
 public:
     AnimationSystem(engine::Context& context, std::string folder);
 

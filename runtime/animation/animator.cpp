@@ -5,14 +5,17 @@
 #include "engine/animation.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
+#include "runtime/animation/animation_backend.h"
 #include "runtime/animation/controller_data.h"
 
 namespace engine {
 
+using runtime::AnimationBackend;
+
 void Animator::awake() {
     Animation* a = animation();
     if (!a || controller.empty() || data_) return;
-    data_ = a->controller(controller);
+    data_ = AnimationBackend::of(*a).controller(controller);
     if (!data_) return;
     params_ = data_->parameters;
     state_ = data_->defaultState;
@@ -20,11 +23,11 @@ void Animator::awake() {
 }
 
 void Animator::onEnable() {
-    if (Animation* a = animation()) a->animatorEnabled(*this);
+    if (Animation* a = animation()) AnimationBackend::of(*a).animatorEnabled(*this);
 }
 
 void Animator::onDisable() {
-    if (Animation* a = animation()) a->animatorDisabled(*this);
+    if (Animation* a = animation()) AnimationBackend::of(*a).animatorDisabled(*this);
 }
 
 bool Animator::hasParameter(const std::string& name) const { return params_.count(name) != 0; }
@@ -52,7 +55,7 @@ std::string checkAnimator(const Animator& a, Resolver& r) {
     Animation* animation = a.animation();
     if (a.controller.empty() || !animation) return "";
     std::string error;
-    auto data = animation->load(a.controller, error);
+    auto data = AnimationBackend::of(*animation).load(a.controller, error);
     if (!data) return "field 'controller': controller '" + a.controller + "': " + error;
     const SceneObject& o = a.sceneObject();
     for (const AnimState& s : data->states)

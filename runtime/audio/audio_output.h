@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio_source.h"
+#include "runtime/audio/audio_device_backend.h"
 #include "runtime/core/world_core.h"
 #include "runtime/audio/captions.h"
 #include "runtime/audio/clip_bank.h"
@@ -18,7 +18,7 @@
 
 namespace runtime {
 
-class AudioOutput : public engine::AudioDevice, public FrameSystem {
+class AudioOutput : public AudioDeviceBackend, public FrameSystem {
 public:
     AudioOutput(engine::Context& context, std::string folder);
 

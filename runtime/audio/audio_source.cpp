@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "runtime/audio/audio_device_backend.h"
 
 namespace engine {
+
+using runtime::AudioDeviceBackend;
 
 void AudioSource::Play() {
     AudioDevice* d = audioDevice();
@@ -14,7 +17,7 @@ void AudioSource::Play() {
     if (length < 0) return;
     looping_ = loop;
     playingUntil_ = loop ? std::numeric_limits<double>::infinity() : d->clock() + length;
-    d->play(*this, clip.name, 1, loop, false);
+    AudioDeviceBackend::of(*d).play(*this, clip.name, 1, loop, false);
 }
 
 void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
@@ -23,13 +26,13 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
     float length = d->clipLength(c.name);
     if (length < 0) return;
     playingUntil_ = std::max(playingUntil_, d->clock() + length);
-    d->play(*this, c.name, volumeScale, false, true);
+    AudioDeviceBackend::of(*d).play(*this, c.name, volumeScale, false, true);
 }
 
 void AudioSource::Stop() {
     playingUntil_ = 0;
     looping_ = false;
-    if (AudioDevice* d = audioDevice()) d->stop(*this);
+    if (AudioDevice* d = audioDevice()) AudioDeviceBackend::of(*d).stop(*this);
 }
 
 bool AudioSource::isPlaying() const {

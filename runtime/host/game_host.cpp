@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "engine/input.h"
 #include "engine/reflect.h"
 #include "runtime/core/content_path.h"
 #include "runtime/core/json_value.h"
 #include "runtime/core/read_file.h"
+#include "runtime/input/input_queue.h"
 #include "runtime/store/sqlite_store.h"
 #include "runtime/ui/ui_system.h"
 #include "runtime/animation/animation_system.h"
@@ -28,7 +28,7 @@ namespace {
 
 // The input state and the UI: layout, hit tests and the routing of the pointers.
 struct UiService : GameHost::Service {
-    engine::Input input;
+    InputQueue input;
     UiSystem ui;
     UiService(engine::Context& context, WorldCore& world) : ui(world, input) {
         world.addSystem(&ui);
@@ -151,7 +151,10 @@ void GameHost::openStore() {
 // Every backend a game runs on (physics, navigation, audio, UI, ...) is made here, one
 // line each, in the order they must step.
 void GameHost::installServices() {
-    services_.push_back(std::make_unique<UiService>(*context_, *world_));
+    auto ui = std::make_unique<UiService>(*context_, *world_);
+    ui_ = &ui->ui;
+    input_ = &ui->input;
+    services_.push_back(std::move(ui));
     services_.push_back(std::make_unique<FrameService<BulletWorld, engine::Physics>>(*context_, *world_, &engine::Context::physics));
     services_.push_back(std::make_unique<FrameService<DetourNavigation, engine::Navigation>>(*context_, *world_, &engine::Context::navigation));
     services_.push_back(std::make_unique<FrameService<AnimationSystem, engine::Animation>>(*context_, *world_, &engine::Context::animation, options_.contentDir + "/animation"));

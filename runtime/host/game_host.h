@@ -18,6 +18,8 @@ class Captions;
 class CurlWeb;
 class DeploymentSettings;
 class SimulatedAds;
+class UiBackend;
+class InputQueue;
 
 struct HostOptions {
     std::string contentDir;  // holds scenes/ (with build.json)
@@ -50,6 +52,11 @@ public:
     const DeploymentSettings& deployment() const { return *deployment_; }
     // The simulated ad networks (runtime/ads/simulated_ads.h).
     SimulatedAds& ads() { return *ads_; }
+    // The UI's runtime side, installed as the context's UI: the window's size.
+    UiBackend& ui() { return *ui_; }
+    // The input's runtime side, installed as the context's input: devices and scripts post
+    // their events here.
+    InputQueue& input() { return *input_; }
 
     // Loads the first scene at once; false (and logged) if it fails.
     bool start(const std::string& scene);
@@ -78,6 +85,8 @@ private:
     AudioOutput* audio_ = nullptr;  // owned by services_
     CurlWeb* web_ = nullptr;        // owned by services_
     SimulatedAds* ads_ = nullptr;   // owned by services_
+    UiBackend* ui_ = nullptr;       // owned by services_
+    InputQueue* input_ = nullptr;   // owned by services_
     std::unique_ptr<DeploymentSettings> deployment_;
     std::string setupError_;
 };

@@ -10,11 +10,11 @@
 
 #include "engine/context.h"
 #include "engine/texture.h"
-#include "engine/ui.h"
 #include "runtime/images/image_codec.h"
 #include "runtime/input/sdl_input_backend.h"
 #include "runtime/render/canvas_painter.h"
 #include "runtime/render/gl.h"
+#include "runtime/ui/ui_backend.h"
 
 namespace runtime {
 
@@ -29,7 +29,7 @@ WindowHost::WindowHost(GameHost& game, WindowOptions options) : game_(game), opt
                                               flavour_ == GlFlavour::Es ? "#version 300 es" : "#version 330 core");
     renderer_->addOverlay(canvas_.get());
     engine::Context& ctx = game_.context();
-    if (options_.input && ctx.input && ctx.ui) input_ = std::make_unique<SdlInputBackend>(game_.world(), *ctx.input, *ctx.ui);
+    if (options_.input && ctx.input && ctx.ui) input_ = std::make_unique<SdlInputBackend>(game_.world(), game_.input(), game_.ui());
     updateSizes();
     frameStart_ = std::chrono::steady_clock::now();
 }
@@ -100,7 +100,7 @@ void WindowHost::updateSizes() {
     SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (engine::UI* ui = game_.context().ui) ui->setScreenSize({static_cast<float>(w), static_cast<float>(h)});
+    if (engine::UI* ui = game_.context().ui) UiBackend::of(*ui).setScreenSize({static_cast<float>(w), static_cast<float>(h)});
 }
 
 // The window's own keys; true when the event was one of them.

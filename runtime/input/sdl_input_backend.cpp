@@ -74,7 +74,7 @@ void eachObject(engine::SceneObject& o, F& f) {
 
 }  // namespace
 
-SdlInputBackend::SdlInputBackend(engine::World& world, engine::Input& input, engine::UI& ui)
+SdlInputBackend::SdlInputBackend(engine::World& world, InputQueue& input, UiBackend& ui)
     : world_(world), input_(input), ui_(ui) {
     WorldCore::of(world_).addSystem(this);
 }

@@ -28,10 +28,10 @@
 
 #include <vector>
 
-#include "engine/input.h"
 #include "engine/touch_controls.h"
-#include "engine/ui.h"
 #include "runtime/core/world_core.h"
+#include "runtime/input/input_queue.h"
+#include "runtime/ui/ui_backend.h"
 
 namespace runtime {
 
@@ -39,7 +39,7 @@ class SdlInputBackend : private FrameSystem {
 public:
     static constexpr float kStickDeadZone = 0.15f;  // of full deflection
 
-    SdlInputBackend(engine::World& world, engine::Input& input, engine::UI& ui);
+    SdlInputBackend(engine::World& world, InputQueue& input, UiBackend& ui);
     ~SdlInputBackend() override;
     SdlInputBackend(const SdlInputBackend&) = delete;
     SdlInputBackend& operator=(const SdlInputBackend&) = delete;
@@ -72,8 +72,8 @@ private:
     int pointerId(SDL_FingerID finger, bool add);
 
     engine::World& world_;
-    engine::Input& input_;
-    engine::UI& ui_;
+    InputQueue& input_;
+    UiBackend& ui_;
     std::vector<SDL_FingerID> fingers_;  // index = the pointer id given to the finger
     std::vector<SDL_GameController*> pads_;
     engine::Vec2 left_{0, 0}, right_{0, 0};

@@ -10,13 +10,13 @@
 
 #include <memory>
 
-#include "engine/navigation.h"
 #include "runtime/core/world_core.h"
 #include "runtime/navigation/nav_bake.h"
+#include "runtime/navigation/navigation_backend.h"
 
 namespace runtime {
 
-class DetourNavigation : public engine::Navigation, public FrameSystem {
+class DetourNavigation : public NavigationBackend, public FrameSystem {
 public:
     explicit DetourNavigation(engine::Context& context, BakeSettings settings = {});
     ~DetourNavigation() override;

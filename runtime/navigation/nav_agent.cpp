@@ -4,30 +4,33 @@
 
 #include "engine/navigation.h"
 #include "engine/reflect.h"
+#include "runtime/navigation/navigation_backend.h"
 
 namespace engine {
 
+using runtime::NavigationBackend;
+
 bool NavMeshAgent::setDestination(const Vec3& target) {
     Navigation* n = navigation();
-    return n && isActiveAndEnabled() && n->agentSetDestination(*this, target);
+    return n && isActiveAndEnabled() && NavigationBackend::of(*n).agentSetDestination(*this, target);
 }
 
 void NavMeshAgent::setStopped(bool stopped) {
     stopped_ = stopped;
-    if (Navigation* n = navigation()) n->agentSetStopped(*this, stopped);
+    if (Navigation* n = navigation()) NavigationBackend::of(*n).agentSetStopped(*this, stopped);
 }
 
 bool NavMeshAgent::warp(const Vec3& position) {
     Navigation* n = navigation();
-    return n && n->agentWarp(*this, position);
+    return n && NavigationBackend::of(*n).agentWarp(*this, position);
 }
 
 void NavMeshAgent::onEnable() {
-    if (Navigation* n = navigation()) n->agentEnabled(*this);
+    if (Navigation* n = navigation()) NavigationBackend::of(*n).agentEnabled(*this);
 }
 
 void NavMeshAgent::onDisable() {
-    if (Navigation* n = navigation()) n->agentDisabled(*this);
+    if (Navigation* n = navigation()) NavigationBackend::of(*n).agentDisabled(*this);
 }
 
 }  // namespace engine

@@ -20,12 +20,12 @@
 
 #include <memory>
 
-#include "engine/physics.h"
 #include "runtime/core/world_core.h"
+#include "runtime/physics/physics_backend.h"
 
 namespace runtime {
 
-class BulletWorld : public engine::Physics, public FrameSystem {
+class BulletWorld : public PhysicsBackend, public FrameSystem {
 public:
     explicit BulletWorld(engine::Context& context);
     ~BulletWorld() override;

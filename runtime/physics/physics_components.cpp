@@ -8,8 +8,11 @@
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
+#include "runtime/physics/physics_backend.h"
 
 namespace engine {
+
+using runtime::PhysicsBackend;
 
 void Physics::drawRay(const Vec3& start, const Vec3& direction, const Color& color) {
     uint64_t frame = frameNumber();
@@ -21,10 +24,10 @@ void Physics::drawRay(const Vec3& start, const Vec3& direction, const Color& col
 }
 
 void Collider::onEnable() {
-    if (Physics* p = physics()) p->colliderEnabled(*this);
+    if (Physics* p = physics()) PhysicsBackend::of(*p).colliderEnabled(*this);
 }
 void Collider::onDisable() {
-    if (Physics* p = physics()) p->colliderDisabled(*this);
+    if (Physics* p = physics()) PhysicsBackend::of(*p).colliderDisabled(*this);
 }
 
 namespace {
@@ -99,28 +102,28 @@ bool CharacterController::move(const Vec3& motion) {
         grounded_ = false;
         return false;
     }
-    grounded_ = p->moveController(*this, motion);
+    grounded_ = PhysicsBackend::of(*p).moveController(*this, motion);
     return grounded_;
 }
 
 void Rigidbody::onEnable() {
-    if (Physics* p = physics()) p->bodyEnabled(*this);
+    if (Physics* p = physics()) PhysicsBackend::of(*p).bodyEnabled(*this);
 }
 void Rigidbody::onDisable() {
-    if (Physics* p = physics()) p->bodyDisabled(*this);
+    if (Physics* p = physics()) PhysicsBackend::of(*p).bodyDisabled(*this);
 }
 void Rigidbody::setKinematic(bool kinematic) {
     if (isKinematic == kinematic) return;
     isKinematic = kinematic;
-    if (Physics* p = physics()) p->setKinematic(*this, kinematic);
+    if (Physics* p = physics()) PhysicsBackend::of(*p).setKinematic(*this, kinematic);
 }
 void Rigidbody::addVelocityChange(const Vec3& dv) { setVelocity(velocity() + dv); }
 Vec3 Rigidbody::velocity() const {
     Physics* p = physics();
-    return p ? p->velocity(*this) : Vec3(0);
+    return p ? PhysicsBackend::of(*p).velocity(*this) : Vec3(0);
 }
 void Rigidbody::setVelocity(const Vec3& v) {
-    if (Physics* p = physics()) p->setVelocity(*this, v);
+    if (Physics* p = physics()) PhysicsBackend::of(*p).setVelocity(*this, v);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/touch_controls.h"
 #include "engine/ui.h"
+#include "runtime/input/input_queue.h"
 #include "runtime/scenario/scenario_runner.h"
 #include "runtime/scenario/scenario_support.h"
 
@@ -50,7 +51,7 @@ std::string fingerOnZone(ScenarioRun& run, const json& s, const char* key, engin
         return "no zone " + std::to_string(zone) + " (the overlay has " + std::to_string(overlay->zoneCount()) + ")";
     if (!run.context().input) return "this game has no input service";
     engine::Vec2 at = overlay->zoneScreenRect(zone).centre();
-    run.context().input->postPointer({kZoneFingerBase + zone, phase, at});
+    InputQueue::of(*run.context().input).postPointer({kZoneFingerBase + zone, phase, at});
     run.frame();
     return "";
 }

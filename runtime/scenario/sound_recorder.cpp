@@ -6,7 +6,8 @@
 
 namespace runtime {
 
-SoundRecorder::SoundRecorder(engine::Context& context) : context_(context), inner_(context.audioDevice) {
+SoundRecorder::SoundRecorder(engine::Context& context)
+    : context_(context), inner_(context.audioDevice ? &AudioDeviceBackend::of(*context.audioDevice) : nullptr) {
     if (inner_) context_.audioDevice = this;
 }
 

@@ -1,19 +1,19 @@
 // What a scenario hears: an audio device that stands in front of the game's own output,
 // hands every call on to it unchanged and notes each sound started on a source (the
 // source's object, the clip, whether it was a one-shot). Scenario runs only.
-// Depends on: the engine's audio API.
+// Depends on: the engine's audio API and the audio device's runtime side.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "engine/audio_source.h"
 #include "engine/context.h"
+#include "runtime/audio/audio_device_backend.h"
 
 namespace runtime {
 
-class SoundRecorder : public engine::AudioDevice {
+class SoundRecorder : public AudioDeviceBackend {
 public:
     struct Started {
         std::string object;  // the source's object path, "FPSPlayer/Player"
@@ -38,7 +38,7 @@ public:
 
 private:
     engine::Context& context_;
-    engine::AudioDevice* inner_;
+    AudioDeviceBackend* inner_;
     std::vector<Started> started_;
     std::map<std::string, size_t> cursors_;
 };

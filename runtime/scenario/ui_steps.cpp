@@ -4,6 +4,7 @@
 
 #include "engine/input.h"
 #include "engine/ui.h"
+#include "runtime/input/input_queue.h"
 #include "runtime/scenario/scenario_runner.h"
 #include "runtime/scenario/scenario_support.h"
 
@@ -52,7 +53,7 @@ std::string drag(ScenarioRun& run, const json& s) {
         if (!s["frames"].is_number_integer() || s["frames"].get<int>() < 1) return "\"frames\" must be a count from 1";
         frames = s["frames"].get<int>();
     }
-    engine::Input& input = *run.context().input;
+    InputQueue& input = InputQueue::of(*run.context().input);
     input.postPointer({0, engine::PointerPhase::Down, from});
     run.frame();
     for (int i = 1; i <= frames; ++i) {
@@ -71,8 +72,8 @@ void addUiScenarioSteps() {
         engine::Vec2 at;
         std::string e = pointAt(run, s["tap"], at);
         if (!e.empty()) return e;
-        run.context().input->postPointer({0, engine::PointerPhase::Down, at});
-        run.context().input->postPointer({0, engine::PointerPhase::Up, at});
+        InputQueue::of(*run.context().input).postPointer({0, engine::PointerPhase::Down, at});
+        InputQueue::of(*run.context().input).postPointer({0, engine::PointerPhase::Up, at});
         run.frame();
         return "";
     }});
@@ -81,8 +82,8 @@ void addUiScenarioSteps() {
         std::string e = mustBeTrue(s, "back");
         if (!e.empty()) return e;
         if (!run.context().input) return "this game has no input service";
-        run.context().input->postKey(engine::Key::Back, true);
-        run.context().input->postKey(engine::Key::Back, false);
+        InputQueue::of(*run.context().input).postKey(engine::Key::Back, true);
+        InputQueue::of(*run.context().input).postKey(engine::Key::Back, false);
         run.frame();
         return "";
     }});

@@ -1,70 +1,8 @@
-// The input state of a frame, built from the events posted before it.
+// The input's queries on the state of the current frame (runtime/input/input_queue.cpp
+// takes the posted events in).
 #include "engine/input.h"
 
-#include <algorithm>
-
-
 namespace engine {
-
-void Input::postKey(Key key, bool down, InputDevice device) {
-    pendingKeys_.push_back(KeyEvent{key, down});
-    postDevice(device);
-}
-
-void Input::postPointer(const PointerEvent& event) {
-    pendingPointers_.push_back(event);
-    postDevice(event.id < 0 ? InputDevice::KeyboardMouse : InputDevice::Touch);
-}
-
-void Input::postShortcut(const std::string& keyName, InputDevice device) {
-    if (!keyName.empty()) pendingShortcuts_.push_back(keyName);
-    postDevice(device);
-}
-
-void Input::postDevice(InputDevice device) {
-    pendingDevice_ = device;
-    devicePosted_ = true;
-}
-
-void Input::beginFrame() {
-    if (devicePosted_) lastDevice_ = pendingDevice_;
-    devicePosted_ = false;
-    for (auto& k : keys_) k.down = k.up = false;
-    keyScratch_.swap(pendingKeys_);
-    pendingKeys_.clear();
-    for (const KeyEvent& e : keyScratch_) {
-        KeyState& k = keys_[static_cast<int>(e.key)];
-        if (e.down && !k.held) {
-            k.down = true;
-            k.held = true;
-        } else if (!e.down && k.held) {
-            k.up = true;
-            k.held = false;
-        }
-    }
-    keyScratch_.clear();
-    events_.swap(pendingPointers_);
-    pendingPointers_.clear();
-    taken_.assign(events_.size(), false);
-    shortcuts_.swap(pendingShortcuts_);
-    pendingShortcuts_.clear();
-    for (const PointerEvent& e : events_) {
-        pointer_ = e.position;
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.id; });
-        switch (e.phase) {
-            case PointerPhase::Down:
-                if (it == touches_.end()) touches_.push_back(Touch{e.id, e.position});
-                else it->position = e.position;
-                break;
-            case PointerPhase::Move:
-                if (it != touches_.end()) it->position = e.position;
-                break;
-            case PointerPhase::Up:
-                if (it != touches_.end()) touches_.erase(it);
-                break;
-        }
-    }
-}
 
 bool Input::keyDown(Key key) const {
     return keys_[static_cast<int>(key)].down;

@@ -18,20 +18,20 @@
 #include <optional>
 #include <vector>
 
-#include "engine/input.h"
-#include "engine/ui.h"
 #include "runtime/core/world_core.h"
+#include "runtime/input/input_queue.h"
+#include "runtime/ui/ui_backend.h"
 #include "runtime/ui/ui_layout.h"
 
 namespace runtime {
 
-class UiSystem : public engine::UI, public FrameSystem {
+class UiSystem : public UiBackend, public FrameSystem {
 public:
     static constexpr float kDragThreshold = 10;  // screen pixels
 
-    UiSystem(engine::World& world, engine::Input& input) : world_(world), input_(input) {}
+    UiSystem(engine::World& world, InputQueue& input) : world_(world), input_(input) {}
 
-    // engine::UI
+    // engine::UI and its runtime side
     engine::Vec2 screenSize() const override { return screen_; }
     void setScreenSize(engine::Vec2 pixels) override { screen_ = pixels; }
     std::optional<engine::ScreenRect> screenRect(const engine::SceneObject& element) override;
@@ -92,7 +92,7 @@ private:
     bool claimed(int id) const;
 
     engine::World& world_;
-    engine::Input& input_;
+    InputQueue& input_;
     engine::Vec2 screen_{1280, 720};
     UiLayout live_;   // for the live queries
     UiLayout frame_;  // the frame's, for its input

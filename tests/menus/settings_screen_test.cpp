@@ -74,7 +74,7 @@ TEST_F(SettingsScreen, Controls) {
     click("Canvas/HelpScreen/BtnControls");
     Shot s = shot("controls_keyboard");
     EXPECT_GT(s.count(light, rect("Canvas/Controls/Bindings")), 2000);
-    context().input->postDevice(engine::InputDevice::Gamepad);
+    host().input().postDevice(engine::InputDevice::Gamepad);
     frames(1);
     shot("controls_gamepad");
 }

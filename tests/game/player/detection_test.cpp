@@ -16,6 +16,7 @@
 #include "game/control/GameManager.h"
 #include "game/player/Detection.h"
 #include "game/player/Door.h"
+#include "runtime/input/input_queue.h"
 #include "state/Preferences.h"
 #include "tests/fixtures/world_fixture.h"
 
@@ -191,14 +192,14 @@ TEST_F(DetectionTest, AKeyIsPickedUpFromOneMetreThroughTheActionZone) {
     frames(1);
     ASSERT_TRUE(buttonShown()) << "shown from the next frame on";
     engine::Vec2 zone = controls().zoneScreenRect(engine::TouchControls::kActionZone).centre();
-    context().input->postPointer({0, engine::PointerPhase::Down, zone});
+    host().input().postPointer({0, engine::PointerPhase::Down, zone});
     frames(1);
     EXPECT_TRUE(det().buttonHit);
     EXPECT_FALSE(shown("Keys/0"));
     EXPECT_TRUE(shown("Canvas/KeyIcons/0"));
     EXPECT_TRUE(locks().DoorCon[0].keyPick);
     EXPECT_EQ(det().WhichIPick(), 0);
-    context().input->postPointer({0, engine::PointerPhase::Up, zone});
+    host().input().postPointer({0, engine::PointerPhase::Up, zone});
     frames(1);
     EXPECT_FALSE(det().buttonHit);
 }

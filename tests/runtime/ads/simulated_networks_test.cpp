@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/reflect.h"
 #include "engine/ui.h"
+#include "runtime/input/input_queue.h"
 #include "tests/runtime/ads/ads_fixture.h"
 
 using engine::AdRole;
@@ -215,9 +216,9 @@ TEST_F(SimulatedNetworks, CloseButtonClosesTheAd) {
     ASSERT_NE(close, nullptr);
     auto rect = context().ui->screenRect(*close);
     ASSERT_TRUE(rect.has_value());
-    context().input->postPointer({1, engine::PointerPhase::Down, rect->centre()});
+    host().input().postPointer({1, engine::PointerPhase::Down, rect->centre()});
     frames(1);
-    context().input->postPointer({1, engine::PointerPhase::Up, rect->centre()});
+    host().input().postPointer({1, engine::PointerPhase::Up, rect->centre()});
     frames(2);
     EXPECT_EQ(onScreen(), "none");
     EXPECT_EQ(results, std::vector<engine::ShowResult>{engine::ShowResult::Skipped});

@@ -4,6 +4,7 @@
 
 #include "engine/input.h"
 #include "engine/touch_controls.h"
+#include "runtime/input/input_queue.h"
 #include "tests/fixtures/world_fixture.h"
 
 namespace scene {
@@ -32,7 +33,7 @@ inline json overlayCanvas(json more = json::array()) {
 class OverlayFixture : public WorldFixture {
 protected:
     void pointer(int id, engine::PointerPhase phase, float x, float y) {
-        context().input->postPointer(engine::PointerEvent{id, phase, engine::Vec2(x, y)});
+        host().input().postPointer(engine::PointerEvent{id, phase, engine::Vec2(x, y)});
     }
     void press(int id, float x, float y) { pointer(id, engine::PointerPhase::Down, x, y); }
     void drag(int id, float x, float y) { pointer(id, engine::PointerPhase::Move, x, y); }

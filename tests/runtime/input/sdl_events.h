@@ -85,7 +85,7 @@ protected:
     void SetUp() override {
         OverlayFixture::SetUp();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        backend_ = std::make_unique<runtime::SdlInputBackend>(world(), *context().input, *context().ui);
+        backend_ = std::make_unique<runtime::SdlInputBackend>(world(), host().input(), host().ui());
     }
     void TearDown() override {
         backend_.reset();

@@ -2,6 +2,7 @@
 // zone 5 and key E, the held-key query's sources, the stick and movement keys.
 #include <functional>
 
+#include "runtime/ui/ui_backend.h"
 #include "tests/runtime/input/overlay_scene.h"
 
 using engine::ControlKey;
@@ -25,7 +26,7 @@ TEST_F(TouchControlsTest, DefaultLayoutHasSixZonesWithTheActionZoneProducingE) {
         EXPECT_TRUE(z.min.x >= 0 && z.min.y >= 0 && z.max.x <= 1280 && z.max.y <= 720) << z.name;
     }
     // On a larger window the layout scales with the overlay's rectangle.
-    context().ui->setScreenSize({1920, 1080});
+    host().ui().setScreenSize({1920, 1080});
     engine::ScreenRect action = controls().zoneScreenRect(5);
     EXPECT_EQ(action.centre(), Vec2(kActionX * 1.5f, kActionY * 1.5f));
     press(0, action.centre().x, action.centre().y);
@@ -46,7 +47,7 @@ TEST_F(TouchControlsTest, KeyEIsHeldFromEachSourceOnlyWhileItLasts) {
         if (down) press(0, kActionX, kActionY);
         else release(0, kActionX, kActionY);
     };
-    auto key = [this](bool down) { context().input->postKey(engine::Key::E, down); };
+    auto key = [this](bool down) { host().input().postKey(engine::Key::E, down); };
     const Case cases[] = {
         {"zone 5 drawn and producing", true, true, zone, true, true},
         {"zone 5 drawn, not producing", true, false, zone, false, true},
@@ -91,7 +92,7 @@ TEST_F(TouchControlsTest, ATapBetweenTwoFramesIsHeldForOneFrame) {
         std::function<void(bool)> post;
     };
     const Case cases[] = {
-        {"hardware key E", ControlKey::E, [this](bool down) { context().input->postKey(engine::Key::E, down); }},
+        {"hardware key E", ControlKey::E, [this](bool down) { host().input().postKey(engine::Key::E, down); }},
         {"gamepad A", ControlKey::E, [this](bool down) { controls().postGamepadButton(engine::GamepadButton::A, down); }},
         {"posted Shift", ControlKey::Shift, [this](bool down) { controls().postKey(ControlKey::Shift, down); }},
     };

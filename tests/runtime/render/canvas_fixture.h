@@ -26,7 +26,9 @@
 #include "runtime/host/window_host.h"
 #include "runtime/render/canvas_painter.h"
 #include "runtime/render/gl.h"
+#include "runtime/input/input_queue.h"
 #include "runtime/render/texture_cache.h"
+#include "runtime/ui/ui_backend.h"
 #include "tests/support/host_fixture.h"
 
 // One frame's pixels, rows from the top as the screen shows them.
@@ -80,7 +82,7 @@ protected:
         HostFixture::SetUp();
         ASSERT_NE(gl_, nullptr);
         SDL_GL_MakeCurrent(window_, gl_);
-        context().ui->setScreenSize(engine::Vec2(kWidth, kHeight));
+        host().ui().setScreenSize(engine::Vec2(kWidth, kHeight));
         textures_ = std::make_unique<runtime::TextureCache>(host().options().contentDir + "/textures", context().log);
         painter_ = std::make_unique<runtime::CanvasPainter>(context(), *textures_, &host().captions());
     }
@@ -111,7 +113,7 @@ protected:
         return r.value_or(engine::ScreenRect{});
     }
     void pointer(engine::PointerPhase phase, engine::Vec2 at, int id = 0) {
-        context().input->postPointer(engine::PointerEvent{id, phase, at});
+        host().input().postPointer(engine::PointerEvent{id, phase, at});
     }
 
     // Draws the canvas over a plain dark background.

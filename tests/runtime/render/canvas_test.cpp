@@ -62,7 +62,7 @@ protected:
     void restart() {
         painter_.reset();
         startHost();
-        context().ui->setScreenSize(Vec2(kWidth, kHeight));
+        host().ui().setScreenSize(Vec2(kWidth, kHeight));
         painter_ = std::make_unique<runtime::CanvasPainter>(context(), *textures_, &host().captions());
     }
     // The house after the intro, skipped by a tap, with the player in play.
@@ -124,7 +124,7 @@ TEST_F(CanvasTest, MainMenu) {
 // units, the painter draws at the drawable's pixels.
 TEST_F(CanvasTest, HighDpiDrawsAtTheDrawablesPixels) {
     ASSERT_TRUE(host().start("MainMenu"));
-    context().ui->setScreenSize(Vec2(kWidth / 2, kHeight / 2));
+    host().ui().setScreenSize(Vec2(kWidth / 2, kHeight / 2));
     frames(2);
     Shot s = shot("main_menu_high_dpi");
     ScreenRect r = rect("Canvas/MainMenu/BtnPlay");
@@ -540,7 +540,7 @@ TEST_F(CanvasGlesTest, MainMenuOnGles3) {
     ASSERT_NE(gl, nullptr) << SDL_GetError();
     ASSERT_NE(std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).find("OpenGL ES 3"), std::string::npos);
     ASSERT_TRUE(host().start("MainMenu"));
-    context().ui->setScreenSize(Vec2(w, h));
+    host().ui().setScreenSize(Vec2(w, h));
     host().frame(1.0f / 60);
     {
         runtime::TextureCache textures(host().options().contentDir + "/textures", context().log);

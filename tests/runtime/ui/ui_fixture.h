@@ -13,6 +13,8 @@
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "runtime/host/game_host.h"
+#include "runtime/input/input_queue.h"
+#include "runtime/ui/ui_backend.h"
 #include "tests/support/host_fixture.h"
 
 class UiTest : public HostFixture {
@@ -26,8 +28,8 @@ protected:
         return world().loadSceneTextNow("Test", json);
     }
 
-    engine::UI& ui() { return *host_->context().ui; }
-    engine::Input& input() { return *host_->context().input; }
+    runtime::UiBackend& ui() { return host_->ui(); }
+    runtime::InputQueue& input() { return host_->input(); }
     engine::Log& gameLog() { return host_->context().log; }
     engine::SceneObject& object(const std::string& path) {
         engine::SceneObject* o = world().find(path);

@@ -1,0 +1,55 @@
+// The input's runtime side: devices (the window's events) and scripts (scenarios, tests,
+// the autopilot) post events here between frames; the start of a frame takes them in as
+// that frame's state, which the game reads through engine/input.h, and the UI system
+// marks the presses its elements own. The host owns the one queue and installs it as the
+// context's input (GameHost::input()); runtime code handed the game's side reaches it
+// with `InputQueue::of(*context.input)`.
+// Depends on: the engine's input API.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+
+namespace runtime {
+
+class InputQueue : public engine::Input {
+public:
+    // The input of a running game is always an InputQueue: for the runtime's code that is
+    // handed the game's side of it.
+    static InputQueue& of(engine::Input& input) { return static_cast<InputQueue&>(input); }
+
+    // ---- devices and scripts: take effect in the next frame
+    // A key from `device` (Back is also the gamepad's B).
+    void postKey(engine::Key key, bool down, engine::InputDevice device = engine::InputDevice::KeyboardMouse);
+    // The mouse (pointer -1) counts as keyboard and mouse, other pointers as touch.
+    void postPointer(const engine::PointerEvent& event);
+    // A press of a key that may click a button carrying it as its shortcut.
+    void postShortcut(const std::string& keyName, engine::InputDevice device = engine::InputDevice::KeyboardMouse);
+    // Any other use of a device (a key only the overlay knows, mouse motion, a gamepad stick).
+    void postDevice(engine::InputDevice device);
+
+    // ---- the frame: its start takes in what was posted
+    void beginFrame();
+    // The UI system marks the events of the presses its elements own.
+    void markTakenByUi(size_t index) {
+        if (index < taken_.size()) taken_[index] = true;
+    }
+
+private:
+    struct KeyEvent {
+        engine::Key key;
+        bool down;
+    };
+    // What was posted for the next frame.
+    std::vector<KeyEvent> pendingKeys_;
+    std::vector<engine::PointerEvent> pendingPointers_;
+    std::vector<KeyEvent> keyScratch_;
+    std::vector<std::string> pendingShortcuts_;
+    engine::InputDevice pendingDevice_ = engine::InputDevice::KeyboardMouse;
+    bool devicePosted_ = false;
+};
+
+}  // namespace runtime

@@ -1,0 +1,21 @@
+// The UI service's runtime side: what the host and the window's input backend tell it
+// (the window's size). The game sees engine/ui.h; the one implementation, UiSystem,
+// derives from this, and the runtime reaches it with `UiBackend::of(*context.ui)`.
+// Depends on: the engine's UI API.
+#pragma once
+
+#include "engine/ui.h"
+
+namespace runtime {
+
+class UiBackend : public engine::UI {
+public:
+    // The UI of a running game is always a UiBackend: for the runtime's code that is
+    // handed the game's side of it.
+    static UiBackend& of(engine::UI& ui) { return static_cast<UiBackend&>(ui); }
+
+    // The window's size in pixels (1280 x 720 headless unless set).
+    virtual void setScreenSize(engine::Vec2 pixels) = 0;
+};
+
+}  // namespace runtime
