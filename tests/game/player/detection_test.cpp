@@ -55,7 +55,7 @@ public:  // the helpers, also for the set-ups of the tables
     }
     void lookAway() { aimAt(0, 0, 180); }
     // The action input by the hardware key E; it counts from the next frame.
-    void hold(bool held) { controls().postKey(ControlKey::E, held); }
+    void hold(bool held) { runtime::InputAccess::postKey(controls(), ControlKey::E, held); }
     // One frame with the action input held, then released.
     void press() {
         hold(true);
