@@ -91,21 +91,19 @@ void AnimationSystem::step(float dt) {
         const engine::AnimatorControllerData* data = AnimationAccess::controller(*a);
         if (!data) continue;
         const engine::AnimatorControllerData& d = *data;
-        std::string& state = AnimationAccess::state(*a);
-        float& stateTime = AnimationAccess::stateTime(*a);
         for (const auto& t : d.transitions) {
-            if (t.from != "any" && t.from != state) continue;
-            if (t.from == "any" && t.to == state) continue;
-            if (stateTime < t.exitTime || !conditionsHold(*a, t)) continue;
-            state = t.to;
-            stateTime = 0;
+            if (t.from != "any" && t.from != AnimationAccess::state(*a)) continue;
+            if (t.from == "any" && t.to == AnimationAccess::state(*a)) continue;
+            if (AnimationAccess::stateTime(*a) < t.exitTime || !conditionsHold(*a, t)) continue;
+            AnimationAccess::state(*a) = t.to;
+            AnimationAccess::stateTime(*a) = 0;
             break;
         }
-        const engine::AnimState* s = d.state(state);
+        const engine::AnimState* s = d.state(AnimationAccess::state(*a));
         if (!s) continue;
-        float before = stateTime;
+        float before = AnimationAccess::stateTime(*a);
         float after = before + dt;
-        stateTime = after;
+        AnimationAccess::stateTime(*a) = after;
         float clipBefore = s->loop ? std::fmod(before, s->length) : std::min(before, s->length);
         float clipAfter = s->loop ? std::fmod(after, s->length) : std::min(after, s->length);
         for (const auto& t : s->tracks) applyTrack(a->sceneObject(), t, clipAfter);
