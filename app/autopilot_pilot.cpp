@@ -20,6 +20,7 @@
 #include "game/player/Detection.h"
 #include "game/player/HideMe.h"
 #include "runtime/input/first_person_controller.h"
+#include "runtime/input/input_queue.h"
 
 namespace app {
 
@@ -89,8 +90,8 @@ void Pilot::beforeFrame(double gameTime, float dt) {
 
     if (!view_.playerActive()) {
         if (view_.controls) {
-            view_.controls->postGamepadSticks(Vec2(0, 0), Vec2(0, 0));
-            view_.controls->postKey(engine::ControlKey::E, false);
+            runtime::InputAccess::postGamepadSticks(*view_.controls, Vec2(0, 0), Vec2(0, 0));
+            runtime::InputAccess::postKey(*view_.controls, engine::ControlKey::E, false);
         }
         if (hiddenIn_ < 0)
             for (size_t h = 0; h < view_.hides.size(); ++h) {
@@ -171,9 +172,9 @@ void Pilot::beforeFrame(double gameTime, float dt) {
     else steer(dt);
 
     engine::TouchControls& c = *view_.controls;
-    c.postGamepadSticks(move_, Vec2(0, 0));
-    c.postKey(engine::ControlKey::Shift, run_);
-    c.postKey(engine::ControlKey::E, action_E_);
+    runtime::InputAccess::postGamepadSticks(c, move_, Vec2(0, 0));
+    runtime::InputAccess::postKey(c, engine::ControlKey::Shift, run_);
+    runtime::InputAccess::postKey(c, engine::ControlKey::E, action_E_);
 }
 
 void Pilot::watchEvents() {

@@ -38,7 +38,7 @@ void Pilot::aimAt(const Vec3& point, float dt, float maxRate) {
     dy = std::clamp(dy, -cap, cap);
     dp = std::clamp(dp, -cap, cap);
     float s = view_.body->lookSensitivity > 0 ? view_.body->lookSensitivity : 0.2f;
-    view_.controls->postLook(Vec2(dy / s, -dp / s));
+    runtime::InputAccess::postLook(*view_.controls, Vec2(dy / s, -dp / s));
 }
 
 float Pilot::aimError(const Vec3& point) const {

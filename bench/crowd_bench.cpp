@@ -45,6 +45,7 @@
 #include "game/player/Door.h"
 #include "runtime/host/fresh_game.h"
 #include "runtime/input/first_person_controller.h"
+#include "runtime/input/input_queue.h"
 #include "runtime/physics/bullet_world.h"
 
 namespace {
@@ -142,8 +143,8 @@ public:
             ++skips_;
         }
         walker_->yaw = glm::degrees(std::atan2(to.x - p.x, to.z - p.z));
-        controls_->postGamepadSticks(Vec2(0, 1), Vec2(0, 0));
-        controls_->postKey(engine::ControlKey::Shift, (frames_ / 180) % 2 == 1);
+        runtime::InputAccess::postGamepadSticks(*controls_, Vec2(0, 1), Vec2(0, 0));
+        runtime::InputAccess::postKey(*controls_, engine::ControlKey::Shift, (frames_ / 180) % 2 == 1);
         ++frames_;
         host().frame(kFrame);
         trail_.push_back(player_->position());

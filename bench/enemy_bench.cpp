@@ -11,6 +11,7 @@
 #include "engine/physics.h"
 #include "game/enemy/VormelDetection.h"
 #include "game/enemy/VormelDoorController.h"
+#include "runtime/core/core_access.h"
 #include "runtime/physics/bullet_world.h"
 
 namespace {
@@ -114,7 +115,7 @@ void BM_EnemyFrame_Components(benchmark::State& state) {
             sights[e]->_360Ray();
             doors[e]->update();
         }
-        house.host().context().time.endFrame();  // a new frame for the debug lines
+        runtime::CoreAccess::endFrame(house.host().context().time);  // a new frame for the debug lines
     }
 }
 BENCHMARK(BM_EnemyFrame_Components)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,8 @@
 // (content/animation/NAME.json): true-or-false parameters, states with keyframed clips of
 // local position and rotation, transitions on parameter conditions and clip events that
 // call an operation of a component on the same object by name. The runtime
-// (runtime/animation/) steps every animator once per frame, after the frame's sequences.
+// (runtime/animation/) steps every animator once per frame, after the frame's sequences;
+// the animator's state is the runtime's side (runtime/animation/animation_backend.h).
 //
 // Times are seconds of scaled game time.
 #pragma once
@@ -12,6 +13,10 @@
 #include <string>
 
 #include "engine/component.h"
+
+namespace runtime {
+struct AnimationAccess;
+}
 
 namespace engine {
 
@@ -35,12 +40,14 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-    // Runtime side.
+private:
+    // The controller, its parameters' values and the current state, which the animation
+    // system steps (runtime/animation/animation_backend.h).
+    friend struct runtime::AnimationAccess;
     std::shared_ptr<const AnimatorControllerData> data_;
     std::map<std::string, bool> params_;
     std::string state_;
     float stateTime_ = 0;
-    bool registered_ = false;
 };
 
 // The animation system: loads controllers by name and steps the animators. The game only

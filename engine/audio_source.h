@@ -55,7 +55,8 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-    // Runtime side: the real-time clock reading at which the last started sound ends.
+private:
+    // The real-time clock reading at which the last started sound ends.
     double playingUntil_ = 0;
     bool looping_ = false;
 };

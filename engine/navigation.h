@@ -13,6 +13,10 @@
 #include "engine/component.h"
 #include "engine/math.h"
 
+namespace runtime {
+struct NavigationAccess;
+}
+
 namespace engine {
 
 class NavMeshAgent : public Component {
@@ -28,30 +32,36 @@ public:
     // Sends the agent to the mesh point nearest `target` (within a few metres); false,
     // and nothing changes, when no mesh lies near it.
     bool setDestination(const Vec3& target);
-    Vec3 destination() const { return destination_; }
+    Vec3 destination() const { return state_.destination; }
     // The stop state halts the agent on its path; clearing it resumes the path.
-    bool isStopped() const { return stopped_; }
+    bool isStopped() const { return state_.stopped; }
     void setStopped(bool stopped);
     // Distance along the path to the destination; infinite while the path is unknown.
-    float remainingDistance() const { return remaining_; }
-    bool hasPath() const { return hasPath_; }
-    bool pathPending() const { return pending_; }
-    Vec3 velocity() const { return velocity_; }
+    float remainingDistance() const { return state_.remaining; }
+    bool hasPath() const { return state_.hasPath; }
+    bool pathPending() const { return state_.pending; }
+    Vec3 velocity() const { return state_.velocity; }
     // Moves the agent to a mesh point at once (no path).
     bool warp(const Vec3& position);
 
     void onEnable() override;
     void onDisable() override;
 
-    // Runtime side.
-    void* backend = nullptr;
-    Vec3 destination_{0, 0, 0};
-    bool hasDestination_ = false;
-    bool stopped_ = false;
-    bool hasPath_ = false;
-    bool pending_ = false;
-    float remaining_ = std::numeric_limits<float>::infinity();
-    Vec3 velocity_{0, 0, 0};
+private:
+    // What the navigation keeps on the agent: its handle, the destination, the path's
+    // state and the crowd's velocity (runtime/navigation/navigation_backend.h).
+    friend struct runtime::NavigationAccess;
+    struct State {
+        void* backend = nullptr;
+        Vec3 destination{0, 0, 0};
+        bool hasDestination = false;
+        bool stopped = false;
+        bool hasPath = false;
+        bool pending = false;
+        float remaining = std::numeric_limits<float>::infinity();
+        Vec3 velocity{0, 0, 0};
+    };
+    State state_;
 };
 
 // A polygon of the baked mesh, for the developer view.

@@ -1,8 +1,8 @@
 // Physics as components see it: colliders, rigid bodies, a character controller, ray
 // casts, contact records and debug lines. The runtime implements it on Bullet
 // (runtime/physics/); components include only this header. What the components hand the
-// world as they become live, stop and move is the runtime's side
-// (runtime/physics/physics_backend.h).
+// world as they become live, stop and move, and the world's handles on them, are the
+// runtime's side (runtime/physics/physics_backend.h).
 //
 // Distances are metres, velocities metres per second, masses kilograms, angles degrees.
 // Layers are numbers 0..31; layer 2 ("Ignore Raycast") is left out of the default ray mask.
@@ -15,6 +15,10 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+
+namespace runtime {
+struct PhysicsAccess;
+}
 
 namespace engine {
 
@@ -37,8 +41,11 @@ struct Collider : public Component {
 
     void onEnable() override;
     void onDisable() override;
-    // The runtime's handle; nobody else touches it.
-    void* backend = nullptr;
+
+private:
+    // The physics world's handle (runtime/physics/physics_backend.h).
+    friend struct runtime::PhysicsAccess;
+    void* backend_ = nullptr;
 };
 
 struct BoxCollider : public Collider {
@@ -75,7 +82,11 @@ public:
 
     void onEnable() override;
     void onDisable() override;
-    void* backend = nullptr;
+
+private:
+    // The physics world's handle (runtime/physics/physics_backend.h).
+    friend struct runtime::PhysicsAccess;
+    void* backend_ = nullptr;
 };
 
 // What a collision report carries: the other collider and its object.
@@ -110,6 +121,8 @@ struct CharacterController : public Collider {
     void worldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
 
     CharacterController() { center = Vec3(0, 0.9f, 0); }
+
+private:
     bool grounded_ = false;
 };
 

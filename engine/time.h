@@ -2,10 +2,15 @@
 //
 // The frame time is the real frame time capped at 0.3333 s, times the time scale; it is
 // 0 while the scale is 0 and reads 0.02 inside fixed steps. A change of the time scale
-// takes effect from the next frame. Game time is read once per frame.
+// takes effect from the next frame. Game time is read once per frame; the
+// runtime's world advances it.
 #pragma once
 
 #include <cstdint>
+
+namespace runtime {
+struct CoreAccess;
+}
 
 namespace engine {
 
@@ -26,14 +31,15 @@ public:
     uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
-    // Runtime side: the frame loop drives these.
+private:
+    // The world's frame loop drives the clock (runtime/core/core_access.h).
+    friend struct runtime::CoreAccess;
     void beginFrame(float realDeltaSeconds);
     // True while another fixed step is due this frame; advances fixed time by one step.
     bool nextFixedStep();
     void setInFixedStep(bool v) { inFixedStep_ = v; }
     void endFrame() { ++frameCount_; }
 
-private:
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
     double time_ = 0;

@@ -31,9 +31,10 @@
 // device in use the overlay is not drawn (visible() is false); the next touch brings it back.
 //
 // Pointers come from the engine's input (engine/input.h); the keys the engine's input does
-// not know, the gamepad and captured mouse motion are posted here by the window's devices
-// or by scripts. Everything posted before a frame belongs to that frame, which takes it in
-// at its start; within a frame every query gives the same answer. A key or button pressed
+// not know, the gamepad and captured mouse motion are posted to the overlay by the window's
+// devices or by scripts, through the runtime's input (runtime/input/input_queue.h).
+// Everything posted before a frame belongs to that frame, which takes it in at its start;
+// within a frame every query gives the same answer. A key or button pressed
 // and released before the same frame (a quick tap) is held for that frame and released in
 // the next, and so is key E of the engine's input.
 #pragma once
@@ -48,6 +49,10 @@
 #include "engine/reflect.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+
+namespace runtime {
+struct InputAccess;
+}
 
 namespace engine {
 
@@ -125,18 +130,20 @@ public:
     // The gamepad's right stick, each axis -1..1: a turning rate.
     Vec2 lookRate() const { return padRight_; }
 
-    // ---- devices and scripts: take effect in the next frame
-    void postKey(ControlKey key, bool down);
-    void postGamepadButton(GamepadButton button, bool down);
-    void postGamepadSticks(Vec2 left, Vec2 right);
-    void postLook(Vec2 delta);  // captured mouse motion, in canvas units
-
     ~TouchControls() override;
     void awake() override;
     void onDisable() override;
     void onDestroy() override;
 
 private:
+    // Devices and scripts post through the runtime's input (runtime/input/input_queue.h);
+    // posts take effect in the next frame.
+    friend struct runtime::InputAccess;
+    void postKey(ControlKey key, bool down);
+    void postGamepadButton(GamepadButton button, bool down);
+    void postGamepadSticks(Vec2 left, Vec2 right);
+    void postLook(Vec2 delta);  // captured mouse motion, in canvas units
+
     // The overlay's part in the world's frame: its start and scene unloads (defined by the
     // runtime, runtime/input/touch_controls.cpp).
     struct FrameHook;

@@ -75,8 +75,9 @@ void applyTrack(engine::SceneObject& root, const engine::AnimTrack& t, float tim
 
 bool conditionsHold(const engine::Animator& a, const engine::AnimTransition& t) {
     for (const auto& c : t.conditions) {
-        auto it = a.params_.find(c.parameter);
-        if (it == a.params_.end() || it->second != c.is) return false;
+        const auto& params = AnimationAccess::parameters(a);
+        auto it = params.find(c.parameter);
+        if (it == params.end() || it->second != c.is) return false;
     }
     return true;
 }
@@ -87,21 +88,22 @@ void AnimationSystem::step(float dt) {
     std::vector<engine::Animator*> list = animators_;
     for (engine::Animator* a : list) {
         if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) continue;
-        if (!a->data_) continue;
-        const engine::AnimatorControllerData& d = *a->data_;
+        const engine::AnimatorControllerData* data = AnimationAccess::controller(*a);
+        if (!data) continue;
+        const engine::AnimatorControllerData& d = *data;
         for (const auto& t : d.transitions) {
-            if (t.from != "any" && t.from != a->state_) continue;
-            if (t.from == "any" && t.to == a->state_) continue;
-            if (a->stateTime_ < t.exitTime || !conditionsHold(*a, t)) continue;
-            a->state_ = t.to;
-            a->stateTime_ = 0;
+            if (t.from != "any" && t.from != AnimationAccess::state(*a)) continue;
+            if (t.from == "any" && t.to == AnimationAccess::state(*a)) continue;
+            if (AnimationAccess::stateTime(*a) < t.exitTime || !conditionsHold(*a, t)) continue;
+            AnimationAccess::state(*a) = t.to;
+            AnimationAccess::stateTime(*a) = 0;
             break;
         }
-        const engine::AnimState* s = d.state(a->state_);
+        const engine::AnimState* s = d.state(AnimationAccess::state(*a));
         if (!s) continue;
-        float before = a->stateTime_;
+        float before = AnimationAccess::stateTime(*a);
         float after = before + dt;
-        a->stateTime_ = after;
+        AnimationAccess::stateTime(*a) = after;
         float clipBefore = s->loop ? std::fmod(before, s->length) : std::min(before, s->length);
         float clipAfter = s->loop ? std::fmod(after, s->length) : std::min(after, s->length);
         for (const auto& t : s->tracks) applyTrack(a->sceneObject(), t, clipAfter);

@@ -1,8 +1,10 @@
 // The runtime's one way into the engine-side state of scene objects and components: the
 // world, the scene loader and the object and component glue of runtime/core use it to
 // attach components, keep their lifecycle, link hierarchies and set what a scene file or
-// a template gives an object before it is live. Nothing outside runtime/core includes
-// it; the game sees only the read-only side (engine/object.h, engine/component.h).
+// a template gives an object before it is live, and advance the game clock through the
+// frame. Nothing outside runtime/core includes it but the tests and benchmarks that step
+// the clock by hand; the game sees only the read-only side (engine/object.h,
+// engine/component.h, engine/time.h).
 #pragma once
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/reflect.h"
+#include "engine/time.h"
 
 namespace runtime {
 
@@ -72,6 +75,13 @@ struct CoreAccess {
     static ObjectFields fields(engine::SceneObject& o) {
         return {o.tag_, o.layer_, o.activeSelf_, o.localPosition_, o.localRotation_, o.localScale_};
     }
+
+    // ---- game time: the world's frame advances it
+    static void beginFrame(engine::Time& t, float realDeltaSeconds) { t.beginFrame(realDeltaSeconds); }
+    // True while another fixed step is due this frame; advances fixed time by one step.
+    static bool nextFixedStep(engine::Time& t) { return t.nextFixedStep(); }
+    static void setInFixedStep(engine::Time& t, bool inFixedStep) { t.setInFixedStep(inFixedStep); }
+    static void endFrame(engine::Time& t) { t.endFrame(); }
 };
 
 }  // namespace runtime

@@ -67,17 +67,17 @@ void WorldCore::frame(float realDeltaSeconds) {
         performLoad(load, true);
     }
     Time& time = context().time;
-    time.beginFrame(realDeltaSeconds);
+    CoreAccess::beginFrame(time, realDeltaSeconds);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
     runStarts();
-    while (time.nextFixedStep()) {
-        time.setInFixedStep(true);
+    while (CoreAccess::nextFixedStep(time)) {
+        CoreAccess::setInFixedStep(time, true);
         for (size_t i = 0, n = components_.size(); i < n; ++i) {
             Component* c = components_[i];
             if (c && takesPhase(*c, Component::kFixedUpdate)) c->fixedUpdate();
         }
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(Time::kFixedDeltaTime);
-        time.setInFixedStep(false);
+        CoreAccess::setInFixedStep(time, false);
     }
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
@@ -94,7 +94,7 @@ void WorldCore::frame(float realDeltaSeconds) {
     runDestroys();
     removeDestroyed();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
-    time.endFrame();
+    CoreAccess::endFrame(time);
     sequences_.setInFrame(false);
 }
 

@@ -3,7 +3,8 @@
 // that frame's state, which the game reads through engine/input.h, and the UI system
 // marks the presses its elements own. The host owns the one queue and installs it as the
 // context's input (GameHost::input()); runtime code handed the game's side reaches it
-// with `InputQueue::of(*context.input)`.
+// with `InputQueue::of(*context.input)`. What only the touch-controls overlay knows (its
+// keys, the gamepad, captured mouse motion) is posted to the overlay through InputAccess.
 // Depends on: the engine's input API.
 #pragma once
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "engine/math.h"
+#include "engine/touch_controls.h"
 
 namespace runtime {
 
@@ -50,6 +53,22 @@ private:
     std::vector<std::string> pendingShortcuts_;
     engine::InputDevice pendingDevice_ = engine::InputDevice::KeyboardMouse;
     bool devicePosted_ = false;
+};
+
+// Devices' and scripts' posts to a touch-controls overlay, for its next frame: keys only
+// the overlay knows, gamepad buttons and sticks (each stick's length at most 1), and
+// captured mouse motion in canvas units.
+struct InputAccess {
+    static void postKey(engine::TouchControls& overlay, engine::ControlKey key, bool down) {
+        overlay.postKey(key, down);
+    }
+    static void postGamepadButton(engine::TouchControls& overlay, engine::GamepadButton button, bool down) {
+        overlay.postGamepadButton(button, down);
+    }
+    static void postGamepadSticks(engine::TouchControls& overlay, engine::Vec2 left, engine::Vec2 right) {
+        overlay.postGamepadSticks(left, right);
+    }
+    static void postLook(engine::TouchControls& overlay, engine::Vec2 delta) { overlay.postLook(delta); }
 };
 
 }  // namespace runtime

@@ -162,7 +162,7 @@ bool SdlInputBackend::key(const SDL_KeyboardEvent& e, bool down) {
         used = true;
     }
     if (ControlKey c = overlayKey(k); c != ControlKey::None) {
-        toOverlays([&](engine::TouchControls& o) { o.postKey(c, down); });
+        toOverlays([&](engine::TouchControls& o) { InputAccess::postKey(o, c, down); });
         input_.postDevice(kb);
         used = true;
     }
@@ -180,7 +180,7 @@ bool SdlInputBackend::button(const SDL_ControllerButtonEvent& e, bool down) {
         used = true;
     }
     if (GamepadButton b = padButton(e.button); b != GamepadButton::Count) {
-        toOverlays([&](engine::TouchControls& o) { o.postGamepadButton(b, down); });
+        toOverlays([&](engine::TouchControls& o) { InputAccess::postGamepadButton(o, b, down); });
         used = true;
     }
     if (const char* shortcut = padShortcut(e.button)) {
@@ -200,7 +200,7 @@ bool SdlInputBackend::axis(const SDL_ControllerAxisEvent& e) {
         case SDL_CONTROLLER_AXIS_RIGHTY: right_.y = -stick(e.value); break;
         default: return false;
     }
-    toOverlays([&](engine::TouchControls& o) { o.postGamepadSticks(left_, right_); });
+    toOverlays([&](engine::TouchControls& o) { InputAccess::postGamepadSticks(o, left_, right_); });
     // A stick at rest (or drifting inside the dead zone) is no sign of the gamepad's use.
     if (stick(e.value) != 0) input_.postDevice(InputDevice::Gamepad);
     return true;
@@ -293,7 +293,7 @@ bool SdlInputBackend::handle(const SDL_Event& e) {
             engine::Vec2 pixels(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel));
             toOverlays([&](engine::TouchControls& o) {
                 engine::Vec2 scale = screen.x > 0 && screen.y > 0 ? o.referenceResolution / screen : engine::Vec2(1);
-                o.postLook(pixels * scale);
+                InputAccess::postLook(o, pixels * scale);
             });
             input_.postDevice(InputDevice::KeyboardMouse);
             return true;

@@ -120,6 +120,7 @@ struct DetourNavigation::Impl {
     void addToCrowd(AgentRec& r) {
         if (!mesh || r.index >= 0) return;
         NavMeshAgent& a = *r.agent;
+        auto& st = NavigationAccess::state(a);
         dtCrowdAgentParams p{};
         p.radius = a.radius;
         p.height = a.height;
@@ -140,7 +141,7 @@ struct DetourNavigation::Impl {
         const dtCrowdAgent* ag = crowd->getAgent(r.index);
         r.written = Vec3(ag->npos[0], ag->npos[1] + a.baseOffset, ag->npos[2]);
         a.sceneObject().setPosition(r.written);
-        if (a.hasDestination_ && !r.arrived) request(r);
+        if (st.hasDestination && !r.arrived) request(r);
     }
 
     void removeFromCrowd(AgentRec& r) {
@@ -150,11 +151,12 @@ struct DetourNavigation::Impl {
 
     void request(AgentRec& r) {
         NavMeshAgent& a = *r.agent;
+        auto& st = NavigationAccess::state(a);
         if (r.index < 0) return;
         dtPolyRef ref;
         Vec3 target;
-        if (!nearest(a.destination_, kReach, ref, target)) return;
-        if (a.stopped_) {
+        if (!nearest(st.destination, kReach, ref, target)) return;
+        if (st.stopped) {
             crowd->resetMoveTarget(r.index);
             return;
         }
@@ -292,58 +294,62 @@ bool DetourNavigation::bake() {
 void DetourNavigation::sceneLoaded() { bake(); }
 
 void DetourNavigation::agentEnabled(NavMeshAgent& a) {
+    auto& st = NavigationAccess::state(a);
     AgentRec& r = impl_->agents[&a];
     r.agent = &a;
-    a.backend = &r;
+    st.backend = &r;
     impl_->addToCrowd(r);
 }
 
 void DetourNavigation::agentDisabled(NavMeshAgent& a) {
+    auto& st = NavigationAccess::state(a);
     auto it = impl_->agents.find(&a);
     if (it == impl_->agents.end()) return;
     impl_->removeFromCrowd(it->second);
     impl_->agents.erase(it);
-    a.backend = nullptr;
+    st.backend = nullptr;
 }
 
 bool DetourNavigation::agentSetDestination(NavMeshAgent& a, const Vec3& target) {
+    auto& st = NavigationAccess::state(a);
     Impl& m = *impl_;
     dtPolyRef ref;
     Vec3 snapped;
     if (!m.nearest(target, kReach, ref, snapped)) return false;
     auto known = m.agents.find(&a);
     // The chase sends the same point frame after frame: keep the path already found.
-    if (known != m.agents.end() && known->second.index >= 0 && a.hasDestination_ && a.hasPath_ && !a.pending_ &&
-        !a.stopped_ && !known->second.arrived && engine::distance(snapped, a.destination_) < 0.01f)
+    if (known != m.agents.end() && known->second.index >= 0 && st.hasDestination && st.hasPath && !st.pending &&
+        !st.stopped && !known->second.arrived && engine::distance(snapped, st.destination) < 0.01f)
         return true;
-    a.destination_ = snapped;
-    a.hasDestination_ = true;
+    st.destination = snapped;
+    st.hasDestination = true;
     auto it = m.agents.find(&a);
     if (it == m.agents.end() || it->second.index < 0) {
-        a.pending_ = true;
-        a.remaining_ = kInf;
+        st.pending = true;
+        st.remaining = kInf;
         return true;
     }
     AgentRec& r = it->second;
     r.arrived = false;
-    if (a.stopped_) {
+    if (st.stopped) {
         // A stopped agent keeps its place; its path is known at once.
-        a.pending_ = false;
-        a.remaining_ = m.pathLength(a.sceneObject().position() - Vec3(0, a.baseOffset, 0), snapped, true);
-        a.hasPath_ = std::isfinite(a.remaining_);
+        st.pending = false;
+        st.remaining = m.pathLength(a.sceneObject().position() - Vec3(0, a.baseOffset, 0), snapped, true);
+        st.hasPath = std::isfinite(st.remaining);
         return true;
     }
-    a.pending_ = true;
-    a.remaining_ = kInf;
+    st.pending = true;
+    st.remaining = kInf;
     m.request(r);
     return true;
 }
 
 void DetourNavigation::agentSetStopped(NavMeshAgent& a, bool stopped) {
+    auto& st = NavigationAccess::state(a);
     auto it = impl_->agents.find(&a);
     if (it == impl_->agents.end()) return;
     if (stopped) impl_->halt(it->second);
-    else if (a.hasDestination_ && !it->second.arrived) impl_->request(it->second);
+    else if (st.hasDestination && !it->second.arrived) impl_->request(it->second);
 }
 
 bool DetourNavigation::agentWarp(NavMeshAgent& a, const Vec3& position) {
@@ -382,38 +388,39 @@ void DetourNavigation::step(float dt) {
     m.crowd->update(dt, nullptr);
     for (auto& [a, r] : m.agents) {
         if (r.index < 0) continue;
+        auto& st = NavigationAccess::state(*a);
         const dtCrowdAgent* ag = m.crowd->getAgent(r.index);
         engine::SceneObject& o = a->sceneObject();
         Vec3 pos(ag->npos[0], ag->npos[1] + a->baseOffset, ag->npos[2]);
         Vec3 vel(ag->vel[0], ag->vel[1], ag->vel[2]);
-        a->velocity_ = vel;
-        if (a->stopped_) {
+        st.velocity = vel;
+        if (st.stopped) {
             vel = Vec3(0);
-            a->velocity_ = vel;
+            st.velocity = vel;
         }
         o.setPosition(pos);
         r.written = pos;
         Vec3 flat(vel.x, 0, vel.z);
         if (glm::length(flat) > 0.05f)
             o.setRotation(engine::rotateTowards(o.rotation(), engine::lookRotation(glm::normalize(flat)), a->angularSpeed * dt));
-        if (!a->hasDestination_ || a->stopped_) continue;
+        if (!st.hasDestination || st.stopped) continue;
         if (r.arrived) {
-            float d = engine::distance(Vec3(pos.x, ag->npos[1], pos.z), a->destination_);
-            a->remaining_ = d <= a->stoppingDistance ? d : 0;
+            float d = engine::distance(Vec3(pos.x, ag->npos[1], pos.z), st.destination);
+            st.remaining = d <= a->stoppingDistance ? d : 0;
             continue;
         }
         if (ag->targetState == DT_CROWDAGENT_TARGET_VALID || ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
-            a->pending_ = false;
-            a->hasPath_ = true;
-            a->remaining_ = m.remaining(r);
-            if (a->remaining_ <= std::max(a->stoppingDistance, kArriveSnap)) {
+            st.pending = false;
+            st.hasPath = true;
+            st.remaining = m.remaining(r);
+            if (st.remaining <= std::max(a->stoppingDistance, kArriveSnap)) {
                 r.arrived = true;
-                if (a->remaining_ > a->stoppingDistance) a->remaining_ = 0;
+                if (st.remaining > a->stoppingDistance) st.remaining = 0;
                 m.halt(r);
             }
         } else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
-            a->pending_ = false;
-            a->hasPath_ = false;
+            st.pending = false;
+            st.hasPath = false;
         }
     }
 }

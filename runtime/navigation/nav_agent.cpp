@@ -16,7 +16,7 @@ bool NavMeshAgent::setDestination(const Vec3& target) {
 }
 
 void NavMeshAgent::setStopped(bool stopped) {
-    stopped_ = stopped;
+    state_.stopped = stopped;
     if (Navigation* n = navigation()) NavigationBackend::of(*n).agentSetStopped(*this, stopped);
 }
 

@@ -1,13 +1,21 @@
 // The navigation's runtime side: what the agent component (nav_agent.cpp) calls as it
 // becomes live, stops, is sent somewhere, halted or moved at once. The game sees
 // engine/navigation.h; the one implementation, DetourNavigation, derives from this, and the
-// agent reaches it with `NavigationBackend::of(*navigation())`.
+// agent reaches it with `NavigationBackend::of(*navigation())`. The navigation keeps the
+// agent's path state on the agent, through NavigationAccess.
 // Depends on: the engine's navigation API.
 #pragma once
 
 #include "engine/navigation.h"
 
 namespace runtime {
+
+// The navigation's one way into an agent's private state: its handle on the agent, the
+// destination, the path's state and the velocity the agent reports.
+struct NavigationAccess {
+    using AgentState = engine::NavMeshAgent::State;
+    static AgentState& state(engine::NavMeshAgent& a) { return a.state_; }
+};
 
 class NavigationBackend : public engine::Navigation {
 public:

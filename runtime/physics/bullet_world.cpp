@@ -151,7 +151,7 @@ void BulletWorld::colliderEnabled(Collider& c) {
     auto& r = impl_->records[&c];
     if (!r) r = std::make_unique<Record>();
     r->collider = &c;
-    c.backend = r.get();
+    PhysicsAccess::handle(c) = r.get();
     impl_->rebuild(*r);
 }
 
@@ -162,11 +162,11 @@ void BulletWorld::colliderDisabled(Collider& c) {
         impl_->staticsDirty = true;
     }
     if (auto it = impl_->records.find(&c); it != impl_->records.end()) {
-        if (it->second->body) it->second->body->backend = nullptr;
+        if (it->second->body) PhysicsAccess::handle(*it->second->body) = nullptr;
         impl_->removeObject(*it->second);
         impl_->records.erase(it);
     }
-    c.backend = nullptr;
+    PhysicsAccess::handle(c) = nullptr;
     // Leaving the world ends its pairs without reports.
     impl_->triggerPairs.forget(&c);
     impl_->collisionPairs.forget(&c);
@@ -182,7 +182,7 @@ void BulletWorld::bodyEnabled(engine::Rigidbody& b) {
 
 void BulletWorld::bodyDisabled(engine::Rigidbody& b) {
     // The colliders stay in the world as plain objects that follow their scene object.
-    b.backend = nullptr;
+    PhysicsAccess::handle(b) = nullptr;
     for (auto& [c, r] : impl_->records)
         if (r->body == &b) r->body = nullptr;
     for (auto* c : b.sceneObject().getComponents<Collider>()) {
@@ -205,7 +205,7 @@ void BulletWorld::bodyDisabled(engine::Rigidbody& b) {
 
 void BulletWorld::setKinematic(engine::Rigidbody& b, bool) {
     // Remove, switch and add back: Bullet keeps a body static otherwise.
-    auto* r = static_cast<Record*>(b.backend);
+    auto* r = static_cast<Record*>(PhysicsAccess::handle(b));
     if (!r) return;
     impl_->rebuild(*r);
     if (auto* rb = btRigidBody::upcast(r->object.get())) {
@@ -216,14 +216,14 @@ void BulletWorld::setKinematic(engine::Rigidbody& b, bool) {
 }
 
 Vec3 BulletWorld::velocity(const engine::Rigidbody& b) const {
-    auto* r = static_cast<const Record*>(b.backend);
+    auto* r = static_cast<const Record*>(PhysicsAccess::handle(b));
     if (!r) return Vec3(0);
     if (auto* rb = btRigidBody::upcast(r->object.get())) return vec(rb->getLinearVelocity());
     return Vec3(0);
 }
 
 void BulletWorld::setVelocity(engine::Rigidbody& b, const Vec3& v) {
-    auto* r = static_cast<Record*>(b.backend);
+    auto* r = static_cast<Record*>(PhysicsAccess::handle(b));
     if (!r || b.isKinematic) return;
     if (auto* rb = btRigidBody::upcast(r->object.get())) {
         rb->setLinearVelocity(bt(v));

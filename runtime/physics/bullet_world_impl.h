@@ -270,7 +270,7 @@ struct BulletWorld::Impl {
                 body->setActivationState(DISABLE_DEACTIVATION);
             }
             r.object = std::move(body);
-            r.body->backend = &r;
+            PhysicsAccess::handle(*r.body) = &r;
         } else {
             r.object = std::make_unique<btCollisionObject>();
             r.object->setCollisionShape(r.shape.get());

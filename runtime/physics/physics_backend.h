@@ -2,12 +2,21 @@
 // the character controller; physics_components.cpp) call on the world as they become live,
 // stop and move. The game sees engine/physics.h; the one implementation, BulletWorld,
 // derives from this, and the components reach it with `PhysicsBackend::of(*physics())`.
+// The world keeps its handle on each collider and body through PhysicsAccess.
 // Depends on: the engine's physics API.
 #pragma once
 
 #include "engine/physics.h"
 
 namespace runtime {
+
+// The physics world's one way into the colliders' and bodies' private state: its handle
+// on each (null while the component is not in the world).
+struct PhysicsAccess {
+    static void*& handle(engine::Collider& c) { return c.backend_; }
+    static void*& handle(engine::Rigidbody& b) { return b.backend_; }
+    static void* handle(const engine::Rigidbody& b) { return b.backend_; }
+};
 
 class PhysicsBackend : public engine::Physics {
 public:

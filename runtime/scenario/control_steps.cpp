@@ -72,7 +72,7 @@ void addControlScenarioSteps() {
         engine::ControlKey key;
         if (!keyNamed(s["name"], key)) return "expected \"name\": a key (E, Space, C, Shift, F, W, A, S, D)";
         if (!s["down"].is_boolean()) return "expected \"down\": true or false";
-        overlay->postKey(key, s["down"].get<bool>());
+        InputAccess::postKey(*overlay, key, s["down"].get<bool>());
         return "";
     }});
     ScenarioRunner::addStep("sticks", {{}, {"move", "look"}, [](ScenarioRun& run, const json& s) -> std::string {
@@ -82,7 +82,7 @@ void addControlScenarioSteps() {
         engine::Vec2 move{0, 0}, look{0, 0};
         if (s.contains("move") && !vec2Of(s["move"], move)) return "expected \"move\": [x, y]";
         if (s.contains("look") && !vec2Of(s["look"], look)) return "expected \"look\": [x, y]";
-        overlay->postGamepadSticks(move, look);
+        InputAccess::postGamepadSticks(*overlay, move, look);
         return "";
     }});
 

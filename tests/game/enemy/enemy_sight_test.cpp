@@ -4,6 +4,7 @@
 #include "game/enemy/VormelControl.h"
 #include "game/enemy/VormelDetection.h"
 #include "runtime/audio/null_audio_output.h"
+#include "runtime/navigation/navigation_backend.h"
 #include "tests/game/enemy/enemy_scene.h"
 
 using scene::json;
@@ -65,7 +66,7 @@ TEST_F(EnemySightTest, SeeingLaughsWhenSilentAndChases) {
     frames(1);
     EXPECT_EQ(plays("vormel_laugh"), 1) << "one laugh although the frame's ray met the player";
     EXPECT_EQ(physics().debugLines().size(), 18u) << "one green line per sight ray";
-    EXPECT_TRUE(get<engine::NavMeshAgent>("Vormel").hasDestination_ || !navigation().hasMesh());
+    EXPECT_TRUE(runtime::NavigationAccess::state(get<engine::NavMeshAgent>("Vormel")).hasDestination || !navigation().hasMesh());
     seconds(1.3f);
     EXPECT_EQ(plays("vormel_laugh"), 1) << "a laugh already playing is not restarted";
     seconds(0.3f);

@@ -17,6 +17,7 @@
 #include "game/player/Detection.h"
 #include "game/player/Door.h"
 #include "runtime/input/input_queue.h"
+#include "runtime/navigation/navigation_backend.h"
 #include "state/Preferences.h"
 #include "tests/fixtures/world_fixture.h"
 
@@ -54,7 +55,7 @@ public:  // the helpers, also for the set-ups of the tables
     }
     void lookAway() { aimAt(0, 0, 180); }
     // The action input by the hardware key E; it counts from the next frame.
-    void hold(bool held) { controls().postKey(ControlKey::E, held); }
+    void hold(bool held) { runtime::InputAccess::postKey(controls(), ControlKey::E, held); }
     // One frame with the action input held, then released.
     void press() {
         hold(true);
@@ -364,7 +365,7 @@ TEST_F(DetectionTest, AShovedStoolCallsTheChosenVariant) {
         Vec3 stool = find("Stool").position();
         for (const char* v : {"Vormel1", "Vormel2", "Vormel3"}) {
             auto& agent = get<engine::NavMeshAgent>(v);
-            bool alerted = agent.hasDestination_ && std::abs(agent.destination().x - stool.x) < 0.3f &&
+            bool alerted = runtime::NavigationAccess::state(agent).hasDestination && std::abs(agent.destination().x - stool.x) < 0.3f &&
                            std::abs(agent.destination().z - stool.z) < 0.3f;
             EXPECT_EQ(alerted, c.alerted && std::string(v) == c.alerted) << v;
         }

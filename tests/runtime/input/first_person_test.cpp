@@ -10,6 +10,7 @@
 using engine::ControlKey;
 using engine::Vec2;
 using engine::Vec3;
+using runtime::InputAccess;
 using scene::json;
 using scene::object;
 using scene::vec;
@@ -39,7 +40,7 @@ protected:
 TEST_F(FirstPersonTest, WalksForwardIntoAWallAndStopsThere) {
     loadHouse();
     frames(10);
-    controls().postKey(ControlKey::W, true);
+    InputAccess::postKey(controls(), ControlKey::W, true);
     seconds(0.5f);
     EXPECT_NEAR(player_->position().z, 1.5f, 0.1f) << "3 m/s for half a second";
     seconds(2);
@@ -49,8 +50,8 @@ TEST_F(FirstPersonTest, WalksForwardIntoAWallAndStopsThere) {
     seconds(1);
     EXPECT_NEAR(player_->position().z, stopped, 1e-3f) << "pushing on does not go through";
     EXPECT_NEAR(player_->position().y, 0, 0.05f) << "it stands on the floor";
-    controls().postKey(ControlKey::W, false);
-    controls().postKey(ControlKey::S, true);
+    InputAccess::postKey(controls(), ControlKey::W, false);
+    InputAccess::postKey(controls(), ControlKey::S, true);
     seconds(0.5f);
     EXPECT_NEAR(player_->position().z, stopped - 1.5f, 0.1f);
 }
@@ -74,7 +75,7 @@ TEST_F(FirstPersonTest, ALookDragTurnsTheBodyAndTiltsTheEyes) {
     frames(5);
     EXPECT_NEAR(fpc_->yaw, 20, 1e-3f) << "no drag, no turn";
     release(0, 900, 2000);
-    controls().postKey(ControlKey::W, true);
+    InputAccess::postKey(controls(), ControlKey::W, true);
     seconds(0.5f);
     Vec3 p = player_->position();
     EXPECT_NEAR(std::atan2(p.x, p.z) * 180 / 3.14159265f, 20, 0.5f) << "it walks where it faces";
@@ -159,13 +160,13 @@ TEST_F(FirstPersonTest, TheSettingsScaleAndInvertTheLookAndBobTheEyes) {
         frames(10);
         const engine::SceneObject& eyes = find("Player/Eyes");
         float low = 10, high = -10;
-        controls().postKey(ControlKey::W, true);
+        InputAccess::postKey(controls(), ControlKey::W, true);
         for (int i = 0; i < 30; ++i) {  // half a second, 1.5 m: two steps
             frames(1);
             low = std::min(low, eyes.localPosition().y);
             high = std::max(high, eyes.localPosition().y);
         }
-        controls().postKey(ControlKey::W, false);
+        InputAccess::postKey(controls(), ControlKey::W, false);
         EXPECT_NEAR(low, 1.6f, 0.005f) << high;
         EXPECT_NEAR(high - low, bob ? fpc_->bobHeight : 0, bob ? 0.005f : 1e-6f);
         seconds(0.5f);

@@ -7,6 +7,7 @@
 
 using engine::ControlKey;
 using engine::Vec2;
+using runtime::InputAccess;
 using scene::json;
 
 namespace {
@@ -55,7 +56,7 @@ TEST_F(TouchControlsTest, KeyEIsHeldFromEachSourceOnlyWhileItLasts) {
         {"zone 5 off: the press reaches the look zone", false, false, zone, false, true},
         {"hardware key E, zone off", false, false, key, true},
         {"gamepad A, zone off", false, false,
-         [this](bool down) { controls().postGamepadButton(engine::GamepadButton::A, down); },
+         [this](bool down) { InputAccess::postGamepadButton(controls(), engine::GamepadButton::A, down); },
          true},
     };
     for (const Case& c : cases) {
@@ -93,8 +94,8 @@ TEST_F(TouchControlsTest, ATapBetweenTwoFramesIsHeldForOneFrame) {
     };
     const Case cases[] = {
         {"hardware key E", ControlKey::E, [this](bool down) { host().input().postKey(engine::Key::E, down); }},
-        {"gamepad A", ControlKey::E, [this](bool down) { controls().postGamepadButton(engine::GamepadButton::A, down); }},
-        {"posted Shift", ControlKey::Shift, [this](bool down) { controls().postKey(ControlKey::Shift, down); }},
+        {"gamepad A", ControlKey::E, [this](bool down) { InputAccess::postGamepadButton(controls(), engine::GamepadButton::A, down); }},
+        {"posted Shift", ControlKey::Shift, [this](bool down) { InputAccess::postKey(controls(), ControlKey::Shift, down); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
@@ -165,9 +166,9 @@ TEST_F(TouchControlsTest, StickKeysAndGamepadMove) {
         {"drag a radius up", [this] { drag(3, 180, 300); }, {0, 1}},
         {"drag past the rim to the right", [this] { drag(3, 480, 180); }, {1, 0}},
         {"release", [this] { release(3, 480, 180); }, {0, 0}},
-        {"W and D", [this] { controls().postKey(ControlKey::W, true), controls().postKey(ControlKey::D, true); }, {h, h}},
-        {"W and D up, S down", [this] { controls().postKey(ControlKey::W, false), controls().postKey(ControlKey::D, false), controls().postKey(ControlKey::S, true); }, {0, -1}},
-        {"S up, gamepad half left", [this] { controls().postKey(ControlKey::S, false), controls().postGamepadSticks({-0.5f, 0}, {0, 0}); }, {-0.5f, 0}},
+        {"W and D", [this] { InputAccess::postKey(controls(), ControlKey::W, true), InputAccess::postKey(controls(), ControlKey::D, true); }, {h, h}},
+        {"W and D up, S down", [this] { InputAccess::postKey(controls(), ControlKey::W, false), InputAccess::postKey(controls(), ControlKey::D, false), InputAccess::postKey(controls(), ControlKey::S, true); }, {0, -1}},
+        {"S up, gamepad half left", [this] { InputAccess::postKey(controls(), ControlKey::S, false), InputAccess::postGamepadSticks(controls(), {-0.5f, 0}, {0, 0}); }, {-0.5f, 0}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -177,7 +178,7 @@ TEST_F(TouchControlsTest, StickKeysAndGamepadMove) {
         EXPECT_NEAR(controls().move().y, s.move.y, 1e-4f);
     }
     find("Canvas/TouchControls/JoyStick").setActive(false);
-    controls().postGamepadSticks({0, 0}, {0, 0});
+    InputAccess::postGamepadSticks(controls(), {0, 0}, {0, 0});
     press(4, 180, 180);
     drag(4, 180, 300);
     frames(1);

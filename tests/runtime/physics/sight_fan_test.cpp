@@ -8,6 +8,7 @@
 #include "bench/enemy_house.h"
 #include "engine/physics.h"
 #include "game/enemy/VormelDetection.h"
+#include "runtime/core/core_access.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ FanOutcome castFan(bool byAngle, float angle, float playerAt) {
     // Placed after the house's frame (whose own fan would have met it), before the fan's.
     engine::Vec3 at = eyes->position() + engine::angleAxis(angle, engine::Vec3(0, 1, 0)) * eyes->forward() * playerAt;
     player->setPosition(engine::Vec3(at.x, 0, at.z));
-    house.host().context().time.endFrame();  // a frame of its own for the fan's debug lines
+    runtime::CoreAccess::endFrame(house.host().context().time);  // a frame of its own for the fan's debug lines
     auto* sight = vormel->getComponent<VormelDetection>();
     if (byAngle) {
         for (float a : {20, 40, 60, 80, 100, 120, 140, 160, 180, -20, -40, -60, -80, -100, -120, -140, -160, -180})
