@@ -3,7 +3,6 @@
 
 #include <chrono>
 
-#include "engine/context.h"
 #include "game/control/GameManager.h"
 #include "runtime/core/world_core.h"
 #include "runtime/host/fresh_game.h"

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/context.h"
 #include "engine/input.h"
 #include "engine/reflect.h"
 #include "engine/settings.h"

@@ -2,7 +2,6 @@
 
 #include "engine/application.h"
 #include "engine/audio.h"
-#include "engine/context.h"
 #include "engine/format.h"
 #include "engine/input.h"
 #include "engine/log.h"

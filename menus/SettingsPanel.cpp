@@ -1,6 +1,5 @@
 #include "menus/SettingsPanel.h"
 
-#include "engine/context.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/reflect.h"

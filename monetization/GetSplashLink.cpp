@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/application.h"
-#include "engine/context.h"
 #include "engine/reflect.h"
 #include "engine/store.h"
 

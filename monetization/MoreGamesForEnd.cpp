@@ -1,7 +1,6 @@
 #include "monetization/MoreGamesForEnd.h"
 
 #include "engine/application.h"
-#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/reflect.h"
 #include "engine/store.h"

@@ -5,7 +5,6 @@
 #include "engine/object.h"
 #include "engine/reflect.h"
 #include "engine/store.h"
-#include "engine/context.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "monetization/Utility.h"

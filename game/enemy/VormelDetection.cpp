@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/reflect.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/context.h"
 #include "engine/format.h"
 #include "engine/input.h"
 #include "engine/log.h"

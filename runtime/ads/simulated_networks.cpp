@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/reflect.h"

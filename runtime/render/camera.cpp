@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/reflect.h"
 #include "engine/ui.h"
