@@ -1,18 +1,170 @@
 // glTF loading on tinygltf (Debian's shared build; the implementation lives in the library).
+// tinygltf parses; everything it hands back is checked here before it is used: a model file
+// is outside input (a broken mod, a hostile download), so every index, count, offset and
+// stride is held against what it points into, in 64-bit arithmetic that cannot wrap.
 #include "runtime/render/model_loader.h"
 
 #include <tiny_gltf.h>
 
+#include <filesystem>
+#include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace runtime {
 
+namespace fs = std::filesystem;
+
 namespace {
+
+constexpr uintmax_t kMaxFileBytes = 256u << 20;  // a .gltf, a .glb or one of its buffer files
+constexpr size_t kMaxNodes = 100000;              // nodes in one model
+constexpr int kMaxDepth = 128;                    // nodes nested inside one another
+constexpr size_t kMaxVertices = 1u << 24;         // vertices of the whole model, as drawn
 
 // Pictures are the Material's business: skip decoding the model's own.
 bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
     return true;
+}
+
+// The files a model may read besides itself: only regular files inside its own folder,
+// named by a relative URI without "..", never more than kMaxFileBytes.
+struct ModelFolder {
+    std::string base;     // as given to tinygltf (it joins "<base>/<uri>")
+    fs::path canonical;   // the folder with links resolved
+    std::string refused;  // why the last refused file was refused
+};
+
+bool inside(const std::string& path, ModelFolder& folder) {
+    std::string uri = path.rfind(folder.base + "/", 0) == 0 ? path.substr(folder.base.size() + 1) : path;
+    bool upward = false;
+    for (const auto& part : fs::path(uri)) upward |= part == "..";
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(path, ec);
+    bool within = !ec && !upward && !uri.empty() && uri.front() != '/' && uri.find('\\') == std::string::npos;
+    if (within) {
+        auto [a, b] = std::mismatch(folder.canonical.begin(), folder.canonical.end(), resolved.begin(), resolved.end());
+        within = a == folder.canonical.end();
+    }
+    if (!within) folder.refused = "'" + uri + "' leaves the model's folder";
+    return within;
+}
+
+bool fileExists(const std::string& path, void* user) {
+    std::error_code ec;
+    return inside(path, *static_cast<ModelFolder*>(user)) && fs::is_regular_file(path, ec);
+}
+
+std::string expandNothing(const std::string& path, void*) { return path; }
+
+bool readBounded(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = "cannot read " + path + " (not a regular file)";
+        return false;
+    }
+    uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > kMaxFileBytes) {
+        error = path + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    out.resize(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size))) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+bool readWholeFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+    auto& folder = *static_cast<ModelFolder*>(user);
+    if (!inside(path, folder)) {
+        if (err) *err += folder.refused;
+        return false;
+    }
+    std::string why;
+    if (readBounded(path, *out, why)) return true;
+    folder.refused = why;
+    if (err) *err += why;
+    return false;
+}
+
+bool writeNothing(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+
+// Whether `index` names one of `size` things; "-1 for none" is the caller's to allow.
+bool names(int index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; }
+bool namesOrNone(int index, size_t size) { return index == -1 || names(index, size); }
+
+size_t componentBytes(int componentType) {
+    switch (componentType) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+    case TINYGLTF_COMPONENT_TYPE_INT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
+    default: return 0;
+    }
+}
+
+// Every cross-reference of the model against what it names, and every accessor's reach
+// against its buffer view and every view's against its buffer. Empty when all hold.
+std::string checkModel(const tinygltf::Model& m) {
+    auto at = [](const char* what, size_t i) { return std::string(what) + " " + std::to_string(i); };
+    if (m.nodes.size() > kMaxNodes) return "more than " + std::to_string(kMaxNodes) + " nodes";
+    for (size_t i = 0; i < m.bufferViews.size(); ++i) {
+        const auto& v = m.bufferViews[i];
+        if (!names(v.buffer, m.buffers.size()))
+            return at("buffer view", i) + " names buffer " + std::to_string(v.buffer) + ", which does not exist";
+        uint64_t size = m.buffers[static_cast<size_t>(v.buffer)].data.size();
+        if (v.byteOffset > size || v.byteLength > size - v.byteOffset) return at("buffer view", i) + " reaches past its buffer";
+        if (v.byteStride != 0 && (v.byteStride < 4 || v.byteStride > 252)) return at("buffer view", i) + " has a bad byte stride";
+    }
+    for (size_t i = 0; i < m.accessors.size(); ++i) {
+        const auto& a = m.accessors[i];
+        if (a.bufferView == -1) continue;  // all zeros (or sparse): nothing to read from a buffer
+        if (!names(a.bufferView, m.bufferViews.size()))
+            return at("accessor", i) + " names buffer view " + std::to_string(a.bufferView) + ", which does not exist";
+        int components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
+        uint64_t element = componentBytes(a.componentType) * static_cast<uint64_t>(components > 0 ? components : 0);
+        if (element == 0) return at("accessor", i) + " has an unknown type";
+        const auto& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
+        uint64_t stride = v.byteStride ? v.byteStride : element, length = v.byteLength, count = a.count;
+        // The last element, at offset + (count - 1) * stride, must end inside the view.
+        if (a.byteOffset > length || element > length - a.byteOffset ||
+            (count > 0 && (count - 1) > (length - a.byteOffset - element) / stride))
+            return at("accessor", i) + " (" + std::to_string(a.count) + " elements) reads past its buffer view";
+    }
+    for (size_t i = 0; i < m.meshes.size(); ++i)
+        for (const auto& p : m.meshes[i].primitives) {
+            bool ok = namesOrNone(p.indices, m.accessors.size()) && namesOrNone(p.material, m.materials.size());
+            for (const auto& [name, accessor] : p.attributes) ok &= names(accessor, m.accessors.size());
+            for (const auto& target : p.targets)
+                for (const auto& [name, accessor] : target) ok &= names(accessor, m.accessors.size());
+            if (!ok) return at("mesh", i) + " names an accessor or material that does not exist";
+        }
+    for (size_t i = 0; i < m.materials.size(); ++i) {
+        const auto& mat = m.materials[i];
+        for (int t : {mat.pbrMetallicRoughness.baseColorTexture.index, mat.pbrMetallicRoughness.metallicRoughnessTexture.index,
+                      mat.normalTexture.index, mat.occlusionTexture.index, mat.emissiveTexture.index})
+            if (!namesOrNone(t, m.textures.size())) return at("material", i) + " names a texture that does not exist";
+    }
+    for (size_t i = 0; i < m.textures.size(); ++i)
+        if (!namesOrNone(m.textures[i].source, m.images.size()) || !namesOrNone(m.textures[i].sampler, m.samplers.size()))
+            return at("texture", i) + " names an image or sampler that does not exist";
+    for (size_t i = 0; i < m.nodes.size(); ++i) {
+        const auto& n = m.nodes[i];
+        if (!namesOrNone(n.mesh, m.meshes.size())) return at("node", i) + " names mesh " + std::to_string(n.mesh) + ", which does not exist";
+        for (int c : n.children)
+            if (!names(c, m.nodes.size())) return at("node", i) + " names child " + std::to_string(c) + ", which does not exist";
+    }
+    for (size_t i = 0; i < m.scenes.size(); ++i)
+        for (int r : m.scenes[i].nodes)
+            if (!names(r, m.nodes.size())) return at("scene", i) + " names node " + std::to_string(r) + ", which does not exist";
+    if (!namesOrNone(m.defaultScene, m.scenes.size())) return "the default scene " + std::to_string(m.defaultScene) + " does not exist";
+    return "";
 }
 
 glm::mat4 nodeMatrix(const tinygltf::Node& n) {
@@ -31,33 +183,31 @@ glm::mat4 nodeMatrix(const tinygltf::Node& n) {
     return m;
 }
 
+// Where accessor `a`'s element `i` starts in its buffer (checkModel has held its reach).
+const unsigned char* element(const tinygltf::Model& model, const tinygltf::Accessor& a, size_t bytes, size_t i) {
+    const auto& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
+    size_t stride = view.byteStride ? view.byteStride : bytes;
+    return model.buffers[static_cast<size_t>(view.buffer)].data.data() + view.byteOffset + a.byteOffset + i * stride;
+}
+
 // Reads float components of an accessor (FLOAT only, as glTF requires for these).
 bool readFloats(const tinygltf::Model& model, int index, int components, std::vector<float>& out, std::string& error) {
-    if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) {
-        error = "accessor " + std::to_string(index) + " does not exist";
-        return false;
-    }
     const auto& a = model.accessors[static_cast<size_t>(index)];
     if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != components) {
         error = "accessor " + std::to_string(index) + " is not " + std::to_string(components) + " floats";
         return false;
     }
-    if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= model.bufferViews.size()) {
+    if (a.bufferView < 0) {
         error = "accessor " + std::to_string(index) + " has no buffer view";
         return false;
     }
-    const auto& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
-    const auto& buffer = model.buffers[static_cast<size_t>(view.buffer)];
-    size_t stride = view.byteStride ? view.byteStride : sizeof(float) * static_cast<size_t>(components);
-    size_t start = view.byteOffset + a.byteOffset;
-    size_t need = a.count ? start + stride * (a.count - 1) + sizeof(float) * static_cast<size_t>(components) : start;
-    if (need > buffer.data.size() || need > view.byteOffset + view.byteLength) {
-        error = "accessor " + std::to_string(index) + " reads past its buffer";
+    if (a.count > kMaxVertices) {
+        error = "accessor " + std::to_string(index) + " has more than " + std::to_string(kMaxVertices) + " elements";
         return false;
     }
-    out.resize(a.count * static_cast<size_t>(components));
-    for (size_t i = 0; i < a.count; ++i)
-        std::memcpy(&out[i * static_cast<size_t>(components)], &buffer.data[start + i * stride], sizeof(float) * static_cast<size_t>(components));
+    size_t n = static_cast<size_t>(components);
+    out.resize(a.count * n);
+    for (size_t i = 0; i < a.count; ++i) std::memcpy(&out[i * n], element(model, a, sizeof(float) * n, i), sizeof(float) * n);
     return true;
 }
 
@@ -67,30 +217,22 @@ bool readIndices(const tinygltf::Model& model, int index, size_t vertexCount, st
         for (size_t i = 0; i < vertexCount; ++i) out[i] = static_cast<uint32_t>(i);
         return true;
     }
-    if (static_cast<size_t>(index) >= model.accessors.size()) {
-        error = "index accessor " + std::to_string(index) + " does not exist";
-        return false;
-    }
     const auto& a = model.accessors[static_cast<size_t>(index)];
     size_t size = a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE    ? 1
                   : a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ? 2
                   : a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT   ? 4
                                                                               : 0;
-    if (!size || a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= model.bufferViews.size()) {
+    if (!size || a.bufferView < 0 || tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != 1) {
         error = "index accessor " + std::to_string(index) + " is not unsigned integers in a buffer view";
         return false;
     }
-    const auto& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
-    const auto& buffer = model.buffers[static_cast<size_t>(view.buffer)];
-    size_t stride = view.byteStride ? view.byteStride : size;
-    size_t start = view.byteOffset + a.byteOffset;
-    if (a.count && start + stride * (a.count - 1) + size > buffer.data.size()) {
-        error = "index accessor " + std::to_string(index) + " reads past its buffer";
+    if (a.count > kMaxVertices) {
+        error = "index accessor " + std::to_string(index) + " has more than " + std::to_string(kMaxVertices) + " elements";
         return false;
     }
     out.resize(a.count);
     for (size_t i = 0; i < a.count; ++i) {
-        const unsigned char* p = &buffer.data[start + i * stride];
+        const unsigned char* p = element(model, a, size, i);
         uint32_t v = size == 1 ? p[0] : size == 2 ? static_cast<uint32_t>(p[0] | (p[1] << 8)) : static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
         if (v >= vertexCount) {
             error = "index accessor " + std::to_string(index) + " names a vertex that does not exist";
@@ -120,6 +262,12 @@ bool addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
     MeshData part;
     if (!readIndices(model, prim.indices, count, part.indices, error)) return false;
     part.indices.resize(part.indices.size() / 3 * 3);
+    // Flat normals give every corner a vertex of its own.
+    size_t drawn = n.empty() ? part.indices.size() : count;
+    if (drawn > kMaxVertices - out.vertices.size()) {
+        error = "more than " + std::to_string(kMaxVertices) + " vertices";
+        return false;
+    }
     part.vertices.resize(count);
     for (size_t i = 0; i < count; ++i) {
         part.vertices[i].position = engine::Vec3(p[i * 3], p[i * 3 + 1], p[i * 3 + 2]);
@@ -128,6 +276,8 @@ bool addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
     }
     if (n.empty()) {  // flat normals: each triangle its own vertices
         MeshData flat;
+        flat.vertices.reserve(part.indices.size());
+        flat.indices.reserve(part.indices.size());
         for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
             Vertex a = part.vertices[part.indices[i]], b = part.vertices[part.indices[i + 1]], c = part.vertices[part.indices[i + 2]];
             engine::Vec3 f = glm::cross(b.position - a.position, c.position - a.position);
@@ -143,56 +293,95 @@ bool addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
     return true;
 }
 
-bool addNode(const tinygltf::Model& model, int index, const glm::mat4& parent, MeshData& out, std::string& error, int depth) {
-    if (index < 0 || static_cast<size_t>(index) >= model.nodes.size() || depth > 64) {
-        error = "node " + std::to_string(index) + " does not exist or nests too deep";
-        return false;
-    }
-    const auto& node = model.nodes[static_cast<size_t>(index)];
-    glm::mat4 m = parent * nodeMatrix(node);
-    if (node.mesh >= 0) {
-        if (static_cast<size_t>(node.mesh) >= model.meshes.size()) {
-            error = "mesh " + std::to_string(node.mesh) + " does not exist";
+// Draws the node trees under `roots`, each node once: a node met a second time (a cycle, or
+// a child of two parents, which glTF forbids) is an error, as is nesting past kMaxDepth.
+bool addNodes(const tinygltf::Model& model, const std::vector<int>& roots, MeshData& out, std::string& error) {
+    struct Step {
+        int node;
+        glm::mat4 parent;
+        int depth;
+    };
+    std::vector<char> seen(model.nodes.size(), 0);
+    std::vector<Step> stack;
+    for (auto r = roots.rbegin(); r != roots.rend(); ++r) stack.push_back({*r, glm::mat4(1), 0});
+    while (!stack.empty()) {
+        Step s = stack.back();
+        stack.pop_back();
+        auto i = static_cast<size_t>(s.node);
+        if (seen[i]) {
+            error = "node " + std::to_string(s.node) + " is reached twice (a cycle, or a child of two parents)";
             return false;
         }
-        for (const auto& prim : model.meshes[static_cast<size_t>(node.mesh)].primitives)
-            if (!addPrimitive(model, prim, m, out, error)) return false;
+        if (s.depth > kMaxDepth) {
+            error = "nodes nest deeper than " + std::to_string(kMaxDepth);
+            return false;
+        }
+        seen[i] = 1;
+        const auto& node = model.nodes[i];
+        glm::mat4 m = s.parent * nodeMatrix(node);
+        if (node.mesh >= 0)
+            for (const auto& prim : model.meshes[static_cast<size_t>(node.mesh)].primitives)
+                if (!addPrimitive(model, prim, m, out, error)) return false;
+        for (auto c = node.children.rbegin(); c != node.children.rend(); ++c) stack.push_back({*c, m, s.depth + 1});
     }
-    for (int child : node.children)
-        if (!addNode(model, child, m, out, error, depth + 1)) return false;
     return true;
 }
 
 }  // namespace
 
 bool loadGltfModel(const std::string& path, MeshData& out, std::string& error) {
+    std::vector<unsigned char> bytes;
+    std::string why;
+    if (!readBounded(path, bytes, why)) {
+        error = why;
+        return false;
+    }
+    std::string folder = fs::path(path).parent_path().string();
+    return loadGltfModel(bytes, folder.empty() ? "." : folder, path, out, error);
+}
+
+bool loadGltfModel(const std::vector<unsigned char>& bytes, const std::string& folder, const std::string& name, MeshData& out,
+                   std::string& error) {
+    ModelFolder files{folder, {}, {}};
+    std::error_code ec;
+    files.canonical = fs::weakly_canonical(folder, ec);
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(skipImage, nullptr);
+    loader.SetFsCallbacks({fileExists, expandNothing, readWholeFile, writeNothing, &files});
     tinygltf::Model model;
     std::string err, warn;
-    bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
-    bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path) : loader.LoadASCIIFromFile(&model, &err, &warn, path);
+    bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    auto length = static_cast<unsigned int>(bytes.size());
+    bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), length, folder)
+                     : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()), length, folder);
     if (!ok) {
-        error = path + ": " + (err.empty() ? std::string("not a glTF file") : err);
+        if (!files.refused.empty()) err = "a buffer or image " + files.refused;
+        error = name + ": " + (err.empty() ? std::string("not a glTF file") : err);
         while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
         return false;
     }
-    MeshData mesh;
+    if (std::string bad = checkModel(model); !bad.empty()) {
+        error = name + ": " + bad;
+        return false;
+    }
     std::vector<int> roots;
     if (!model.scenes.empty()) {
-        size_t scene = model.defaultScene >= 0 && static_cast<size_t>(model.defaultScene) < model.scenes.size() ? static_cast<size_t>(model.defaultScene) : 0;
-        roots = model.scenes[scene].nodes;
-    } else {
-        for (size_t i = 0; i < model.nodes.size(); ++i) roots.push_back(static_cast<int>(i));
+        roots = model.scenes[model.defaultScene >= 0 ? static_cast<size_t>(model.defaultScene) : 0].nodes;
+    } else {  // no scene: every node that is no other's child
+        std::vector<char> child(model.nodes.size(), 0);
+        for (const auto& n : model.nodes)
+            for (int c : n.children) child[static_cast<size_t>(c)] = 1;
+        for (size_t i = 0; i < model.nodes.size(); ++i)
+            if (!child[i]) roots.push_back(static_cast<int>(i));
     }
+    MeshData mesh;
     std::string why;
-    for (int r : roots)
-        if (!addNode(model, r, glm::mat4(1), mesh, why, 0)) {
-            error = path + ": " + why;
-            return false;
-        }
+    if (!addNodes(model, roots, mesh, why)) {
+        error = name + ": " + why;
+        return false;
+    }
     if (mesh.indices.empty()) {
-        error = path + ": no triangles";
+        error = name + ": no triangles";
         return false;
     }
     out = std::move(mesh);

@@ -136,10 +136,19 @@ bool primitiveMesh(const std::string& name, const Vec3& size, MeshData& out, flo
     return true;
 }
 
+// Room for `more` elements, growing geometrically: reserving just the new size on every
+// append would copy the whole mesh each time, making N appends cost N^2.
+namespace {
+template <class Items>
+void makeRoom(Items& items, size_t more) {
+    if (items.size() + more > items.capacity()) items.reserve(std::max(items.size() + more, 2 * items.capacity()));
+}
+}  // namespace
+
 void MeshData::append(const MeshData& other, const glm::mat4& transform) {
     auto base = static_cast<uint32_t>(vertices.size());
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
-    vertices.reserve(vertices.size() + other.vertices.size());
+    makeRoom(vertices, other.vertices.size());
     for (const Vertex& v : other.vertices) {
         Vertex w = v;
         w.position = Vec3(transform * glm::vec4(v.position, 1));
@@ -148,7 +157,7 @@ void MeshData::append(const MeshData& other, const glm::mat4& transform) {
         w.normal = len > 0 ? n / len : v.normal;
         vertices.push_back(w);
     }
-    indices.reserve(indices.size() + other.indices.size());
+    makeRoom(indices, other.indices.size());
     for (uint32_t i : other.indices) indices.push_back(base + i);
 }
 
