@@ -46,7 +46,8 @@ bool inside(const std::string& path, ModelFolder& folder) {
         auto [a, b] = std::mismatch(folder.canonical.begin(), folder.canonical.end(), resolved.begin(), resolved.end());
         within = a == folder.canonical.end();
     }
-    if (!within) folder.refused = "'" + uri + "' leaves the model's folder";
+    // tinygltf looks in the model's folder, then the working one: the first refusal says it.
+    if (!within && folder.refused.empty()) folder.refused = "'" + uri + "' leaves the model's folder";
     return within;
 }
 
