@@ -1,9 +1,10 @@
-// The canvas's typeface: finding DejaVu Sans and baking it into Dear ImGui's atlas by size.
+// The canvas's typeface: finding DejaVu Sans, checking it, and baking it into Dear ImGui's
+// atlas by size with FreeType.
 #include "runtime/render/canvas_fonts.h"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
-#include <stb_truetype.h>
+#include <imgui_freetype.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "engine/log.h"
 #include "runtime/core/read_file.h"
+#include "runtime/render/font_face.h"
 
 namespace runtime {
 
@@ -25,47 +27,25 @@ constexpr const char* kFontVariables[2] = {"VORMEL_FONT", "VORMEL_FONT_BOLD"};
 constexpr size_t kMaxFontBytes = 64u << 20;  // a TrueType file larger than this is refused
 constexpr size_t kMaxBuckets = 16;           // more sizes than this start a fresh atlas
 
-// Latin text, dashes and quotes, arrows, the minus sign and the play triangles.
-const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2195, 0x2212, 0x2212, 0x25B2, 0x25C0, 0};
+// FreeType's light hinting snaps glyphs to the pixel grid vertically only, so that the
+// letters keep their shapes and their spacing along the line.
+constexpr unsigned kRasteriserFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
 
-uint32_t be32(const std::vector<unsigned char>& d, size_t at) {
-    return static_cast<uint32_t>(d[at]) << 24 | static_cast<uint32_t>(d[at + 1]) << 16 |
-           static_cast<uint32_t>(d[at + 2]) << 8 | d[at + 3];
-}
+static_assert(sizeof(ImWchar) == sizeof(kCanvasGlyphRanges[0]), "Dear ImGui's code points are 16-bit");
 
-// Whether the font's table directory at `offset` lies inside the file and so do its tables:
-// stb_truetype (here and inside Dear ImGui) reads a font without checking its bounds.
-bool tablesInside(const std::vector<unsigned char>& d, size_t offset) {
-    if (offset + 12 > d.size()) return false;
-    uint32_t tag = be32(d, offset);
-    if (tag != 0x00010000u && tag != 0x74727565u /* true */ && tag != 0x4F54544Fu /* OTTO */) return false;
-    size_t tables = static_cast<size_t>(d[offset + 4]) << 8 | d[offset + 5];
-    if (tables == 0 || offset + 12 + tables * 16 > d.size()) return false;
-    for (size_t i = 0; i < tables; ++i) {
-        size_t entry = offset + 12 + i * 16;
-        uint64_t start = be32(d, entry + 8), length = be32(d, entry + 12);
-        if (start + length > d.size()) return false;
-    }
-    return true;
-}
-
-// The em size over the size Dear ImGui bakes at (ascent to descent) of a font stb_truetype
-// can read, or 0 when it cannot.
-float emRatio(const std::vector<unsigned char>& d) {
-    if (d.size() < 16) return 0;
-    int offset = stbtt_GetFontOffsetForIndex(d.data(), 0);
-    stbtt_fontinfo info;
-    if (offset < 0 || !tablesInside(d, static_cast<size_t>(offset)) || !stbtt_InitFont(&info, d.data(), offset)) return 0;
-    float height = stbtt_ScaleForPixelHeight(&info, 1);
-    return height > 0 ? stbtt_ScaleForMappingEmToPixels(&info, 1) / height : 0;
-}
-
-bool readFont(const fs::path& path, std::vector<unsigned char>& out) {
+// Reads and checks one font file: empty when the canvas can draw with it (its em ratio in
+// `ratio`), else why not.
+std::string readFont(const fs::path& path, std::vector<unsigned char>& out, float* ratio = nullptr) {
     std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return "not a regular file";
     auto size = fs::file_size(path, ec);
-    if (ec || size == 0 || size > kMaxFontBytes) return false;
-    if (!runtime::readFile(path.string(), out)) return false;
-    return emRatio(out) > 0;
+    if (ec || size == 0) return "an empty file";
+    if (size > kMaxFontBytes) return "larger than " + std::to_string(kMaxFontBytes >> 20) + " MB";
+    if (!runtime::readFile(path.string(), out)) return "cannot be read";
+    FontFaceInfo info;
+    std::string why = checkFontFace(out, info);
+    if (ratio && why.empty()) *ratio = info.emRatio;
+    return why;
 }
 
 std::vector<fs::path> fontFolders() {
@@ -100,32 +80,35 @@ fs::path searchFolder(const fs::path& dir, const char* file) {
 
 }  // namespace
 
-std::string findCanvasFont(bool bold, std::string* tried) {
+std::string findCanvasFont(bool bold, std::string* tried, std::string* refused) {
     std::vector<unsigned char> bytes;
     int f = bold ? 1 : 0;
     if (const char* env = std::getenv(kFontVariables[f]); env && *env) {
-        if (readFont(env, bytes)) return env;
-        if (tried) *tried += std::string("$") + kFontVariables[f] + " (" + env + ": not a readable TrueType file) ";
+        std::string why = readFont(env, bytes);
+        if (why.empty()) return env;
+        std::string what = std::string("$") + kFontVariables[f] + " (" + env + ": " + why + ")";
+        if (tried) *tried += what + " ";
+        if (refused) *refused = what;
     }
     if (bold) {  // beside the regular face first
         std::string regular = findCanvasFont(false);
         fs::path beside = fs::path(regular).parent_path() / kFontFiles[1];
-        if (!regular.empty() && readFont(beside, bytes)) return beside.string();
+        if (!regular.empty() && readFont(beside, bytes).empty()) return beside.string();
     }
     for (const fs::path& dir : fontFolders()) {
         if (tried) *tried += dir.string() + " ";
         fs::path p = searchFolder(dir, kFontFiles[f]);
-        if (!p.empty() && readFont(p, bytes)) return p.string();
+        if (!p.empty() && readFont(p, bytes).empty()) return p.string();
     }
     return "";
 }
 
 CanvasFonts::CanvasFonts(engine::Log& log) : log_(log) {
     for (int f = 0; f < 2; ++f) {
-        std::string tried;
-        std::string file = findCanvasFont(f == 1, &tried);
-        if (!file.empty() && readFont(file, faces_[f])) {
-            emRatio_[f] = emRatio(faces_[f]);
+        std::string tried, refused;
+        std::string file = findCanvasFont(f == 1, &tried, &refused);
+        if (!file.empty() && readFont(file, faces_[f], &emRatio_[f]).empty()) {
+            if (!refused.empty()) log_.error("canvas: " + refused + " is passed over; using " + file);
         } else {
             faces_[f].clear();
             log_.error(std::string("canvas: ") + kFontFiles[f] + " not found (looked in " + tried +
@@ -156,21 +139,29 @@ bool CanvasFonts::prepare(const std::vector<Request>& requests) {
 
 void CanvasFonts::rebuild() {
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    atlas.FontBuilderFlags = kRasteriserFlags;
     atlas.Clear();
     fonts_.clear();
     for (auto [f, size] : baked_) {
         ImFontConfig cfg;
         cfg.FontDataOwnedByAtlas = false;
-        cfg.OversampleH = size < 32 ? 2 : 1;
-        cfg.OversampleV = 1;
         cfg.SizePixels = static_cast<float>(size);
         std::vector<unsigned char>& data = faces_[f];
         ImFont* font = data.empty() ? atlas.AddFontDefault(&cfg)
                                     : atlas.AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()),
-                                                                 static_cast<float>(size), &cfg, kGlyphs);
+                                                                 static_cast<float>(size), &cfg, kCanvasGlyphRanges);
         if (font) fonts_.push_back(Baked{f, size, font});
     }
-    atlas.Build();
+    if (!atlas.Build()) {  // the faces were checked when read: this is FreeType running out of memory or the like
+        log_.error("canvas: the font atlas cannot be built; using Dear ImGui's built-in font");
+        atlas.Clear();
+        fonts_.clear();
+        faces_[0].clear();
+        faces_[1].clear();
+        atlas.AddFontDefault();
+        atlas.Build();
+    }
     // Only the atlas texture is made again: remaking the backend's device objects would
     // leave 1.86's vertex buffers without storage (it keeps their old sizes).
     ImGui_ImplOpenGL3_DestroyFontsTexture();

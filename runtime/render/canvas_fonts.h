@@ -2,12 +2,15 @@
 // ImGui's font atlas at the pixel sizes the canvas asks for, so that labels are sharp at
 // any window size.
 //
-// The file is $VORMEL_FONT when that names a readable TrueType file, else DejaVuSans.ttf
+// The file is $VORMEL_FONT when that names a font FreeType reads whole (every glyph the
+// canvas bakes loads), else DejaVuSans.ttf
 // in the standard font folders ($XDG_DATA_HOME/fonts, ~/.local/share/fonts, ~/.fonts, the
 // fonts folders of $XDG_DATA_DIRS, /usr/local/share/fonts, /usr/share/fonts, searched
 // recursively). The bold face is $VORMEL_FONT_BOLD, else DejaVuSans-Bold.ttf beside the
 // regular file or in the same folders; without it bold text is drawn in the regular face.
-// Without any (one log line) Dear ImGui's built-in font stands in.
+// A $VORMEL_FONT that is passed over (missing, damaged, not a font) is named in one log line
+// with the face used instead; without any face (one log line) Dear ImGui's built-in font
+// stands in. FreeType (through Dear ImGui's FreeType builder) rasterises every face.
 //
 // Sizes are rounded to a few steps ("buckets"); a size not baked yet rebuilds the atlas
 // before the frame that needs it. Depends on Dear ImGui (the current context's atlas) and
@@ -28,8 +31,9 @@ class Log;
 namespace runtime {
 
 // The TrueType file of the canvas's font (its bold face with `bold`), or "" when none is
-// found. `tried` (optional) gathers what was looked at, for the log line.
-std::string findCanvasFont(bool bold = false, std::string* tried = nullptr);
+// found. `tried` (optional) gathers what was looked at, for the log line; `refused`
+// (optional) says why $VORMEL_FONT (or $VORMEL_FONT_BOLD) was passed over, when it was.
+std::string findCanvasFont(bool bold = false, std::string* tried = nullptr, std::string* refused = nullptr);
 
 class CanvasFonts {
 public:

@@ -497,8 +497,21 @@ TEST_F(CanvasTest, EveryLabelFits) {
     eachPanel("");
 }
 
-// $VORMEL_FONT names the typeface; a file that is not a whole TrueType font is passed
-// over (the standard folders' DejaVu Sans is used) instead of being read out of bounds.
+// DejaVu Sans with the glyph index format in its `head` table flipped (long offsets read as
+// short ones): the tables are all inside the file, the glyphs they point at are not glyphs.
+std::string flippedIndexFormat(std::string font) {
+    auto be = [&font](size_t at, int bytes) {
+        uint32_t v = 0;
+        for (int i = 0; i < bytes; ++i) v = v << 8 | static_cast<unsigned char>(font[at + static_cast<size_t>(i)]);
+        return static_cast<size_t>(v);
+    };
+    for (size_t i = 0, tables = be(4, 2); i < tables; ++i)
+        if (font.compare(12 + i * 16, 4, "head") == 0) font[be(12 + i * 16 + 8, 4) + 51] ^= 1;
+    return font;
+}
+
+// $VORMEL_FONT names the typeface; a file FreeType cannot read whole is passed over (the
+// standard folders' DejaVu Sans is used) with one log line naming it and the face used.
 TEST(CanvasFonts, BadFontFilesArePassedOver) {
     std::string system = runtime::findCanvasFont();
     ASSERT_FALSE(system.empty()) << "DejaVu Sans is not installed";
@@ -508,16 +521,30 @@ TEST(CanvasFonts, BadFontFilesArePassedOver) {
     struct Case {
         const char* name;
         std::string bytes;
+        const char* why;  // nullptr: the file is used
     };
-    for (const Case& c : {Case{"garbage.ttf", std::string(4000, '\x5a')}, Case{"empty.ttf", ""},
-                          Case{"truncated.ttf", font.substr(0, 4000)}, Case{"whole.ttf", font}}) {
+    for (const Case& c : {Case{"garbage.ttf", std::string(4000, '\x5a'), "not a font file"}, Case{"empty.ttf", "", "an empty file"},
+                          Case{"truncated.ttf", font.substr(0, 4000), "not a font file"},
+                          Case{"flipped.ttf", flippedIndexFormat(font), "is damaged"}, Case{"whole.ttf", font, nullptr}}) {
         SCOPED_TRACE(c.name);
         std::string path = folder.path() + "/" + c.name;
         std::ofstream(path, std::ios::binary) << c.bytes;
         setenv("VORMEL_FONT", path.c_str(), 1);
         std::string found = runtime::findCanvasFont();
-        if (c.bytes == font) EXPECT_EQ(found, path);
-        else EXPECT_EQ(found, system);
+        EXPECT_EQ(found, c.why ? system : path);
+        engine::Log log;
+        runtime::CanvasFonts fonts(log);
+        EXPECT_TRUE(fonts.haveTypeface());
+        EXPECT_NEAR(fonts.bakeSize(2048), 2384, 1);  // DejaVu Sans: 1901 up and 483 down of 2048 to the em
+        if (c.why) {
+            ASSERT_EQ(log.lines().size(), 1u);
+            const std::string& line = log.lines()[0].text;
+            EXPECT_NE(line.find("$VORMEL_FONT (" + path + ": "), std::string::npos) << line;
+            EXPECT_NE(line.find(c.why), std::string::npos) << line;
+            EXPECT_NE(line.find("using " + system), std::string::npos) << line;
+        } else {
+            EXPECT_TRUE(log.lines().empty());
+        }
     }
     unsetenv("VORMEL_FONT");
 }

@@ -1,0 +1,41 @@
+// Font files checked through FreeType. See font_face.h.
+#include "runtime/render/font_face.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <memory>
+
+namespace runtime {
+
+// Latin text, dashes and quotes, arrows, the minus sign and the play triangles.
+const unsigned short kCanvasGlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2195,
+                                              0x2212, 0x2212, 0x25B2, 0x25C0, 0};
+
+std::string checkFontFace(const std::vector<unsigned char>& bytes, FontFaceInfo& info) {
+    if (bytes.empty()) return "an empty file";
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library)) return "FreeType cannot start";
+    std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> libraryOwner(library, FT_Done_FreeType);
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face))
+        return "not a font file FreeType can open";
+    std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> faceOwner(face, FT_Done_Face);
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || face->ascender - face->descender <= 0)
+        return "not a scalable font with an ascent and a descent";
+    if (FT_Get_Char_Index(face, 'a') == 0) return "no Latin letters";
+    for (const unsigned short* r = kCanvasGlyphRanges; r[0]; r += 2)
+        for (FT_ULong c = r[0]; c <= r[1]; ++c) {
+            FT_UInt glyph = FT_Get_Char_Index(face, c);
+            if (glyph && FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04lX", c);
+                return "the glyph of " + std::string(code) + " is damaged";
+            }
+        }
+    info.emRatio = static_cast<float>(face->ascender - face->descender) / static_cast<float>(face->units_per_EM);
+    return "";
+}
+
+}  // namespace runtime
