@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/log.h"
 #include "runtime/core/content_path.h"
+#include "runtime/core/read_file.h"
 
 namespace runtime {
 
@@ -33,10 +35,85 @@ std::shared_ptr<const Clip> ClipBank::find(const std::string& name) {
     return result;
 }
 
+namespace {
+
+constexpr uintmax_t kMaxWavBytes = 64u << 20;         // a WAV file
+constexpr uint64_t kMaxConvertedBytes = 256u << 20;  // a clip in the output format (11 min at 48 kHz stereo)
+constexpr uint32_t kMinRate = 8000, kMaxRate = 192000;
+
+uint32_t le(const std::vector<unsigned char>& d, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | d[at + static_cast<size_t>(i)];
+    return v;
+}
+
+// The RIFF structure of a WAV file held against the file before a decoder sees it: every
+// chunk inside the file, and the format one of a sound (1 or 2 channels, 8-192 kHz, a
+// sample size its encoding has). Empty when it holds, else why not.
+std::string checkWav(const std::vector<unsigned char>& d) {
+    if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0)
+        return "not a WAV file";
+    uint64_t end = 8 + static_cast<uint64_t>(le(d, 4, 4));
+    if (end == d.size() + 1) end = d.size();  // the last chunk's pad byte left off
+    if (end > d.size())
+        return "the file claims " + std::to_string(end) + " bytes and holds " + std::to_string(d.size());
+    bool haveFormat = false, haveData = false;
+    for (uint64_t at = 12; at + 8 <= end;) {
+        uint64_t size = le(d, static_cast<size_t>(at) + 4, 4);
+        std::string id(reinterpret_cast<const char*>(d.data() + at), 4);
+        if (size > end - at - 8)
+            return "the '" + id + "' chunk claims " + std::to_string(size) + " bytes and " + std::to_string(end - at - 8) + " follow it";
+        auto body = static_cast<size_t>(at + 8);
+        if (id == "fmt ") {
+            if (size < 16) return "the format chunk is too short";
+            uint32_t tag = le(d, body, 2), channels = le(d, body + 2, 2), rate = le(d, body + 4, 4), bits = le(d, body + 14, 2);
+            if (tag == 0xFFFE && size >= 26) tag = le(d, body + 24, 2);  // extensible: the sub-format's tag
+            if (channels < 1 || channels > 2) return std::to_string(channels) + " channels (a sound has 1 or 2)";
+            if (rate < kMinRate || rate > kMaxRate)
+                return "a rate of " + std::to_string(rate) + " Hz (a sound has 8,000 to 192,000)";
+            bool sane = tag == 1 ? bits == 8 || bits == 16 || bits == 24 || bits == 32  // PCM
+                        : tag == 3 ? bits == 32 || bits == 64                           // float
+                        : tag == 6 || tag == 7 ? bits == 8                              // A-law, mu-law
+                        : tag == 2 || tag == 0x11 ? bits == 4                           // ADPCM
+                                                  : true;  // an encoding SDL does not know refuses itself
+            if (!sane) return std::to_string(bits) + " bits per sample in encoding " + std::to_string(tag);
+            haveFormat = true;
+        } else if (id == "data") {
+            haveData = true;
+        }
+        at += 8 + size + (size & 1);  // chunks are padded to even sizes
+    }
+    if (!haveFormat) return "no format chunk";
+    if (!haveData) return "no data chunk";
+    return "";
+}
+
+}  // namespace
+
 bool ClipBank::load(const std::string& path, int rate, int channels, Clip& out, std::string& error) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         error = "cannot read " + path;
+        return false;
+    }
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxWavBytes) {
+        error = path + ": larger than " + std::to_string(kMaxWavBytes >> 20) + " MB";
+        return false;
+    }
+    std::vector<unsigned char> bytes;
+    FileError why;
+    if (!readFile(path, bytes, &why)) {
+        error = why.message();
+        return false;
+    }
+    return decode(bytes, path, rate, channels, out, error);
+}
+
+bool ClipBank::decode(const std::vector<unsigned char>& file, const std::string& path, int rate, int channels, Clip& out,
+                      std::string& error) {
+    if (std::string bad = checkWav(file); !bad.empty()) {
+        error = path + ": " + bad;
         return false;
     }
     // A data chunk that claims more sound than the file holds is an error, not a shorter clip.
@@ -44,7 +121,7 @@ bool ClipBank::load(const std::string& path, int rate, int channels, Clip& out, 
     SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1, &wav, &buffer, &bytes)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &wav, &buffer, &bytes)) {
         error = path + ": " + SDL_GetError();
         return false;
     }
@@ -53,6 +130,16 @@ bool ClipBank::load(const std::string& path, int rate, int channels, Clip& out, 
     if (frames == 0 || wav.freq <= 0) {
         SDL_FreeWAV(buffer);
         error = path + ": no sound data";
+        return false;
+    }
+    // What the clip becomes in the output format, refused before a byte of it is made.
+    uint64_t converted = rate > 0 && channels > 0
+                             ? static_cast<uint64_t>(std::ceil(double(frames) * rate / wav.freq)) * static_cast<uint64_t>(channels) * sizeof(float)
+                             : 0;
+    if (converted > kMaxConvertedBytes) {
+        SDL_FreeWAV(buffer);
+        error = path + ": " + std::to_string(frames / wav.freq) + " s of sound, more than " +
+                std::to_string(kMaxConvertedBytes >> 20) + " MB once converted";
         return false;
     }
     out.seconds = static_cast<float>(frames) / static_cast<float>(wav.freq);

@@ -1,5 +1,6 @@
 // The sound clips of one content folder, loaded by name once and kept: WAV files decoded
-// by SDL (SDL_LoadWAV_RW, strict about truncated files) and, when an output format is set,
+// by SDL (SDL_LoadWAV_RW, strict about truncated files) after their chunks and format are
+// checked against the file and what a sound can be, and, when an output format is set,
 // converted once to it (interleaved 32-bit float at the device's rate and channel count,
 // through an SDL_AudioStream). Clip names come from scene data and stay inside the folder.
 // It plays nothing; both audio outputs use it for lengths, the SDL mixer for the samples.
@@ -39,8 +40,14 @@ public:
     // leaves the folder or the file is missing, not a WAV file or truncated.
     std::shared_ptr<const Clip> find(const std::string& name);
 
-    // Loads one WAV file without a bank: false with `error` set on failure.
+    // Loads one WAV file without a bank: false with `error` (opening with the path) set on
+    // failure. A file over 64 MB, a chunk that reaches past the end of the file, a sound of
+    // other than 1 or 2 channels or 8,000 to 192,000 samples a second or a sample size its
+    // encoding does not have, and a clip over 256 MB once converted are refused.
     static bool load(const std::string& path, int rate, int channels, Clip& out, std::string& error);
+    // The same from the file's bytes; `name` opens the error.
+    static bool decode(const std::vector<unsigned char>& file, const std::string& name, int rate, int channels, Clip& out,
+                       std::string& error);
 
 private:
     engine::Log& log_;

@@ -7,20 +7,35 @@
 
 namespace {
 
-// A 16-bit mono 22050 Hz WAV whose data chunk claims `claimed` frames and holds `held`.
-std::string wav(uint32_t claimed, uint32_t held) {
-    std::string s;
-    auto put = [&s](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-    };
-    s += "RIFF";
-    put(36 + claimed * 2, 4);
+struct Format {
+    uint32_t rate = 22050;
+    uint32_t channels = 1;
+    uint32_t bits = 16;
+};
+
+void put(std::string& s, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+// A PCM WAV (16-bit mono 22050 Hz unless `f` says otherwise) whose data chunk claims
+// `claimed` frames and holds `held`, after the chunks in `before` (whole chunks, as bytes).
+std::string wav(uint32_t claimed, uint32_t held, Format f = {}, const std::string& before = "") {
+    uint32_t frame = f.channels * f.bits / 8;
+    std::string s = "RIFF";
+    put(s, 36 + static_cast<uint32_t>(before.size()) + claimed * frame, 4);
     s += "WAVEfmt ";
-    put(16, 4), put(1, 2), put(1, 2), put(22050, 4), put(44100, 4), put(2, 2), put(16, 2);
-    s += "data";
-    put(claimed * 2, 4);
-    for (uint32_t i = 0; i < held; ++i) put(static_cast<uint16_t>(i * 397), 2);
+    put(s, 16, 4), put(s, 1, 2), put(s, f.channels, 2), put(s, f.rate, 4), put(s, f.rate * frame, 4), put(s, frame, 2), put(s, f.bits, 2);
+    s += before + "data";
+    put(s, claimed * frame, 4);
+    for (uint32_t i = 0; i < held * frame; ++i) s.push_back(static_cast<char>(i * 397 >> 3));
     return s;
+}
+
+// A chunk of `id` claiming `claimed` bytes and holding `held`.
+std::string chunk(const char* id, uint32_t claimed, uint32_t held) {
+    std::string s = id;
+    put(s, claimed, 4);
+    return s + std::string(held, 'x');
 }
 
 }  // namespace
@@ -33,14 +48,27 @@ TEST_F(ClipTest, WavFilesAreReadStrictly) {
         std::string bytes;
         bool ok;
         float seconds;
-        const char* error;  // the end of the error after "<path>: "
+        const char* error;  // in the error after "<path>: "
     };
+    std::string riffPastEnd = wav(100, 100);
+    riffPastEnd[7] = '\x7f';  // the RIFF chunk's size, 2 GB more
     const Case cases[] = {
         {"whole", wav(11025, 11025), true, 0.5f, ""},
-        {"header_only", wav(17640, 0), false, 0, nullptr},  // a 44-byte file claiming 0.8 s
-        {"half", wav(17640, 8820), false, 0, nullptr},
-        {"no_data", wav(0, 0), false, 0, nullptr},
-        {"text", "this is not a sound", false, 0, nullptr},
+        {"slowest", wav(800, 800, {8000, 2, 8}), true, 0.1f, ""},
+        {"fastest", wav(19200, 19200, {192000, 1, 24}), true, 0.1f, ""},
+        {"list_before_data", wav(2205, 2205, {}, chunk("LIST", 4, 4)), true, 0.1f, ""},
+        {"header_only", wav(17640, 0), false, 0, "claims"},  // a 44-byte file claiming 0.8 s
+        {"half", wav(17640, 8820), false, 0, "claims"},
+        {"no_data", wav(0, 0), false, 0, "no sound data"},
+        {"text", "this is not a sound", false, 0, "not a WAV file"},
+        // The click sound's 4,454 bytes at 1 sample a second: 2,205 s of sound.
+        {"one_hertz", wav(2205, 2205, {1, 1, 16}), false, 0, "a rate of 1 Hz"},
+        {"too_fast", wav(100, 100, {384000, 1, 16}), false, 0, "a rate of 384000 Hz"},
+        {"no_channels", wav(100, 100, {22050, 0, 16}), false, 0, "0 channels"},
+        {"nine_channels", wav(100, 100, {22050, 9, 16}), false, 0, "9 channels"},
+        {"twelve_bits", wav(100, 100, {22050, 1, 12}), false, 0, "12 bits per sample"},
+        {"chunk_past_end", wav(100, 100, {}, chunk("LIST", 1u << 20, 4)), false, 0, "the 'LIST' chunk claims 1048576 bytes"},
+        {"riff_past_end", riffPastEnd, false, 0, "the file claims"},
     };
     for (const Case& c : cases) {
         std::string path = dataDir() + "/" + c.name + ".wav";
@@ -52,7 +80,7 @@ TEST_F(ClipTest, WavFilesAreReadStrictly) {
             EXPECT_NEAR(clip.seconds, c.seconds, 1e-4) << c.name;
         } else {
             EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << c.name << ": " << error;
-            EXPECT_GT(error.size(), path.size() + 2) << c.name;
+            EXPECT_NE(error.find(c.error, path.size()), std::string::npos) << c.name << ": " << error;
         }
     }
 }
@@ -67,6 +95,22 @@ TEST_F(ClipTest, ClipsAreConvertedOnceToTheOutputFormat) {
     EXPECT_NEAR(clip.frames, 48000, 48);
     EXPECT_EQ(clip.samples.size(), static_cast<size_t>(clip.frames) * 2);
     EXPECT_NEAR(clip.seconds, 1.0f, 1e-4);
+}
+
+// What a clip becomes in the output format is capped before any of it is made: 190 s of
+// 8 kHz 8-bit mono (1.5 MB) is 290 MB at 192 kHz stereo floats.
+TEST_F(ClipTest, ClipsTooLargeOnceConvertedAreRefused) {
+    std::string path = dataDir() + "/long.wav";
+    std::ofstream(path, std::ios::binary) << wav(1520000, 1520000, {8000, 1, 8});
+    runtime::Clip clip;
+    std::string error;
+    EXPECT_TRUE(runtime::ClipBank::load(path, 0, 0, clip, error)) << error;  // its length is known
+    EXPECT_NEAR(clip.seconds, 190, 1e-3);
+    EXPECT_TRUE(runtime::ClipBank::load(path, 48000, 2, clip, error)) << error;  // 73 MB
+    runtime::Clip big;
+    EXPECT_FALSE(runtime::ClipBank::load(path, 192000, 2, big, error));
+    EXPECT_EQ(error, path + ": 190 s of sound, more than 256 MB once converted");
+    EXPECT_TRUE(big.samples.empty());
 }
 
 TEST_F(ClipTest, ClipNamesThatLeaveTheSoundsFolderAreRefused) {
