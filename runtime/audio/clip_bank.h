@@ -1,10 +1,9 @@
-// The sound clips of one content folder, loaded by name once and kept: WAV files decoded
-// by SDL (SDL_LoadWAV_RW, strict about truncated files) after their chunks and format are
-// checked against the file and what a sound can be, and, when an output format is set,
-// converted once to it (interleaved 32-bit float at the device's rate and channel count,
-// through an SDL_AudioStream). Clip names come from scene data and stay inside the folder.
-// It plays nothing; both audio outputs use it for lengths, the SDL mixer for the samples.
-// Depends on: SDL2 (audio decoding only; no SDL_Init needed), the engine log.
+// The sound clips of one content folder, loaded by name once and kept: WAV files checked
+// and decoded by runtime/audio/wav_file.h and, when an output format is set, converted once
+// to it (interleaved 32-bit float at the device's rate and channel count). Clip names come
+// from scene data and stay inside the folder. It plays nothing; both audio outputs use it
+// for lengths, the SDL mixer for the samples.
+// Depends on: SDL2 (through wav_file), the engine log.
 #pragma once
 
 #include <map>
@@ -41,13 +40,9 @@ public:
     std::shared_ptr<const Clip> find(const std::string& name);
 
     // Loads one WAV file without a bank: false with `error` (opening with the path) set on
-    // failure. A file over 64 MB, a chunk that reaches past the end of the file, a sound of
-    // other than 1 or 2 channels or 8,000 to 192,000 samples a second or a sample size its
-    // encoding does not have, and a clip over 256 MB once converted are refused.
+    // failure. A file that is not a regular one or is over 64 MB is refused; so is any
+    // runtime/audio/wav_file.h refuses.
     static bool load(const std::string& path, int rate, int channels, Clip& out, std::string& error);
-    // The same from the file's bytes; `name` opens the error.
-    static bool decode(const std::vector<unsigned char>& file, const std::string& name, int rate, int channels, Clip& out,
-                       std::string& error);
 
 private:
     engine::Log& log_;
