@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace runtime {
@@ -65,6 +66,10 @@ std::string checkWav(const std::vector<unsigned char>& d) {
 
 bool decodeWav(const std::vector<unsigned char>& file, const std::string& path, int rate, int channels, Clip& out,
                std::string& error) {
+    if (file.size() > static_cast<size_t>(INT32_MAX)) {
+        error = path + ": larger than 2 GB";
+        return false;
+    }
     if (std::string bad = checkWav(file); !bad.empty()) {
         error = path + ": " + bad;
         return false;
@@ -124,7 +129,10 @@ bool decodeWav(const std::vector<unsigned char>& file, const std::string& path, 
             out.frames = static_cast<int>(out.samples.size()) / channels;
             out.channels = channels;
         }
-        if (!ok) error = path + ": cannot convert to the output format: " + SDL_GetError();
+        if (!ok) {
+            error = path + ": cannot convert to the output format: " + SDL_GetError();
+            out.samples.clear();
+        }
         if (stream) SDL_FreeAudioStream(stream);
     }
     SDL_FreeWAV(buffer);

@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace runtime {
@@ -12,6 +13,12 @@ namespace runtime {
 // Latin text, dashes and quotes, arrows, the minus sign and the play triangles.
 const unsigned short kCanvasGlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2195,
                                               0x2212, 0x2212, 0x25B2, 0x25C0, 0};
+
+namespace {
+
+constexpr int kMaxGlyphEms = 4;  // the widest and tallest a glyph may be, in ems
+
+}  // namespace
 
 std::string checkFontFace(const std::vector<unsigned char>& bytes, FontFaceInfo& info) {
     if (bytes.empty()) return "an empty file";
@@ -28,11 +35,18 @@ std::string checkFontFace(const std::vector<unsigned char>& bytes, FontFaceInfo&
     for (const unsigned short* r = kCanvasGlyphRanges; r[0]; r += 2)
         for (FT_ULong c = r[0]; c <= r[1]; ++c) {
             FT_UInt glyph = FT_Get_Char_Index(face, c);
-            if (glyph && FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) {
-                char code[16];
-                std::snprintf(code, sizeof code, "U+%04lX", c);
+            if (!glyph) continue;
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04lX", c);
+            if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
                 return "the glyph of " + std::string(code) + " is damaged";
-            }
+            // In font units: a glyph many ems across would be a picture of that many
+            // pixels at every size, and the atlas would hold it.
+            const FT_Glyph_Metrics& g = face->glyph->metrics;
+            FT_Pos limit = static_cast<FT_Pos>(kMaxGlyphEms) * face->units_per_EM;
+            if (g.width > limit || g.height > limit || std::abs(g.horiBearingX) > limit || std::abs(g.horiBearingY) > limit ||
+                std::abs(g.horiAdvance) > limit)
+                return "the glyph of " + std::string(code) + " is more than " + std::to_string(kMaxGlyphEms) + " ems across";
         }
     info.emRatio = static_cast<float>(face->ascender - face->descender) / static_cast<float>(face->units_per_EM);
     return "";

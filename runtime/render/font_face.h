@@ -1,7 +1,8 @@
 // Whether a font file can draw the canvas's text, checked with FreeType (which checks what
 // it reads) before the atlas sees a byte of it: it must open as a scalable face, and every
 // glyph the canvas bakes that the face maps (Latin text, dashes and quotes, arrows, the
-// minus sign, the play triangles) must load. A damaged file (a table pointing past its end,
+// minus sign, the play triangles) must load and be at most 4 ems across, so that no glyph
+// becomes a picture of thousands of pixels. A damaged file (a table pointing past its end,
 // the glyph index read in the wrong format) fails here with the reason, so the caller can
 // fall back to another face. No GL, no Dear ImGui here.
 #pragma once

@@ -97,6 +97,34 @@ TEST_F(ClipTest, ClipsAreConvertedOnceToTheOutputFormat) {
     EXPECT_NEAR(clip.seconds, 1.0f, 1e-4);
 }
 
+// The fuzz target's committed corpus: each encoding the game reads loads and converts, each
+// hostile file is refused with the reason.
+TEST_F(ClipTest, TheWavCorpusLoadsOrIsRefusedWithTheReason) {
+    struct Case {
+        const char* file;
+        const char* error;  // nullptr: loads
+    } cases[] = {
+        {"pcm16_mono_22050", nullptr}, {"pcm8_stereo_8000", nullptr}, {"pcm24_mono_192000", nullptr},
+        {"list_before_data", nullptr}, {"float32_mono_48000", nullptr}, {"alaw_mono_8000", nullptr},
+        {"ima_adpcm_mono_22050", nullptr}, {"extensible_pcm16_stereo", nullptr},
+        {"click_1_hz", "a rate of 1 Hz"}, {"channels_0", "0 channels"}, {"channels_9", "9 channels"},
+        {"bits_12", "12 bits per sample"}, {"chunk_past_end", "the 'LIST' chunk claims 1048576 bytes"},
+        {"riff_past_end", "the file claims"}, {"data_claims_more", "the 'data' chunk claims 200 bytes and 100 follow it"},
+    };
+    for (const Case& c : cases) {
+        std::string path = std::string(VORMEL_WAV_CORPUS) + "/" + c.file + ".wav";
+        runtime::Clip clip;
+        std::string error;
+        EXPECT_EQ(runtime::ClipBank::load(path, 48000, 2, clip, error), c.error == nullptr) << c.file << ": " << error;
+        if (c.error) {
+            EXPECT_EQ(error.find(path + ": "), 0u) << error;
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        } else {
+            EXPECT_GT(clip.frames, 0) << c.file;
+        }
+    }
+}
+
 // What a clip becomes in the output format is capped before any of it is made: 190 s of
 // 8 kHz 8-bit mono (1.5 MB) is 290 MB at 192 kHz stereo floats.
 TEST_F(ClipTest, ClipsTooLargeOnceConvertedAreRefused) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "runtime/render/model_loader.h"
 #include "tests/support/host_fixture.h"
@@ -138,6 +139,32 @@ TEST_F(ModelLoaderTest, SoundModelsDrawEveryNodeOnce) {
         std::string error;
         ASSERT_TRUE(runtime::loadGltfModel(write(c.name, c.model.text()), m, error)) << error;
         EXPECT_EQ(m.triangles(), c.triangles);
+    }
+}
+
+// The fuzz target's committed corpus, each file beside tri.bin: the sound models load with
+// their triangles, the hostile ones are refused with the reason.
+TEST_F(ModelLoaderTest, TheGltfCorpusLoadsOrIsRefusedWithTheReason) {
+    struct Case {
+        const char* file;
+        size_t triangles;   // when it loads
+        const char* error;  // nullptr: loads
+    } cases[] = {
+        {"tri.gltf", 1, nullptr}, {"tri_inline.gltf", 1, nullptr}, {"tri.glb", 1, nullptr}, {"sceneless.gltf", 2, nullptr},
+        {"nodes_10000.gltf", 10000, nullptr}, {"missing_buffer.gltf", 0, "names buffer 3, which does not exist"},
+        {"no_buffers.gltf", 0, "names buffer 0, which does not exist"}, {"count_2_63.gltf", 0, "reads past its buffer view"},
+        {"up_uri.gltf", 0, "'../secret.bin' leaves the model's folder"}, {"absolute_uri.gltf", 0, "leaves the model's folder"},
+        {"cycle.gltf", 0, "is reached twice"}, {"deep_200.gltf", 0, "nest deeper than 128"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(std::string(VORMEL_GLTF_CORPUS) + "/" + c.file, std::ios::binary);
+        std::string path = write(c.file, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        runtime::MeshData m;
+        std::string error;
+        EXPECT_EQ(runtime::loadGltfModel(path, m, error), c.error == nullptr) << error;
+        if (c.error) EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        else EXPECT_EQ(m.triangles(), c.triangles);
     }
 }
 

@@ -15,4 +15,5 @@ gtest_discover_tests(render_tests PROPERTIES LABELS gl ENVIRONMENT SDL_AUDIODRIV
 
 add_executable(render_data_tests ${CMAKE_CURRENT_LIST_DIR}/render_data_test.cpp ${CMAKE_CURRENT_LIST_DIR}/model_loader_test.cpp)
 target_link_libraries(render_data_tests PRIVATE vormel_game_all vormel_render vormel_app_options GTest::gtest_main)
+target_compile_definitions(render_data_tests PRIVATE VORMEL_GLTF_CORPUS="${CMAKE_CURRENT_LIST_DIR}/fuzz/gltf_corpus")
 gtest_discover_tests(render_data_tests)
