@@ -6,6 +6,7 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
@@ -18,6 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uintmax_t kMaxFileBytes = 256u << 20;  // a .gltf, a .glb or one of its buffer files
+constexpr size_t kMaxJsonBytes = 16u << 20;       // the model's JSON (a .gltf, or a .glb's first chunk)
+constexpr int kMaxJsonDepth = 64;                 // arrays and objects nested in it
 constexpr size_t kMaxNodes = 100000;              // nodes in one model
 constexpr int kMaxDepth = 128;                    // nodes nested inside one another
 constexpr size_t kMaxVertices = 1u << 24;         // vertices of the whole model, as drawn
@@ -92,6 +95,47 @@ bool readWholeFile(std::vector<unsigned char>* out, std::string* err, const std:
 }
 
 bool writeNothing(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+
+// Whether JSON text nests arrays and objects at most kMaxJsonDepth deep (strings skipped):
+// tinygltf copies a model's extras and extensions recursively, so a deep one would take the
+// stack. The text's validity is the parser's business.
+bool shallowJson(const unsigned char* p, size_t n) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = p[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// The model's JSON text within `bytes` (a .glb's first chunk), or false when it is over the caps.
+bool checkJson(const std::vector<unsigned char>& bytes, bool binary, std::string& error) {
+    const unsigned char* text = bytes.data();
+    size_t length = bytes.size();
+    if (binary && bytes.size() >= 20) {
+        length = std::min<size_t>(bytes[12] | bytes[13] << 8 | bytes[14] << 16 | static_cast<size_t>(bytes[15]) << 24, bytes.size() - 20);
+        text += 20;
+    }
+    if (length > kMaxJsonBytes) {
+        error = "its JSON is larger than " + std::to_string(kMaxJsonBytes >> 20) + " MB";
+        return false;
+    }
+    if (!shallowJson(text, length)) {
+        error = "its JSON nests deeper than " + std::to_string(kMaxJsonDepth);
+        return false;
+    }
+    return true;
+}
 
 // Whether `index` names one of `size` things; "-1 for none" is the caller's to allow.
 bool names(int index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; }
@@ -352,6 +396,10 @@ bool loadGltfModel(const std::vector<unsigned char>& bytes, const std::string& f
     tinygltf::Model model;
     std::string err, warn;
     bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    if (std::string why; !checkJson(bytes, binary, why)) {
+        error = name + ": " + why;
+        return false;
+    }
     auto length = static_cast<unsigned int>(bytes.size());
     bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), length, folder)
                      : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()), length, folder);

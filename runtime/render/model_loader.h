@@ -10,7 +10,8 @@
 // allocation); the node trees are walked once each, at most 128 deep, and a model of more
 // than 100,000 nodes or 2^24 vertices is refused. Buffer and image files are read only from
 // the model's own folder (a URI with "..", an absolute one, or a link out is refused; data:
-// URIs are fine), each at most 256 MB, as is the model file itself.
+// URIs are fine), each at most 256 MB, as is the model file itself; its JSON at most 16 MB,
+// nested at most 64 deep.
 #pragma once
 
 #include <string>

@@ -75,6 +75,7 @@ TEST_F(ModelLoaderTest, HostileModelsAreRefusedWithTheFileAndTheReason) {
     std::string outside = dataDir() + "/secret.bin";
     std::filesystem::create_directories(models());
     std::filesystem::create_symlink(outside, models() + "/link.bin");
+    std::string deepJson = std::string(100000, '[') + std::string(100000, ']');
     struct Case {
         const char* name;
         Model model;
@@ -97,6 +98,8 @@ TEST_F(ModelLoaderTest, HostileModelsAreRefusedWithTheFileAndTheReason) {
         {"cycle.gltf", with(&Model::nodes, R"([{"mesh":0,"children":[1]},{"children":[0]}])"), "node 0 is reached twice"},
         {"two_parents.gltf", with(&Model::nodes, R"([{"children":[1,2]},{"children":[2]},{"mesh":0}])"), "node 2 is reached twice"},
         {"deep.gltf", with(&Model::nodes, chain(200)), "nodes nest deeper than 128"},
+        {"deep_json.gltf", with(&Model::scenes, R"("scene":0,"scenes":[{"nodes":[0]}],"extras":)" + deepJson + ","),
+         "its JSON nests deeper than 64"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +158,7 @@ TEST_F(ModelLoaderTest, TheGltfCorpusLoadsOrIsRefusedWithTheReason) {
         {"no_buffers.gltf", 0, "names buffer 0, which does not exist"}, {"count_2_63.gltf", 0, "reads past its buffer view"},
         {"up_uri.gltf", 0, "'../secret.bin' leaves the model's folder"}, {"absolute_uri.gltf", 0, "leaves the model's folder"},
         {"cycle.gltf", 0, "is reached twice"}, {"deep_200.gltf", 0, "nest deeper than 128"},
+        {"deep_json_100000.gltf", 0, "its JSON nests deeper than 64"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

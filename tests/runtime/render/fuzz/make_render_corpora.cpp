@@ -1,7 +1,8 @@
 // Writes the committed corpora of gltf_fuzz and font_fuzz: sound models of each kind the
 // loader reads (text with its buffer inline or beside it, binary) and the hostile ones it
 // must refuse (a buffer view naming a missing buffer, no buffers, an accessor count of 2^63,
-// buffer URIs with ".." or an absolute path, a node cycle, a chain 200 deep, 10,000 nodes);
+// buffer URIs with ".." or an absolute path, a node cycle, a chain 200 deep, 10,000 nodes,
+// extras nested 100,000 deep);
 // DejaVu Sans whole, with its glyph index format flipped in `head`, cut short, and garbage.
 // Built in the fuzz build only; run it again after changing what it writes:
 //   build-fuzz/tests/runtime/render/fuzz/make_render_corpora tests/runtime/render/fuzz/gltf_corpus \
@@ -107,6 +108,9 @@ void models(const std::string& folder) {
     std::string chain = "[";
     for (int i = 0; i < 200; ++i) chain.append(i ? "," : "").append(R"({"mesh":0,"children":[)").append(std::to_string(i + 1)).append("]}");
     save(folder, "deep_200.gltf", with(&Model::nodes, chain + R"(,{"mesh":0}])").text());
+    save(folder, "deep_json_100000.gltf",
+         with(&Model::scenes, R"("scene":0,"scenes":[{"nodes":[0]}],"extras":)" + std::string(100000, '[') + std::string(100000, ']') + ",")
+             .text());
     std::string many = "[", roots;
     for (int i = 0; i < 10000; ++i) {
         many.append(i ? "," : "").append(R"({"mesh":0,"translation":[)").append(std::to_string(i)).append(",0,0]}");
