@@ -202,6 +202,8 @@ std::string checkModel(const tinygltf::Model& m) {
     for (size_t i = 0; i < m.nodes.size(); ++i) {
         const auto& n = m.nodes[i];
         if (!namesOrNone(n.mesh, m.meshes.size())) return at("node", i) + " names mesh " + std::to_string(n.mesh) + ", which does not exist";
+        if (!namesOrNone(n.skin, m.skins.size()) || !namesOrNone(n.camera, m.cameras.size()))
+            return at("node", i) + " names a skin or camera that does not exist";
         for (int c : n.children)
             if (!names(c, m.nodes.size())) return at("node", i) + " names child " + std::to_string(c) + ", which does not exist";
     }
