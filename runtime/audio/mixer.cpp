@@ -104,6 +104,26 @@ void Mixer::apply(const Command& c) {
     }
 }
 
+void Mixer::setSampleRate(int framesPerSecond) {
+    if (framesPerSecond > 0) releasePerFrame_ = 1.0f - std::exp(-1.0f / (kLimiterRelease * static_cast<float>(framesPerSecond)));
+}
+
+// A peak limiter on both channels at once: the gain falls at once to what keeps the
+// louder channel at the ceiling and recovers over the release time, so that a loud sound
+// over others ducks the mix for a moment instead of clipping it.
+void Mixer::limit(float* out, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        float peak = std::max(std::fabs(out[2 * i]), std::fabs(out[2 * i + 1]));
+        float want = peak > kLimiterCeiling ? kLimiterCeiling / peak : 1.0f;
+        if (!std::isfinite(want)) want = 0;
+        if (want < limiterGain_) limiterGain_ = want;
+        else limiterGain_ += (want - limiterGain_) * releasePerFrame_;
+        float g = std::min(limiterGain_, want);
+        out[2 * i] = std::clamp(out[2 * i] * g, -kLimiterCeiling, kLimiterCeiling);
+        out[2 * i + 1] = std::clamp(out[2 * i + 1] * g, -kLimiterCeiling, kLimiterCeiling);
+    }
+}
+
 void Mixer::mix(float* out, int frames) {
     if (lock_.try_lock()) {
         taken_.swap(pending_);
@@ -134,7 +154,7 @@ void Mixer::mix(float* out, int frames) {
         v.gains = v.target;
     }
     master_ = masterTarget_;
-    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    limit(out, frames);
     std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.clip->frames; });
 }
 

@@ -1,6 +1,8 @@
 // The mixer: sums every playing voice (a clip started on a source) into a stereo float
 // buffer, at each voice's volume, its source's left and right gains and the global
-// volume, holding every voice while paused. The game thread posts starts, stops and gain
+// volume, holding every voice while paused. The sum goes through a peak limiter: nothing
+// leaves the mixer above the ceiling (1 dB under full scale), and a loud sound over others
+// ducks the whole mix for a moment rather than clipping. The game thread posts starts, stops and gain
 // changes; the audio callback takes them at the start of each buffer (a brief lock that
 // the callback only tries, so it never waits) and mixes. It opens no device: the SDL
 // output calls `mix` from its callback, tests may call it directly.
@@ -8,6 +10,7 @@
 // Depends on: the clip bank's clips, the engine math.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -39,6 +42,11 @@ StereoGains spatialGains(const engine::Vec3& source, const Listener& listener, f
 class Mixer {
 public:
     using SourceId = uint64_t;
+    static constexpr float kLimiterCeiling = 0.891f;  // of full scale (-1 dB)
+    static constexpr float kLimiterRelease = 0.25f;   // seconds for the gain to come back
+
+    // The output's rate, for the limiter's release (48000 unless set; before mixing).
+    void setSampleRate(int framesPerSecond);
 
     // ---- game thread
     // `main`: the source's own clip, which a new start on the same source replaces (one-shots
@@ -74,12 +82,15 @@ private:
     };
     void post(Command c);
     void apply(const Command& c);
+    void limit(float* out, int frames);
 
     std::mutex lock_;
     std::vector<Command> pending_;  // guarded by lock_
     std::vector<Command> taken_;    // audio thread
     std::vector<Voice> voices_;     // audio thread
     float master_ = 1, masterTarget_ = 1;
+    float limiterGain_ = 1;                                        // audio thread
+    float releasePerFrame_ = 1.0f - std::exp(-1.0f / (kLimiterRelease * 48000.0f));
     bool paused_ = false;
 };
 

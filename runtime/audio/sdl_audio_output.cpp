@@ -60,6 +60,7 @@ bool SdlAudioOutput::openDevice() {
     const char* name = SDL_GetCurrentAudioDriver();
     driver_ = name ? name : "";
     bank_.setOutputFormat(have.freq, 2);
+    mixer_.setSampleRate(have.freq);
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }

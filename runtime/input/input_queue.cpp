@@ -2,6 +2,7 @@
 #include "runtime/input/input_queue.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace runtime {
 
@@ -28,6 +29,13 @@ void InputQueue::postShortcut(const std::string& keyName, InputDevice device) {
 void InputQueue::postDevice(InputDevice device) {
     pendingDevice_ = device;
     devicePosted_ = true;
+}
+
+void InputQueue::takeKeyOfShortcut(const std::string& keyName) {
+    std::string name;
+    for (char c : keyName) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "escape" || name == "ac back") keys_[static_cast<int>(engine::Key::Back)].down = false;
+    else if (name == "e") keys_[static_cast<int>(engine::Key::E)].down = false;
 }
 
 void InputQueue::beginFrame() {

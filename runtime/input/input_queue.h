@@ -41,6 +41,10 @@ public:
         if (index < taken_.size()) taken_[index] = true;
     }
 
+    // A button took this frame's press of the key named (its shortcut): the key that name
+    // stands for ("Escape" the back key, "E" key E) did not go down for the game's scripts.
+    void takeKeyOfShortcut(const std::string& keyName);
+
 private:
     struct KeyEvent {
         engine::Key key;

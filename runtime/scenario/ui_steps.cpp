@@ -82,7 +82,9 @@ void addUiScenarioSteps() {
         std::string e = mustBeTrue(s, "back");
         if (!e.empty()) return e;
         if (!run.context().input) return "this game has no input service";
+        // As the window's back keys post it: the back key, and "Escape" for the buttons.
         InputQueue::of(*run.context().input).postKey(engine::Key::Back, true);
+        InputQueue::of(*run.context().input).postShortcut("Escape");
         InputQueue::of(*run.context().input).postKey(engine::Key::Back, false);
         run.frame();
         return "";

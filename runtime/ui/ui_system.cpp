@@ -110,6 +110,7 @@ void UiSystem::sceneUnloading() {
     presses_.clear();
     routes_.clear();
     claimed_.clear();
+    shortcutOwners_.clear();
     frame_ = UiLayout{};
     frameBuilt_ = false;
 }
@@ -128,6 +129,7 @@ void UiSystem::beginFrame() {
     // press ends now, so that showing the element again before the release brings nothing back.
     dropLost();
     route();
+    findShortcutOwners();
 }
 
 // Who owns each press, on the frame's layout; the overlay reads what is left.
@@ -234,19 +236,42 @@ void UiSystem::up(const engine::PointerEvent& e, const Route& r) {
     if (r.button == p.button) p.button->click();
 }
 
-// Each key press clicks the top-most button of the frame's layout that carries it and is
-// still shown and interactable.
-void UiSystem::pressShortcuts() {
+// Each key press belongs to the top-most button of the frame's layout that carries it and
+// is shown, interactable and not covered by a panel that stops the pointer: a key is
+// consumed by its first owner, so the back key that closes an ad is no back key for the
+// menu under it.
+void UiSystem::findShortcutOwners() {
+    shortcutOwners_.clear();
     for (const std::string& key : input_.shortcuts()) {
+        engine::Button* owner = nullptr;
         const auto& all = frame_.elements();
-        for (size_t i = all.size(); i-- > 0;) {
+        for (size_t i = all.size(); i-- > 0 && !owner;) {
             engine::Button* b = all[i].button;
             if (!b || b->shortcut.empty() || !sameKey(b->shortcut, key)) continue;
             if (!b->interactable || !b->isActiveAndEnabled() || all[i].object->destroyed()) continue;
-            b->click();
-            break;
+            if (!reachable(static_cast<int>(i))) continue;
+            owner = b;
         }
+        shortcutOwners_.push_back(owner);
+        if (owner) input_.takeKeyOfShortcut(key);
     }
+}
+
+bool UiSystem::reachable(int index) const {
+    const auto& all = frame_.elements();
+    int hit = frame_.hit(all[index].screen.centre());
+    if (hit < 0 || inOverlay(hit)) return true;
+    for (int i = hit; i >= 0; i = all[i].parent)
+        if (i == index) return true;
+    return false;
+}
+
+// The owners found at the frame's start click, when still shown and interactable.
+void UiSystem::pressShortcuts() {
+    for (engine::Button* b : shortcutOwners_)
+        if (b && frame_.shows(b) && b->interactable && b->isActiveAndEnabled() && !b->sceneObject().destroyed())
+            b->click();
+    shortcutOwners_.clear();
 }
 
 }  // namespace runtime

@@ -9,7 +9,10 @@
 // which button a release lies over, which button a key clicks. A press on a button or on
 // drag events is theirs; a press on any other element that stops the pointer (a panel's
 // background) is the panel's and does nothing; every other press (on empty screen, or on
-// the touch-controls overlay's own elements) goes to the overlay. Clicks and drag events
+// the touch-controls overlay's own elements) goes to the overlay. A key press belongs to
+// the top-most shown, interactable button that carries it and that no pointer-stopping
+// panel covers; the key it stands for (Escape is the back key) is then no key press for
+// the game's scripts in that frame. Clicks and drag events
 // are sent after the frame steps, to what is still shown then. The queries of engine::UI
 // (screenRect, hitTest) stay live: they lay out again for scripts that changed the UI.
 #pragma once
@@ -76,7 +79,11 @@ private:
     void down(const engine::PointerEvent& e, const Route& r);
     void move(const engine::PointerEvent& e);
     void up(const engine::PointerEvent& e, const Route& r);
+    void findShortcutOwners();
     void pressShortcuts();
+    // Whether a press at the centre of element `index` would reach it (nothing that stops
+    // the pointer, other than the overlay's own elements, lies over it there).
+    bool reachable(int index) const;
     // The button and the drag events that a press on element `index` reaches.
     void handlersAt(const UiLayout& layout, int index, engine::Button*& button, engine::DragEvents*& drag) const;
     // Whether element `index` is the touch-controls overlay or lies inside one.
@@ -101,6 +108,7 @@ private:
     std::vector<Press> presses_;
     std::vector<Route> routes_;  // per pointer event of the frame
     std::vector<int> claimed_;   // pointers whose press a UI element owns, until released
+    std::vector<engine::Button*> shortcutOwners_;  // per key press of the frame, null for none
     const engine::TypeInfo* overlayType_ = nullptr;
 };
 

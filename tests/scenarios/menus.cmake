@@ -5,4 +5,5 @@ list(APPEND VORMEL_SCENARIOS
   menus/item_selection.json
   menus/ui_pointer.json
   menus/click_sounds.json
+  menus/one_press_one_owner.json
 )

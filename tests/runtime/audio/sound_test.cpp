@@ -93,3 +93,40 @@ TEST_F(SoundTest, TheHouseIsHeardThroughTheMixer) {
     EXPECT_GT(l.left, 0.02);
     EXPECT_NEAR(l.left, l.right, 0.01);  // the drone and the sting are heard alike on both sides
 }
+
+// A death as the player hears it, at the house's own volumes: the drone, running steps at
+// the feet and a door nearby, then both laughs from a metre away. The mix never reaches
+// full scale, and the laugh stays the loudest thing heard.
+TEST_F(SoundTest, ADeathOverTheHouseNeverReachesFullScaleAndTheLaughIsTheLoudest) {
+    load(json::array({listener(vec(0, 1.6f, 0)), speaker("Drone", vec(0, 1.6f, 0), false), speaker("Feet", vec(0, 0, 0)),
+                      speaker("Door", vec(-1.5f, 1, 1.5f)), speaker("Vormel", vec(0.3f, 1.6f, 1))}));
+    auto& drone = get<engine::AudioSource>("Drone");
+    drone.clip.name = "house_drone";
+    drone.loop = true;
+    drone.volume = 0.35f;
+    drone.Play();
+    auto& feet = get<engine::AudioSource>("Feet");
+    feet.clip.name = "footstep_run";
+    feet.loop = true;
+    feet.volume = 0.6f;
+    feet.Play();
+    get<engine::AudioSource>("Door").PlayOneShot(engine::AudioClip{"door_open"});
+    std::vector<float> before = record(1.0f);
+    auto& vormel = get<engine::AudioSource>("Vormel");
+    vormel.minDistance = 4;
+    vormel.PlayOneShot(engine::AudioClip{"vormel_laugh"});
+    vormel.PlayOneShot(engine::AudioClip{"vormel_hard_laugh"});
+    std::vector<float> death = record(1.5f);
+    std::vector<float> all = before;
+    all.insert(all.end(), death.begin(), death.end());
+    keepRecording("death", all, output().rate());
+    auto peak = [](const std::vector<float>& v) {
+        float p = 0;
+        for (float s : v) p = std::max(p, std::fabs(s));
+        return p;
+    };
+    int fullScale = 0;
+    for (float s : all) fullScale += std::fabs(s) >= 32767.0f / 32768.0f;
+    EXPECT_EQ(fullScale, 0);
+    EXPECT_GT(peak(death), 1.5f * peak(before)) << "the laugh is the loudest sound";
+}

@@ -133,3 +133,58 @@ TEST_F(Ownership, AKeyClicksTheTopMostShownInteractableButtonThatCarriesIt) {
 }
 
 }  // namespace
+
+TEST_F(Ownership, AKeyHasOneOwnerAndNoButtonUnderAPanelTakesIt) {
+    // "Close" carries Escape above a panel that covers "Under" (Escape and Space); "Side"
+    // (Space) lies beside the panel.
+    ASSERT_TRUE(loadCanvas(R"(
+        {"name": "Under", "components": [{"type": "RectTransform", "size": [100, 100], "position": [0, 0]}, {"type": "Image"},
+                                         {"type": "Button", "shortcut": "Escape",
+                                          "onClick": [{"target": "@Target", "method": "Pong", "args": [1, 0, "under"]}]}]},
+        {"name": "UnderSpace", "components": [{"type": "RectTransform", "size": [100, 100], "position": [150, 0]}, {"type": "Image"},
+                                              {"type": "Button", "shortcut": "Space",
+                                               "onClick": [{"target": "@Target", "method": "Pong", "args": [1, 0, "under"]}]}]},
+        {"name": "Side", "components": [{"type": "RectTransform", "size": [100, 100], "position": [500, 0]}, {"type": "Image"},
+                                        {"type": "Button", "shortcut": "Space",
+                                         "onClick": [{"target": "@Target", "method": "Pong", "args": [1, 0, "side"]}]}]},
+        {"name": "Panel", "components": [{"type": "RectTransform", "size": [600, 400], "position": [0, 0]}, {"type": "Image"}],
+         "children": [{"name": "Close", "components": [{"type": "RectTransform", "size": [100, 60], "position": [0, 150]},
+                                                       {"type": "Image"}, {"type": "Button", "shortcut": "Escape",
+                      "onClick": [{"target": "@Target", "method": "Pong", "args": [1, 0, "close"]}]}]}]})",
+                           kProbe))
+        << world().lastLoadError();
+    frame();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* key;
+        const char* clicked;  // the label of the Pong, or nullptr
+        bool backKey;         // the game's scripts see the back key go down
+    } cases[] = {
+        {"Escape: the panel's Close, and no back key besides", [] {}, "Escape", "close", false},
+        {"Space: the button under the panel is out of reach, the one beside it is not", [] {}, "Space", "side", false},
+        {"Close hidden: the panel still covers the button under it; the back key is the game's",
+         [&] { object("Canvas/Panel/Close").setActive(false); }, "Escape", nullptr, true},
+        {"the panel hidden: the button under it takes Escape", [&] { object("Canvas/Panel").setActive(false); }, "Escape",
+         "under", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        size_t before = lines().size();
+        bool back = std::string(c.key) == "Escape";
+        if (back) input().postKey(engine::Key::Back, true);
+        input().postShortcut(c.key);
+        frame();
+        EXPECT_EQ(context().input->backKeyDown(), c.backKey);
+        if (back) input().postKey(engine::Key::Back, false);
+        std::vector<std::string> now = lines();
+        std::vector<std::string> fresh(now.begin() + static_cast<std::ptrdiff_t>(before), now.end());
+        if (c.clicked) {
+            ASSERT_EQ(fresh.size(), 1u);
+            EXPECT_EQ(fresh[0], std::string("T.Pong 1 0.000000 ") + c.clicked);
+        } else {
+            EXPECT_TRUE(fresh.empty());
+        }
+    }
+}
