@@ -125,6 +125,29 @@ AdSettings AdSettings::defaults() {
     return s;
 }
 
+namespace {
+
+void readCap(const json& area, const std::string& at, FrequencyCap& cap, engine::Log& log) {
+    if (!area.is_object()) {
+        log.warning(at + " is not an object; no frequency cap");
+        return;
+    }
+    for (const auto& [key, value] : area.items()) {
+        double* target = key == "interstitialSeconds"        ? &cap.interstitialSeconds
+                         : key == "firstSessionQuietSeconds" ? &cap.firstSessionQuietSeconds
+                                                             : nullptr;
+        if (!target) {
+            log.warning(at + "." + key + ": unknown setting; ignored");
+        } else if (value.is_number() && std::isfinite(value.get<double>()) && value.get<double>() >= 0) {
+            *target = value.get<double>();
+        } else {
+            log.warning(at + "." + key + " must be a number of seconds, 0 or more; using 0 (no cap)");
+        }
+    }
+}
+
+}  // namespace
+
 AdSettings AdSettings::read(const json& networks, engine::Log& log) {
     AdSettings s = defaults();
     if (networks.is_null()) return s;
@@ -134,6 +157,10 @@ AdSettings AdSettings::read(const json& networks, engine::Log& log) {
         return s;
     }
     for (const auto& [roleName, area] : networks.items()) {
+        if (roleName == "frequencyCap") {
+            readCap(area, where + ".frequencyCap", s.cap, log);
+            continue;
+        }
         engine::AdRole role;
         if (!adRoleNamed(roleName, role)) {
             log.warning(where + "." + roleName + ": no such network (location, engine, event, video, banner); ignored");

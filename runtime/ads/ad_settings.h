@@ -10,6 +10,8 @@
 //     "video":    { "appKey": "...", "placementId": "...", "length": 5, "fills": { "*": "ready" } },
 //     "banner":   { "bannerUnitId": "...", "interstitialUnitId": "...", "fills": { "banner": "ready" } } }
 //
+//   "frequencyCap": { "interstitialSeconds": 90, "firstSessionQuietSeconds": 60 }
+//
 // A fill is "ready" (loads at once), "none" (never loads), {"after": seconds} (loads after
 // that many seconds of real time) or {"fail": "message"} (the load fails with the message);
 // "*" is the fill of every unit not named. A missing network, identifier or fill takes its
@@ -50,8 +52,18 @@ struct NetworkSettings {
     AdFill fill(const std::string& unit) const;
 };
 
+// How often a network shows interstitials (non-rewarded full-screen ads), as real networks
+// cap it on their side: at most one per `interstitialSeconds` of real time per network,
+// and none in the first `firstSessionQuietSeconds` of the player's first session. 0 is no
+// cap (the default when the settings name none).
+struct FrequencyCap {
+    double interstitialSeconds = 0;
+    double firstSessionQuietSeconds = 0;
+};
+
 struct AdSettings {
     NetworkSettings networks[5];  // by engine::AdRole
+    FrequencyCap cap;
     int rewardAmount = 10;        // the event network's reward event
     std::string currency = "coins";
 

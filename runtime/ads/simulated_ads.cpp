@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/reflect.h"
+#include "engine/store.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "runtime/ads/simulated_networks.h"
@@ -167,6 +168,7 @@ void SimulatedAds::beginFrame() {
     events.swap(queue_);
     for (auto& e : events) e();
     const double dt = context_.time.unscaledDeltaTime();
+    sessionTime_ += dt;
     location_->step(dt);
     engine_->step(dt);
     event_->step(dt);
@@ -181,12 +183,40 @@ void SimulatedAds::beginFrame() {
     }
 }
 
+std::string SimulatedAds::capped(engine::AdRole role) {
+    const FrequencyCap& cap = settings_.cap;
+    if (cap.firstSessionQuietSeconds > 0 && firstSession_ < 0) {
+        engine::PersistentStore* store = context_.store;
+        firstSession_ = !store || store->getInt("ads.sessions", 0) == 0;
+        if (store) store->setInt("ads.sessions", store->getInt("ads.sessions", 0) + 1);
+    }
+    auto seconds = [](double s) { return std::to_string(static_cast<int>(std::ceil(s))) + " s"; };
+    if (firstSession_ == 1 && sessionTime_ < cap.firstSessionQuietSeconds)
+        return "no interstitial in the first " + seconds(cap.firstSessionQuietSeconds) + " of the first session";
+    const double last = lastInterstitial_[static_cast<int>(role)];
+    if (cap.interstitialSeconds > 0 && last >= 0 && sessionTime_ - last < cap.interstitialSeconds)
+        return "one interstitial per " + seconds(cap.interstitialSeconds) + " (the next in " +
+               seconds(cap.interstitialSeconds - (sessionTime_ - last)) + ")";
+    return "";
+}
+
 bool SimulatedAds::present(engine::AdOnScreen ad, std::function<void(AdEnd)> onEnd) {
     if (screen_) {
+        refusal_ = "another ad is on screen";
         log().warning(std::string("ads: the ") + engine::adRoleName(ad.role) + " network cannot show '" + ad.placement +
                       "' while another ad is on screen");
         return false;
     }
+    if (!ad.rewarded) {
+        refusal_ = capped(ad.role);
+        if (!refusal_.empty()) {
+            log().info(std::string("ads: the ") + engine::adRoleName(ad.role) + " network holds back '" + ad.placement +
+                       "': frequency cap, " + refusal_);
+            return false;
+        }
+        lastInterstitial_[static_cast<int>(ad.role)] = sessionTime_;
+    }
+    refusal_.clear();
     auto s = std::make_unique<Screen>();
     s->ad = ad;
     s->onEnd = std::move(onEnd);

@@ -10,7 +10,10 @@
 // until closed; a rewarded ad finishes after its length and counts as skipped when closed
 // early. Only one full-screen ad is on screen at a time: a show while one is up fails as
 // each network reports a failure. Banners are strips on a canvas of their own (sortOrder
-// 900), kept across scene loads.
+// 900), kept across scene loads. Interstitials are held to the frequency cap of the
+// settings (ad_settings.h): a show the cap refuses fails as one while another ad is up
+// does, with the cap named in the log. The first session is the one that finds no
+// "ads.sessions" count in the store; each session adds one.
 //
 // Does not: reach any real network, draw anything itself (the UI painter draws the
 // canvases), know any game component (events go by registered operation name).
@@ -100,6 +103,8 @@ public:
     void setFill(engine::AdRole role, const std::string& unit, const AdFill& fill);
     // Every unit of every network "none" (scenario runs start so: ads only where asked for).
     void serveNothing();
+    // A new frequency cap (scenario runs and tests start with none).
+    void setFrequencyCap(const FrequencyCap& cap) { settings_.cap = cap; }
     // The ad on screen watched to the end, closed (early: a rewarded one is skipped),
     // skipped, or failing. False when no ad is on screen.
     bool finishAd();
@@ -118,8 +123,10 @@ public:
     engine::Log& log();
     // Queues an event for the start of the next frame.
     void post(std::function<void()> event);
-    // Puts a full-screen ad on screen; false (nothing shown) when one is up already.
+    // Puts a full-screen ad on screen; false (nothing shown) when one is up already or the
+    // frequency cap holds an interstitial back. `refusal()` tells why.
     bool present(engine::AdOnScreen ad, std::function<void(AdEnd)> onEnd);
+    const std::string& refusal() const { return refusal_; }
     // Banner strips by owner key: shown (made when new), hidden, removed.
     void showStrip(const std::string& key, const std::string& text, engine::BannerNetworkSize size,
                    engine::BannerNetworkPosition position);
@@ -131,12 +138,18 @@ private:
     struct Strip;
     void endAd(AdEnd how);
     void updateCountdown();
+    // Why the cap holds an interstitial of this network back now, or "".
+    std::string capped(engine::AdRole role);
 
     engine::Context& context_;
     engine::World& world_;
     AdSettings settings_;
     std::vector<std::function<void()>> queue_;
     std::unique_ptr<Screen> screen_;
+    std::string refusal_;
+    double sessionTime_ = 0;                          // real seconds since start
+    double lastInterstitial_[5] = {-1, -1, -1, -1, -1};  // session time of each network's last, -1 none
+    int firstSession_ = -1;                           // -1 not read from the store yet
     std::vector<std::unique_ptr<Strip>> strips_;
     std::unique_ptr<LocationSim> location_;
     std::unique_ptr<EngineAdsSim> engine_;

@@ -76,8 +76,8 @@ void LocationSim::showInterstitial(const std::string& location) {
             auto copy = listeners_;
             for (auto* l : copy) l->didDisplayInterstitial(location);
         } else {
-            tell([location](engine::LocationNetworkListener& l) {
-                l.didFailToLoadInterstitial(location, "another ad is on screen");
+            tell([location, why = ads_.refusal()](engine::LocationNetworkListener& l) {
+                l.didFailToLoadInterstitial(location, why);
             });
         }
     });

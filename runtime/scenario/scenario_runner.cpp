@@ -34,6 +34,8 @@ void ScenarioRun::startHost() {
     host_->context().app.setReachability(reachability_);
     // No ad network has anything to show until a scenario gives it a fill ("adFill").
     host_->ads().serveNothing();
+    // Nor does the deployment's frequency cap hold interstitials back unless a scenario sets one ("adCap").
+    host_->ads().setFrequencyCap({});
     // Nor are the promotion and rating lists there, so that no promotion panel covers the
     // menus unless a scenario serves them ("serve").
     withholdPromotionLists(*host_);

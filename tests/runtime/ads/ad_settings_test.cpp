@@ -75,3 +75,14 @@ TEST(AdSettings, BrokenFileGivesTestSettings) {
     EXPECT_EQ(s.identifier("event.sdkKey"), "test-event-sdk-key");
     EXPECT_EQ(s.of(engine::AdRole::Location).fill("MainMenuStart").kind, AdFill::Kind::Ready);
 }
+
+TEST(AdSettings, TheFrequencyCapIsReadAndBadValuesAreNoCap) {
+    engine::Log log;
+    runtime::AdSettings s = runtime::AdSettings::read(
+        json::parse(R"({"frequencyCap": {"interstitialSeconds": 90, "firstSessionQuietSeconds": -1, "daily": 3}})"), log);
+    EXPECT_DOUBLE_EQ(s.cap.interstitialSeconds, 90);
+    EXPECT_DOUBLE_EQ(s.cap.firstSessionQuietSeconds, 0);
+    EXPECT_EQ(log.lines().size(), 2u) << "the negative value and the unknown key";
+    runtime::AdSettings none = runtime::AdSettings::read(json::object(), log);
+    EXPECT_DOUBLE_EQ(none.cap.interstitialSeconds, 0) << "no cap unless the settings name one";
+}

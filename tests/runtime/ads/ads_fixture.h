@@ -1,4 +1,5 @@
-// A fresh game whose simulated ad networks serve nothing until a test gives a fill, with
+// A fresh game whose simulated ad networks serve nothing until a test gives a fill (and
+// hold nothing back for a frequency cap until a test sets one), with
 // helpers to run frames, read the log and start the networks' components in a small scene.
 #pragma once
 
@@ -13,6 +14,7 @@ protected:
     void SetUp() override {
         HostFixture::SetUp();
         ads().serveNothing();
+        ads().setFrequencyCap({});
     }
     runtime::SimulatedAds& ads() { return host().ads(); }
     void frames(int n = 1, float dt = 1.0f / 60.0f) {

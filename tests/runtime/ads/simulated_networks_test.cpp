@@ -224,3 +224,55 @@ TEST_F(SimulatedNetworks, CloseButtonClosesTheAd) {
     EXPECT_EQ(results, std::vector<engine::ShowResult>{engine::ShowResult::Skipped});
     EXPECT_EQ(world().find("TestAd"), nullptr);
 }
+
+// The frequency cap: no interstitial in the first minute of a first session, then one per
+// 90 s per network; rewarded ads and other sessions' starts are not held back.
+TEST_F(SimulatedNetworks, TheFrequencyCapHoldsInterstitialsBackPerNetwork) {
+    ads().setFrequencyCap({90, 60});
+    Recorder r;
+    engine::LocationNetwork& location = ads().location();
+    location.addListener(&r);
+    ready(AdRole::Location, "*");
+    ready(AdRole::Engine, "*");
+    ads().engineAds().initialize("g", false);
+    auto showLocation = [&] {
+        r.events.clear();
+        location.cacheInterstitial("Menu");
+        location.showInterstitial("Menu");
+        frames(2);
+        std::string shown = onScreen();
+        ads().closeAd();
+        frames(1);
+        return shown;
+    };
+    auto showEngine = [&](const std::string& placement) {
+        ads().engineAds().show(placement, nullptr);
+        std::string shown = onScreen();
+        ads().closeAd();
+        frames(1);
+        return shown;
+    };
+    EXPECT_EQ(showLocation(), "none") << "the first minute of the first session";
+    EXPECT_EQ(r.events.back(), "fail Menu: no interstitial in the first 60 s of the first session");
+    EXPECT_EQ(showEngine("rewardedVideo"), "engine:rewardedVideo") << "rewarded ads are not capped";
+    seconds(60);
+    EXPECT_EQ(showLocation(), "location:Menu");
+    EXPECT_EQ(showLocation(), "none") << "one per 90 s";
+    EXPECT_EQ(r.events.back().rfind("fail Menu: one interstitial per 90 s (the next in ", 0), 0u) << r.events.back();
+    EXPECT_EQ(showEngine("video"), "engine:video") << "each network counts its own";
+    seconds(85);
+    EXPECT_EQ(showLocation(), "none");
+    seconds(6);
+    EXPECT_EQ(showLocation(), "location:Menu");
+    EXPECT_EQ(host().context().store->getInt("ads.sessions"), 1);
+}
+
+TEST_F(SimulatedNetworks, ALaterSessionHasNoQuietStart) {
+    host().context().store->setInt("ads.sessions", 3);
+    ads().setFrequencyCap({90, 60});
+    ready(AdRole::Engine, "*");
+    ads().engineAds().initialize("g", false);
+    ads().engineAds().show("video", nullptr);
+    EXPECT_EQ(onScreen(), "engine:video");
+    EXPECT_EQ(host().context().store->getInt("ads.sessions"), 4);
+}
