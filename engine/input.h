@@ -64,6 +64,8 @@ public:
     const std::vector<std::string>& shortcuts() const { return shortcuts_; }
     // The device of the last event taken in (keyboard and mouse before any event).
     InputDevice lastDevice() const { return lastDevice_; }
+    // Whether this frame took in an event of any device (lastDevice() is then its device).
+    bool deviceUsed() const { return deviceUsed_; }
 
 protected:
     // Made only as the runtime's input queue, which fills this state at each frame's start.
@@ -80,6 +82,7 @@ protected:
     std::vector<bool> taken_;  // per event of events_
     std::vector<std::string> shortcuts_;
     InputDevice lastDevice_ = InputDevice::KeyboardMouse;
+    bool deviceUsed_ = false;
 };
 
 }  // namespace engine

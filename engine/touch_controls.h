@@ -27,8 +27,9 @@
 // gamepad button: E is key E of the engine's input or the gamepad's A; Space the gamepad's
 // X, C its Y, Shift its left shoulder, F its right shoulder. Movement (the stick, keys W, A,
 // S, D and the gamepad's left stick) and looking (drags in look zones, mouse motion posted
-// by the window and the gamepad's right stick) are read as vectors. While a gamepad is the
-// device in use the overlay is not drawn (visible() is false); the next touch brings it back.
+// by the window and the gamepad's right stick) are read as vectors. While a gamepad or the
+// keyboard and mouse are the devices in use the overlay is not drawn (visible() is false);
+// the next touch brings it back. Before any device is used it is drawn.
 //
 // Pointers come from the engine's input (engine/input.h); the keys the engine's input does
 // not know, the gamepad and captured mouse motion are posted to the overlay by the window's
@@ -117,7 +118,7 @@ public:
     ScreenRect zoneScreenRect(int index) const;
     // The square around the stick's circle on the screen, in pixels; empty while it is off.
     ScreenRect stickScreenRect() const;
-    // Whether the overlay is drawn: shown, and no gamepad in use since the last touch.
+    // Whether the overlay is drawn: shown, and no gamepad, keyboard or mouse used since the last touch.
     bool visible() const;
     // Held in this frame: a pressed zone producing it, a hardware key or a gamepad button.
     bool keyHeld(ControlKey key) const;
@@ -185,7 +186,7 @@ private:
     Vec2 look_{0, 0};
     Vec2 pendingLook_{0, 0};
     TouchZone spare_;
-    bool gamepadInUse_ = false;
+    bool otherDeviceInUse_ = false;  // a gamepad, or the keyboard and mouse, since the last touch
     // The overlay's place in the world's frame while it takes part in it (a copy of a
     // template joins on its own).
     std::unique_ptr<FrameHook> joined_;

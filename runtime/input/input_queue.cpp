@@ -40,6 +40,7 @@ void InputQueue::takeKeyOfShortcut(const std::string& keyName) {
 
 void InputQueue::beginFrame() {
     if (devicePosted_) lastDevice_ = pendingDevice_;
+    deviceUsed_ = devicePosted_;
     devicePosted_ = false;
     for (auto& k : keys_) k.down = k.up = false;
     keyScratch_.swap(pendingKeys_);

@@ -133,7 +133,7 @@ TouchZone TouchControls::placed(int index) const {
     return z;
 }
 
-bool TouchControls::visible() const { return isActiveAndEnabled() && !gamepadInUse_; }
+bool TouchControls::visible() const { return isActiveAndEnabled() && !otherDeviceInUse_; }
 
 bool TouchControls::zonePressed(int index) const {
     return std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) { return p.zone == index && p.zone >= 0; });
@@ -232,8 +232,7 @@ void TouchControls::beginFrame() {
     }
     posted_ = std::move(later);
     if (const Input* input = this->input()) {
-        if (input->lastDevice() == InputDevice::Gamepad) gamepadInUse_ = true;
-        if (input->lastDevice() == InputDevice::Touch) gamepadInUse_ = false;
+        if (input->deviceUsed()) otherDeviceInUse_ = input->lastDevice() != InputDevice::Touch;
     }
     look_ = pendingLook_;
     pendingLook_ = Vec2(0);

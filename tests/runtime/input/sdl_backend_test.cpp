@@ -139,7 +139,7 @@ TEST_F(SdlBackend, KeysGamepadAndCapturedMouseReachTheOverlay) {
     EXPECT_TRUE(context().input->shortcuts().empty());
 }
 
-TEST_F(SdlBackend, TheOverlayHidesWhileAGamepadIsInUseAndReturnsOnTheNextTouch) {
+TEST_F(SdlBackend, TheOverlayHidesWhileAGamepadOrTheKeyboardAndMouseAreInUseAndReturnsOnTheNextTouch) {
     load(playerScene());
     step();
     struct Step {
@@ -153,6 +153,9 @@ TEST_F(SdlBackend, TheOverlayHidesWhileAGamepadIsInUseAndReturnsOnTheNextTouch) 
         {"a key", sdl::key(true, SDLK_w), InputDevice::KeyboardMouse, false},
         {"a touch", sdl::finger(SDL_FINGERDOWN, 5, 800, 400), InputDevice::Touch, true},
         {"a gamepad button", sdl::padButton(true, SDL_CONTROLLER_BUTTON_A), InputDevice::Gamepad, false},
+        {"the mouse moved", sdl::mouseMotion(300, 300, 4, 0), InputDevice::KeyboardMouse, false},
+        {"a third touch", sdl::finger(SDL_FINGERDOWN, 6, 800, 400), InputDevice::Touch, true},
+        {"a key after the touch", sdl::key(true, SDLK_d), InputDevice::KeyboardMouse, false},
         {"a touch again", sdl::finger(SDL_FINGERUP, 5, 800, 400), InputDevice::Touch, true},
     };
     for (const Step& s : steps) {
