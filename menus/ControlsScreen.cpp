@@ -23,6 +23,8 @@ Bindings bindingsOf(engine::InputDevice device, bool leftHanded) {
                     "Act (doors, drawers, keys, locks): A\n"
                     "Throw the dart: X or right shoulder\n"
                     "Hide and leave a hiding place: Y\n"
+                    "Flashlight: press the right stick\n"
+                    "Menus: D-pad or left stick to choose, A to press\n"
                     "Back: B\n"
                     "Pause: Start"};
         case engine::InputDevice::Touch:

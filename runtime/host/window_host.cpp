@@ -105,6 +105,12 @@ void WindowHost::updateSizes() {
 
 // The window's own keys; true when the event was one of them.
 bool WindowHost::handleWindowKey(const SDL_Event& e) {
+    // The gamepad's flashlight: a press of the right stick.
+    if ((e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP) &&
+        e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSTICK) {
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) renderer_->setFlashlight(!renderer_->flashlight());
+        return true;
+    }
     if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
     SDL_Keycode key = e.key.keysym.sym;
     bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;

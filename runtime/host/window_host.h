@@ -2,7 +2,7 @@
 // where core GL is not to be had), the renderer, and the event loop around a GameHost.
 // Resizable and high-DPI aware (the 3D view and the overlays draw at the drawable's
 // pixels; the UI lays out in window units), F11 or Alt+Enter toggle fullscreen, F3 the
-// developer view, F the flashlight; vsync on, and the settings' frame cap kept by
+// developer view, F (or a gamepad's right-stick press) the flashlight; vsync on, and the settings' frame cap kept by
 // waiting when vsync does not hold it. Every other event goes to the input adapters.
 // Screenshots are read from the back buffer before the swap and written as PNG.
 //

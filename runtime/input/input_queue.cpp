@@ -26,6 +26,17 @@ void InputQueue::postShortcut(const std::string& keyName, InputDevice device) {
     postDevice(device);
 }
 
+void InputQueue::postNavigate(engine::Vec2 direction) {
+    if (direction.x == 0 && direction.y == 0) return;
+    pendingNavigation_.push_back(direction);
+    postDevice(InputDevice::Gamepad);
+}
+
+void InputQueue::postSubmit() {
+    pendingNavigation_.push_back(engine::Vec2(0));
+    postDevice(InputDevice::Gamepad);
+}
+
 void InputQueue::postDevice(InputDevice device) {
     pendingDevice_ = device;
     devicePosted_ = true;
@@ -61,6 +72,8 @@ void InputQueue::beginFrame() {
     taken_.assign(events_.size(), false);
     shortcuts_.swap(pendingShortcuts_);
     pendingShortcuts_.clear();
+    navigation_.swap(pendingNavigation_);
+    pendingNavigation_.clear();
     for (const PointerEvent& e : events_) {
         pointer_ = e.position;
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.id; });

@@ -33,6 +33,13 @@ public:
     void postShortcut(const std::string& keyName, engine::InputDevice device = engine::InputDevice::KeyboardMouse);
     // Any other use of a device (a key only the overlay knows, mouse motion, a gamepad stick).
     void postDevice(engine::InputDevice device);
+    // The gamepad's menu moves: the focus one step in a direction (x right, y up), and a
+    // press of the focused button. They post the gamepad as the device in use.
+    void postNavigate(engine::Vec2 direction);
+    void postSubmit();
+
+    // ---- the UI system: this frame's menu moves, in order (a zero direction is a press)
+    const std::vector<engine::Vec2>& navigation() const { return navigation_; }
 
     // ---- the frame: its start takes in what was posted
     void beginFrame();
@@ -55,6 +62,7 @@ private:
     std::vector<engine::PointerEvent> pendingPointers_;
     std::vector<KeyEvent> keyScratch_;
     std::vector<std::string> pendingShortcuts_;
+    std::vector<engine::Vec2> pendingNavigation_, navigation_;
     engine::InputDevice pendingDevice_ = engine::InputDevice::KeyboardMouse;
     bool devicePosted_ = false;
 };

@@ -72,6 +72,17 @@ void eachObject(engine::SceneObject& o, F& f) {
     for (engine::SceneObject* child : o.children()) eachObject(*child, f);
 }
 
+// The D-pad's directions for the menus' focus (x right, y up), or zero.
+engine::Vec2 padDirection(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return {0, 1};
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return {0, -1};
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return {-1, 0};
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return {1, 0};
+        default: return {0, 0};
+    }
+}
+
 }  // namespace
 
 SdlInputBackend::SdlInputBackend(engine::World& world, InputQueue& input, UiBackend& ui)
@@ -175,6 +186,11 @@ bool SdlInputBackend::key(const SDL_KeyboardEvent& e, bool down) {
 
 bool SdlInputBackend::button(const SDL_ControllerButtonEvent& e, bool down) {
     bool used = false;
+    if (engine::Vec2 d = padDirection(e.button); d != engine::Vec2(0)) {
+        if (down && !inPlay()) input_.postNavigate(d);
+        used = true;
+    }
+    if (e.button == SDL_CONTROLLER_BUTTON_A && down && !inPlay()) input_.postSubmit();
     if (e.button == SDL_CONTROLLER_BUTTON_B) {
         input_.postKey(engine::Key::Back, down, InputDevice::Gamepad);
         used = true;
@@ -201,6 +217,15 @@ bool SdlInputBackend::axis(const SDL_ControllerAxisEvent& e) {
         default: return false;
     }
     toOverlays([&](engine::TouchControls& o) { InputAccess::postGamepadSticks(o, left_, right_); });
+    // Out of play the left stick steps the menus' focus: once each time it is pushed past
+    // half way, in the direction it points most.
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTX || e.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        bool pushed = glm::length(left_) > 0.5f;
+        if (pushed && !stickPushed_ && !inPlay())
+            input_.postNavigate(std::fabs(left_.x) > std::fabs(left_.y) ? engine::Vec2(left_.x > 0 ? 1 : -1, 0)
+                                                                        : engine::Vec2(0, left_.y > 0 ? 1 : -1));
+        stickPushed_ = pushed;
+    }
     // A stick at rest (or drifting inside the dead zone) is no sign of the gamepad's use.
     if (stick(e.value) != 0) input_.postDevice(InputDevice::Gamepad);
     return true;

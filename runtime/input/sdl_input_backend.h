@@ -16,7 +16,10 @@
 //   events SDL makes up from touches are skipped.
 // - Game controller: the left stick walks, the right stick looks (dead zone 15 %), A acts,
 //   B is back (and "Escape"), Start "Escape", X and the right shoulder "Space", Y "C", the
-//   left shoulder runs. Controllers are opened as SDL reports them.
+//   left shoulder runs. Out of play (menus, pause) the D-pad and the left stick move the
+//   focus over the buttons and A presses the focused one (InputQueue::postNavigate,
+//   postSubmit). The right stick's press is the window's flashlight. Controllers are
+//   opened as SDL reports them.
 // - Focus loss during play pauses the game through GameManager.btn_pause (by name, through
 //   the registry) and commits the store.
 //
@@ -82,6 +85,7 @@ private:
     bool wasInPlay_ = false;
     bool focused_ = true;
     bool mouseDown_ = false;  // the left button's press was posted as pointer -1
+    bool stickPushed_ = false;  // the left stick is past half way (one focus step per push)
 };
 
 }  // namespace runtime

@@ -20,6 +20,7 @@
 #include "runtime/render/canvas_fonts.h"
 #include "runtime/render/canvas_style.h"
 #include "runtime/render/texture_cache.h"
+#include "runtime/ui/ui_backend.h"
 
 namespace runtime {
 
@@ -134,6 +135,14 @@ void CanvasPainter::drawOverlay(int width, int height) {
         }
     }
     for (const Pending& p : sticks) drawStick(dl, *p.controls, p.index);
+    // The gamepad's focus: an outline round the focused button.
+    if (context_.ui)
+        if (auto focus = runtime::UiBackend::of(*context_.ui).focusRect()) {
+            float pad = std::max(2.0f, 4.0f * map_.sy);
+            dl.AddRect(ImVec2(map_.x(focus->min.x) - pad, map_.y(focus->max.y) - pad),
+                       ImVec2(map_.x(focus->max.x) + pad, map_.y(focus->min.y) + pad), IM_COL32(255, 210, 60, 255),
+                       0.0f, 0, std::max(2.0f, 4.0f * map_.sy));
+        }
     drawCaptions(dl);
 
     ImGui::Render();

@@ -1,8 +1,11 @@
 // The UI service's runtime side: what the host and the window's input backend tell it
-// (the window's size). The game sees engine/ui.h; the one implementation, UiSystem,
+// (the window's size) and what the renderer draws of it besides the canvases (the
+// gamepad's focus). The game sees engine/ui.h; the one implementation, UiSystem,
 // derives from this, and the runtime reaches it with `UiBackend::of(*context.ui)`.
 // Depends on: the engine's UI API.
 #pragma once
+
+#include <optional>
 
 #include "engine/ui.h"
 
@@ -16,6 +19,9 @@ public:
 
     // The window's size in pixels (1280 x 720 headless unless set).
     virtual void setScreenSize(engine::Vec2 pixels) = 0;
+    // The button the gamepad's focus is on, as the last frame laid it out: shown to the
+    // player (outlined) only while the gamepad is the device in use; none otherwise.
+    virtual std::optional<engine::ScreenRect> focusRect() const = 0;
 };
 
 }  // namespace runtime

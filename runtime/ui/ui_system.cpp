@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -111,6 +112,8 @@ void UiSystem::sceneUnloading() {
     routes_.clear();
     claimed_.clear();
     shortcutOwners_.clear();
+    focus_ = nullptr;
+    submitted_ = nullptr;
     frame_ = UiLayout{};
     frameBuilt_ = false;
 }
@@ -119,7 +122,8 @@ void UiSystem::beginFrame() {
     input_.beginFrame();
     if (!overlayType_) overlayType_ = engine::Registry::instance().find("TouchControls");
     // A frame without pointer events, keys for buttons or presses in progress routes nothing.
-    frameBuilt_ = !input_.pointerEvents().empty() || !input_.shortcuts().empty() || !presses_.empty();
+    frameBuilt_ = !input_.pointerEvents().empty() || !input_.shortcuts().empty() || !presses_.empty() ||
+                  !input_.navigation().empty() || focus_;
     if (!frameBuilt_) {
         routes_.clear();
         return;
@@ -130,6 +134,7 @@ void UiSystem::beginFrame() {
     dropLost();
     route();
     findShortcutOwners();
+    navigate();
 }
 
 // Who owns each press, on the frame's layout; the overlay reads what is left.
@@ -182,6 +187,10 @@ void UiSystem::frameStep() {
         }
     }
     pressShortcuts();
+    if (engine::Button* b = submitted_) {
+        submitted_ = nullptr;
+        if (frame_.shows(b) && b->interactable && b->isActiveAndEnabled() && !b->sceneObject().destroyed()) b->click();
+    }
     routes_.clear();
 }
 
@@ -264,6 +273,69 @@ bool UiSystem::reachable(int index) const {
     for (int i = hit; i >= 0; i = all[i].parent)
         if (i == index) return true;
     return false;
+}
+
+std::vector<int> UiSystem::focusable() const {
+    std::vector<int> out;
+    const auto& all = frame_.elements();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const UiElement& e = all[i];
+        if (!e.button || !e.button->interactable || !e.button->isActiveAndEnabled() || e.object->destroyed()) continue;
+        engine::Vec2 c = e.screen.centre();
+        if (e.screen.size().x <= 0 || e.screen.size().y <= 0 || c.x < 0 || c.y < 0 || c.x > screen_.x || c.y > screen_.y)
+            continue;
+        if (inOverlay(static_cast<int>(i)) || !reachable(static_cast<int>(i))) continue;
+        out.push_back(static_cast<int>(i));
+    }
+    return out;
+}
+
+void UiSystem::navigate() {
+    submitted_ = nullptr;
+    const std::vector<engine::Vec2>& moves = input_.navigation();
+    if (moves.empty() && !focus_) return;
+    std::vector<int> can = focusable();
+    const auto& all = frame_.elements();
+    int at = -1;
+    for (int i : can)
+        if (all[i].object == focus_) at = i;
+    if (at < 0) focus_ = nullptr;  // hidden, covered or gone
+    for (engine::Vec2 d : moves) {
+        if (at < 0) {
+            // The top-left button: the highest row, then the leftmost in it.
+            for (int i : can) {
+                engine::Vec2 c = all[i].screen.centre(), best = at < 0 ? c : all[at].screen.centre();
+                float row = 0.5f * all[i].screen.size().y;
+                if (at < 0 || c.y > best.y + row || (std::fabs(c.y - best.y) <= row && c.x < best.x)) at = i;
+            }
+            if (at >= 0) focus_ = all[at].object;
+            continue;
+        }
+        if (d.x == 0 && d.y == 0) {
+            submitted_ = all[at].button;
+            continue;
+        }
+        engine::Vec2 dir = glm::normalize(d), from = all[at].screen.centre();
+        int best = -1;
+        float bestScore = 0;
+        for (int i : can) {
+            if (i == at) continue;
+            engine::Vec2 v = all[i].screen.centre() - from;
+            float along = glm::dot(v, dir);
+            if (along <= 1) continue;
+            float across = std::fabs(v.x * dir.y - v.y * dir.x);
+            float score = along + 2 * across;
+            if (best < 0 || score < bestScore) best = i, bestScore = score;
+        }
+        if (best >= 0) at = best, focus_ = all[best].object;
+    }
+}
+
+std::optional<engine::ScreenRect> UiSystem::focusRect() const {
+    if (!focus_ || input_.lastDevice() != engine::InputDevice::Gamepad) return std::nullopt;
+    int i = frame_.indexOf(focus_);
+    if (i < 0) return std::nullopt;
+    return frame_.elements()[i].screen;
 }
 
 // The owners found at the frame's start click, when still shown and interactable.

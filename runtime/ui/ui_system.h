@@ -12,7 +12,10 @@
 // the touch-controls overlay's own elements) goes to the overlay. A key press belongs to
 // the top-most shown, interactable button that carries it and that no pointer-stopping
 // panel covers; the key it stands for (Escape is the back key) is then no key press for
-// the game's scripts in that frame. Clicks and drag events
+// the game's scripts in that frame. The gamepad moves a focus over the buttons a press
+// could reach (the D-pad and the left stick, through InputQueue::postNavigate) and clicks
+// the focused one (A, postSubmit); the first move or press with no button focused puts the
+// focus on the top-left one. Clicks and drag events
 // are sent after the frame steps, to what is still shown then. The queries of engine::UI
 // (screenRect, hitTest) stay live: they lay out again for scripts that changed the UI.
 #pragma once
@@ -42,6 +45,9 @@ public:
     void placeAt(engine::SceneObject& element, engine::Vec2 screenPoint) override;
     float dragThreshold() const override { return kDragThreshold; }
     std::optional<engine::ScreenRect> frameRect(const engine::SceneObject& element) override;
+    std::optional<engine::ScreenRect> focusRect() const override;
+    // The object of the button the gamepad's focus is on (compare only: it may be gone), or null.
+    const engine::SceneObject* focus() const { return focus_; }
 
     // engine::FrameSystem: the input takes in the frame's events at its start and the
     // presses get their owners; the pointer events and keys go to the elements after the
@@ -80,6 +86,11 @@ private:
     void move(const engine::PointerEvent& e);
     void up(const engine::PointerEvent& e, const Route& r);
     void findShortcutOwners();
+    // The gamepad's moves of the frame: the focus steps to the nearest button in the
+    // direction; a press clicks the focused button (after the frame steps).
+    void navigate();
+    // The buttons the focus may rest on: shown, interactable, reachable, not the overlay's.
+    std::vector<int> focusable() const;
     void pressShortcuts();
     // Whether a press at the centre of element `index` would reach it (nothing that stops
     // the pointer, other than the overlay's own elements, lies over it there).
@@ -109,6 +120,8 @@ private:
     std::vector<Route> routes_;  // per pointer event of the frame
     std::vector<int> claimed_;   // pointers whose press a UI element owns, until released
     std::vector<engine::Button*> shortcutOwners_;  // per key press of the frame, null for none
+    const engine::SceneObject* focus_ = nullptr;    // compared, never followed
+    engine::Button* submitted_ = nullptr;           // the focused button pressed in this frame
     const engine::TypeInfo* overlayType_ = nullptr;
 };
 
