@@ -66,11 +66,15 @@ void callHandlers(const std::vector<Handler>& handlers, World& world, const std:
 // ---------------------------------------------------------------- components
 
 // The root of a UI: its children are laid out on a reference resolution scaled to the
-// window, matching width and height by `match` (0 width, 1 height, 0.5 both equally).
+// window, matching width and height by `match` (0 width, 1 height, 0.5 both equally). A
+// canvas that fits (`fit`) is scaled by the side of the window that is shorter for the
+// reference resolution, so that the whole reference area is always on screen, and lies
+// inside the window's safe area (clear of notches and rounded corners).
 class Canvas : public Component {
 public:
     Vec2 referenceResolution{1280, 720};
     float match = 0.5f;
+    bool fit = false;
     int sortOrder = 0;  // canvases with a higher order lie above
 };
 
@@ -170,6 +174,9 @@ public:
     // The window's size in pixels (1280 x 720 headless unless set by the host:
     // runtime/ui/ui_backend.h).
     virtual Vec2 screenSize() const = 0;
+    // The part of the window clear of notches and rounded corners, in pixels (the whole
+    // window unless the host says otherwise).
+    virtual ScreenRect safeArea() const { return ScreenRect{Vec2(0), screenSize()}; }
     // The rectangle of a shown element, in screen pixels; none for an object that is
     // hidden or not under a canvas.
     virtual std::optional<ScreenRect> screenRect(const SceneObject& element) = 0;

@@ -222,7 +222,9 @@ bool SimulatedAds::present(engine::AdOnScreen ad, std::function<void(AdEnd)> onE
     s->onEnd = std::move(onEnd);
     engine::SceneObject* root = world_.createObject("TestAd");
     world_.dontDestroyOnLoad(root);
-    root->addComponent<engine::Canvas>()->sortOrder = kAdSortOrder;
+    auto* canvas = root->addComponent<engine::Canvas>();
+    canvas->sortOrder = kAdSortOrder;
+    canvas->fit = true;
     engine::SceneObject* back = world_.createObject("Background", root);
     rect(*back, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     back->addComponent<engine::Image>()->color = {0.08f, 0.09f, 0.14f, 1};
@@ -338,7 +340,9 @@ void SimulatedAds::showStrip(const std::string& key, const std::string& text, en
     if (!strip->root || strip->root->destroyed()) {
         engine::SceneObject* root = world_.createObject("TestBanner");
         world_.dontDestroyOnLoad(root);
-        root->addComponent<engine::Canvas>()->sortOrder = kBannerSortOrder;
+        auto* canvas = root->addComponent<engine::Canvas>();
+        canvas->sortOrder = kBannerSortOrder;
+        canvas->fit = true;
         engine::SceneObject* band = world_.createObject("Strip", root);
         engine::Vec2 a = bannerAnchor(position), sz = bannerSize(size);
         bool wide = sz.x == 0;

@@ -69,7 +69,7 @@ void CanvasPainter::drawOverlay(int width, int height) {
     screen_ = context_.ui ? context_.ui->screenSize() : Vec2(0);
     if (screen_.x <= 0 || screen_.y <= 0) screen_ = Vec2(static_cast<float>(width), static_cast<float>(height));
     map_ = Mapping{width / screen_.x, height / screen_.y, static_cast<float>(height)};
-    layout_.build(*context_.world, screen_);
+    layout_.build(*context_.world, screen_, context_.ui ? context_.ui->safeArea() : engine::ScreenRect{});
     trackPresses();
 
     std::vector<CanvasFonts::Request> sizes;

@@ -4,5 +4,6 @@
 VORMEL_REGISTER_AS(engine::Canvas, Canvas) {
     type.field("referenceResolution", &engine::Canvas::referenceResolution);
     type.field("match", &engine::Canvas::match);
+    type.field("fit", &engine::Canvas::fit);
     type.field("sortOrder", &engine::Canvas::sortOrder);
 }

@@ -19,6 +19,9 @@ public:
 
     // The window's size in pixels (1280 x 720 headless unless set).
     virtual void setScreenSize(engine::Vec2 pixels) = 0;
+    // The window's unsafe margins in pixels (a notch, rounded corners), from each edge;
+    // the canvases that fit stay inside the rest. None unless set.
+    virtual void setSafeInsets(float left, float right, float bottom, float top) = 0;
     // The button the gamepad's focus is on, as the last frame laid it out: shown to the
     // player (outlined) only while the gamepad is the device in use; none otherwise.
     virtual std::optional<engine::ScreenRect> focusRect() const = 0;

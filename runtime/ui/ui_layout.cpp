@@ -48,6 +48,7 @@ void findCanvases(engine::SceneObject& o, std::vector<engine::SceneObject*>& out
 float UiLayout::canvasScale(const engine::Canvas& canvas, Vec2 screen) {
     Vec2 ref = canvas.referenceResolution;
     if (ref.x <= 0 || ref.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    if (canvas.fit) return std::min(screen.x / ref.x, screen.y / ref.y);
     float m = std::clamp(canvas.match, 0.0f, 1.0f);
     float logW = std::log2(screen.x / ref.x), logH = std::log2(screen.y / ref.y);
     return std::exp2(logW + (logH - logW) * m);
@@ -66,7 +67,8 @@ ScreenRect UiLayout::place(const engine::RectTransform* rect, const ScreenRect& 
     return r;
 }
 
-void UiLayout::build(engine::World& world, Vec2 screen) {
+void UiLayout::build(engine::World& world, Vec2 screen, ScreenRect safe) {
+    if (safe.size().x <= 0 || safe.size().y <= 0) safe = ScreenRect{Vec2(0, 0), screen};
     elements_.clear();
     std::vector<engine::SceneObject*> roots;
     for (engine::SceneObject* r : world.roots()) findCanvases(*r, roots);
@@ -75,11 +77,12 @@ void UiLayout::build(engine::World& world, Vec2 screen) {
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const CanvasRoot& a, const CanvasRoot& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
     for (const CanvasRoot& c : canvases_) {
-        float scale = canvasScale(*c.canvas, screen);
+        ScreenRect area = c.canvas->fit ? safe : ScreenRect{Vec2(0, 0), screen};
+        float scale = canvasScale(*c.canvas, area.size());
         UiElement root;
         root.object = c.object;
-        root.local = ScreenRect{Vec2(0, 0), screen / scale};
-        root.screen = ScreenRect{Vec2(0, 0), screen};
+        root.local = ScreenRect{area.min / scale, area.max / scale};
+        root.screen = area;
         root.scale = scale;
         elements_.push_back(root);
         addChildren(*c.object, static_cast<int>(elements_.size()) - 1, scale);

@@ -27,8 +27,9 @@ struct UiElement {
 
 class UiLayout {
 public:
-    // Rebuilds the list from the live world for a screen of `screen` pixels.
-    void build(engine::World& world, engine::Vec2 screen);
+    // Rebuilds the list from the live world for a screen of `screen` pixels; canvases that
+    // fit lie inside `safe` (the whole screen when it is empty).
+    void build(engine::World& world, engine::Vec2 screen, engine::ScreenRect safe = {});
     const std::vector<UiElement>& elements() const { return elements_; }
     // The index of an element, or -1 when it is not shown on a canvas.
     int indexOf(const engine::SceneObject& object) const { return indexOf(&object); }
@@ -38,7 +39,8 @@ public:
     // The index of the top-most element taking the pointer at a screen point, or -1.
     int hit(engine::Vec2 screenPoint) const;
 
-    // The canvas scale for a screen: width and height matched in log space by `match`.
+    // The canvas scale for a screen: width and height matched in log space by `match`, or
+    // for a canvas that fits, the smaller of the two ratios.
     static float canvasScale(const engine::Canvas& canvas, engine::Vec2 screen);
     // An element's rectangle inside its parent's, in canvas units.
     static engine::ScreenRect place(const engine::RectTransform* rect, const engine::ScreenRect& parent);

@@ -24,8 +24,20 @@ bool sameKey(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+void UiSystem::setSafeInsets(float left, float right, float bottom, float top) {
+    float v[4] = {left, right, bottom, top};
+    for (int i = 0; i < 4; ++i) insets_[i] = std::isfinite(v[i]) ? std::max(0.0f, v[i]) : 0.0f;
+}
+
+engine::ScreenRect UiSystem::safeArea() const {
+    engine::ScreenRect r{Vec2(insets_[0], insets_[2]), screen_ - Vec2(insets_[1], insets_[3])};
+    // Margins that leave too little are no margins.
+    if (r.size().x < 0.5f * screen_.x || r.size().y < 0.5f * screen_.y) return engine::ScreenRect{Vec2(0), screen_};
+    return r;
+}
+
 void UiSystem::build(UiLayout& layout) {
-    layout.build(world_, screen_);
+    layout.build(world_, screen_, safeArea());
     ++layouts_;
 }
 
@@ -120,6 +132,7 @@ void UiSystem::sceneUnloading() {
 
 void UiSystem::beginFrame() {
     input_.beginFrame();
+    turn_.update(world_, screen_);
     if (!overlayType_) overlayType_ = engine::Registry::instance().find("TouchControls");
     // A frame without pointer events, keys for buttons or presses in progress routes nothing.
     frameBuilt_ = !input_.pointerEvents().empty() || !input_.shortcuts().empty() || !presses_.empty() ||

@@ -16,7 +16,8 @@
 // could reach (the D-pad and the left stick, through InputQueue::postNavigate) and clicks
 // the focused one (A, postSubmit); the first move or press with no button focused puts the
 // focus on the top-left one. Clicks and drag events
-// are sent after the frame steps, to what is still shown then. The queries of engine::UI
+// are sent after the frame steps, to what is still shown then. A window taller than wide
+// gets the turn-your-phone screen (turn_screen.h) over a paused game first. The queries of engine::UI
 // (screenRect, hitTest) stay live: they lay out again for scripts that changed the UI.
 #pragma once
 
@@ -27,6 +28,7 @@
 #include "runtime/core/world_core.h"
 #include "runtime/input/input_queue.h"
 #include "runtime/ui/ui_backend.h"
+#include "runtime/ui/turn_screen.h"
 #include "runtime/ui/ui_layout.h"
 
 namespace runtime {
@@ -40,6 +42,8 @@ public:
     // engine::UI and its runtime side
     engine::Vec2 screenSize() const override { return screen_; }
     void setScreenSize(engine::Vec2 pixels) override { screen_ = pixels; }
+    void setSafeInsets(float left, float right, float bottom, float top) override;
+    engine::ScreenRect safeArea() const override;
     std::optional<engine::ScreenRect> screenRect(const engine::SceneObject& element) override;
     engine::SceneObject* hitTest(engine::Vec2 screenPoint) override;
     void placeAt(engine::SceneObject& element, engine::Vec2 screenPoint) override;
@@ -60,6 +64,8 @@ public:
     const UiLayout& layout();
     // The layout the frame's input was routed on.
     const UiLayout& frameLayout() const { return frame_; }
+    // Whether the turn-your-phone screen is up (the window is taller than wide).
+    bool askingToTurn() const { return turn_.shown(); }
     // How many times the canvases were laid out since the start (for tests and benchmarks).
     size_t layoutCount() const { return layouts_; }
 
@@ -112,6 +118,7 @@ private:
     engine::World& world_;
     InputQueue& input_;
     engine::Vec2 screen_{1280, 720};
+    float insets_[4] = {0, 0, 0, 0};  // left, right, bottom, top
     UiLayout live_;   // for the live queries
     UiLayout frame_;  // the frame's, for its input
     bool frameBuilt_ = false;
@@ -123,6 +130,7 @@ private:
     const engine::SceneObject* focus_ = nullptr;    // compared, never followed
     engine::Button* submitted_ = nullptr;           // the focused button pressed in this frame
     const engine::TypeInfo* overlayType_ = nullptr;
+    TurnScreen turn_;
 };
 
 }  // namespace runtime
