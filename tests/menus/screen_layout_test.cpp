@@ -30,6 +30,11 @@ std::string name(const Window& w) { return std::to_string(int(w.size.x)) + "x" +
 
 class ScreenLayout : public UiTest {
 protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        host().ads().serveNothing();  // the ads come when the test shows them
+        host().ads().setFrequencyCap({});
+    }
     runtime::UiSystem& system() { return dynamic_cast<runtime::UiSystem&>(ui()); }
     void useWindow(const Window& w) {
         ui().setScreenSize(w.size);
@@ -55,7 +60,6 @@ protected:
 };
 
 TEST_F(ScreenLayout, EveryMenuPanelFitsAtFiveSizes) {
-    ASSERT_TRUE(world().loadSceneNow("MainMenu")) << world().lastLoadError();
     showBanner();
     struct Panel {
         std::vector<std::string> shown;
@@ -63,12 +67,19 @@ TEST_F(ScreenLayout, EveryMenuPanelFitsAtFiveSizes) {
         {{"MainMenu"}},       {{"HelpScreen"}},    {{"GameType"}},  {{"Tips"}},
         {{"LevelSelection"}}, {{"ItemSelection"}}, {{"Store"}},     {{"VideoStore"}},
         {{"MainMenu", "ExitPanel"}}, {{"MainMenu", "RateUsPanel"}}, {{"MainMenu", "IncentiveRating"}},
-        {{"Settings"}},       {{"Controls"}},      {{"LoadingPanel"}},
+        {{"Settings"}},       {{"Controls"}},      {{"LoadingPanel"}},  // the last
     };
     for (const Window& w : kWindows) {
         if (w.size.y > w.size.x) continue;
+        // The loading panel, shown, starts the game: the menu comes anew for each window.
+        ASSERT_TRUE(world().loadSceneNow("MainMenu")) << world().lastLoadError();
         useWindow(w);
+        ASSERT_TRUE(host().ads().present(engine::AdOnScreen{engine::AdRole::Location, "MainMenuStart", false, 5, 0}, nullptr));
+        frame();
+        check(w, "an interstitial");
+        host().ads().closeAd();
         for (const Panel& p : panels) {
+            ASSERT_EQ(world().activeSceneName(), "MainMenu") << "before " << p.shown.back();
             showOnly("Canvas", p.shown, {"Background"});
             frame();
             check(w, p.shown.back());
