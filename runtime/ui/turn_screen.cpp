@@ -23,7 +23,7 @@ engine::RectTransform* place(engine::SceneObject& o, engine::Vec2 anchorMin, eng
 void label(engine::World& world, engine::SceneObject& parent, const char* name, const char* text, int size, float y,
            bool bold) {
     engine::SceneObject* o = world.createObject(name, &parent);
-    place(*o, {0.5f, 0.5f}, {0.5f, 0.5f}, {640, 1.6f * static_cast<float>(size) * 2}, {0, y});
+    place(*o, {0.5f, 0.5f}, {0.5f, 0.5f}, {680, 1.6f * static_cast<float>(size) * 2}, {0, y});
     auto* l = o->addComponent<engine::Label>();
     l->text = text;
     l->fontSize = size;
@@ -42,11 +42,18 @@ void TurnScreen::show(engine::World& world) {
     engine::SceneObject* back = world.createObject("Background", root);
     place(*back, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     back->addComponent<engine::Image>()->color = {0.03f, 0.03f, 0.04f, 1};  // stops every pointer
+    // A phone on its side: the body, its screen and the camera's dot.
     engine::SceneObject* phone = world.createObject("Phone", root);
-    place(*phone, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 170}, {0, 160});
-    phone->addComponent<engine::Image>()->color = {0.55f, 0.08f, 0.08f, 1};
+    place(*phone, {0.5f, 0.5f}, {0.5f, 0.5f}, {320, 170}, {0, 170});
+    phone->addComponent<engine::Image>()->color = {0.35f, 0.35f, 0.38f, 1};
+    engine::SceneObject* glass = world.createObject("Screen", phone);
+    place(*glass, {0, 0}, {1, 1}, {-56, -24}, {0, 0});
+    glass->addComponent<engine::Image>()->color = {0.55f, 0.08f, 0.08f, 1};
+    engine::SceneObject* dot = world.createObject("Camera", phone);
+    place(*dot, {0, 0.5f}, {0, 0.5f}, {12, 12}, {14, 0});
+    dot->addComponent<engine::Image>()->color = {0.1f, 0.1f, 0.1f, 1};
     label(world, *root, "Title", "Turn your phone", 56, -60, true);
-    label(world, *root, "Text", "Vormel is played with the phone on its side.\nThe game waits for you.", 30, -190,
+    label(world, *root, "Text", "Vormel is played with the phone on its side.\nThe game waits for you.", 28, -190,
           false);
 }
 

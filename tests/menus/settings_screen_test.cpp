@@ -1,12 +1,14 @@
 // The settings panel and the controls screen as a player sees them, drawn by the real
 // canvas painter on an offscreen GL 3.3 window: every row's name and value are drawn
 // inside the row (nothing wraps into the next one) and the controls list is on screen.
-// The shots are kept in the build's tests/menus/screens/ for a look.
+// The gamepad's focus is outlined. The shots are kept in the build's tests/menus/screens/ for
+// a look.
 #include "tests/runtime/render/canvas_fixture.h"
 
 #include <string>
 
 #include "engine/settings.h"
+#include "runtime/ui/ui_backend.h"
 
 using engine::ScreenRect;
 using engine::Vec2;
@@ -77,4 +79,26 @@ TEST_F(SettingsScreen, Controls) {
     host().input().postDevice(engine::InputDevice::Gamepad);
     frames(1);
     shot("controls_gamepad");
+}
+
+// The gamepad's focus is drawn: an outline round the focused button, gone at a touch.
+TEST_F(SettingsScreen, TheGamepadsFocusIsOutlined) {
+    ASSERT_TRUE(host().start("MainMenu"));
+    world().find("Canvas/IncentiveRating")->setActive(false);
+    frames(2);
+    host().input().postNavigate({0, -1});  // the first move: the top-left button
+    frames(1);
+    host().input().postNavigate({0, -1});
+    frames(1);
+    auto& ui = dynamic_cast<runtime::UiBackend&>(*context().ui);
+    ASSERT_TRUE(ui.focusRect().has_value());
+    ScreenRect f = *ui.focusRect();
+    auto outline = [](const Pixel& p) { return p.r > 200 && p.g > 160 && p.b < 120; };
+    ScreenRect band{Vec2(f.min.x - 8, f.min.y - 8), Vec2(f.max.x + 8, f.min.y)};  // below its lower edge
+    Shot s = shot("main_menu_gamepad_focus");
+    EXPECT_GT(s.count(outline, band), 100) << "the outline runs along the focused button";
+    pointer(engine::PointerPhase::Down, Vec2(5, 5), 0);
+    pointer(engine::PointerPhase::Up, Vec2(5, 5), 0);
+    frames(1);
+    EXPECT_EQ(shot("main_menu_touched").count(outline, band), 0) << "no outline once the player touches";
 }

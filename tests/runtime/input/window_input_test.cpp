@@ -75,6 +75,10 @@ TEST_F(WindowInput, TheWindowsLoopHandsKeysAndClicksToThePlayer) {
     step();
     EXPECT_NE(window_->renderer().flashlight(), light) << "F is the flashlight";
     EXPECT_FALSE(controls().keyHeld(engine::ControlKey::F)) << "and nothing else";
+    push(sdl::padButton(true, SDL_CONTROLLER_BUTTON_RIGHTSTICK));
+    push(sdl::padButton(false, SDL_CONTROLLER_BUTTON_RIGHTSTICK));
+    step();
+    EXPECT_EQ(window_->renderer().flashlight(), light) << "a press of the gamepad's right stick is the flashlight too";
 
     push(sdl::key(true, SDLK_ESCAPE));
     push(sdl::key(false, SDLK_ESCAPE));
