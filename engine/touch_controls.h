@@ -4,7 +4,11 @@
 // The overlay is a component on a UI object (under a canvas); it works while that object
 // is shown. Its zones are rectangles in canvas units of `referenceResolution` (1280 x 720,
 // origin bottom-left, y up) spread over the overlay object's own rectangle. Each zone can
-// be switched for drawing and for producing its key on its own. The UI system decides who
+// be switched for drawing and for producing its key on its own. The reference units keep
+// their shape on any window: they scale by the overlay's side that is shorter for the
+// reference, and each zone keeps to the edges it is nearer (a zone that reaches an edge of
+// the reference reaches that edge of the overlay), so a square stays square and a thumb's
+// button stays by the thumb on a wide phone and on a tablet. The UI system decides who
 // owns a press (engine/input.h): the overlay gets every press that no button, drag events
 // or panel takes. Such a press goes to the stick when it lands on it, otherwise to the
 // top-most zone under it that takes presses (a zone takes presses while it is drawn,
@@ -151,7 +155,7 @@ private:
     struct Press {
         int pointer = -1;
         int zone = -1;  // -1: the stick
-        Vec2 last{0, 0};
+        Vec2 last{0, 0};  // screen pixels
     };
     struct Posted {
         enum class Kind { Key, Button, Sticks } kind;
@@ -167,12 +171,13 @@ private:
     // The overlay's rectangle on the screen (the whole screen when it is under no canvas);
     // `frame`: as this frame laid it out.
     std::optional<ScreenRect> overlayRect(bool frame) const;
-    // Screen pixels to canvas units of the overlay, and back.
-    Vec2 toCanvas(Vec2 screen, const std::optional<ScreenRect>& overlay) const;
-    Vec2 toScreen(Vec2 canvas, const std::optional<ScreenRect>& overlay) const;
+    // Screen pixels per canvas unit of the overlay.
+    float pixelsPerUnit(const std::optional<ScreenRect>& overlay) const;
+    // A zone (canvas units) on the screen, kept to its nearer edges.
+    ScreenRect onScreen(const TouchZone& zone, const std::optional<ScreenRect>& overlay) const;
     // Zone `index` in canvas units as the settings place it.
     TouchZone placed(int index) const;
-    // The stick's centre and radius in canvas units, as the settings place it; false while
+    // The stick's centre and radius in screen pixels, as the settings place it; false while
     // it is off. `frame`: the rectangles as this frame laid them out.
     bool stickArea(const std::optional<ScreenRect>& overlay, bool frame, Vec2& centre, float& radius) const;
     Press* pressOf(int pointer);

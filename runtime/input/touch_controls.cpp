@@ -253,19 +253,29 @@ std::optional<ScreenRect> TouchControls::overlayRect(bool frame) const {
     return std::nullopt;
 }
 
-Vec2 TouchControls::toCanvas(Vec2 screen, const std::optional<ScreenRect>& rect) const {
-    return rect ? (screen - rect->min) / rect->size() * referenceResolution : screen;
+float TouchControls::pixelsPerUnit(const std::optional<ScreenRect>& rect) const {
+    if (!rect || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    Vec2 r = rect->size() / referenceResolution;
+    return std::min(r.x, r.y);
 }
 
-Vec2 TouchControls::toScreen(Vec2 canvas, const std::optional<ScreenRect>& rect) const {
-    return rect ? rect->min + canvas / referenceResolution * rect->size() : canvas;
+ScreenRect TouchControls::onScreen(const TouchZone& z, const std::optional<ScreenRect>& rect) const {
+    if (!rect) return ScreenRect{z.min, z.max};
+    float s = pixelsPerUnit(rect);
+    ScreenRect out;
+    for (int axis = 0; axis < 2; ++axis) {
+        float ref = referenceResolution[axis], lo = rect->min[axis], hi = rect->max[axis];
+        bool low = z.min[axis] + z.max[axis] <= ref;  // nearer the lower edge
+        auto map = [&](float v) { return low ? lo + v * s : hi - (ref - v) * s; };
+        out.min[axis] = z.min[axis] <= 0 ? lo + z.min[axis] * s : map(z.min[axis]);
+        out.max[axis] = z.max[axis] >= ref ? hi + (z.max[axis] - ref) * s : map(z.max[axis]);
+    }
+    return out;
 }
 
 ScreenRect TouchControls::zoneScreenRect(int index) const {
     if (index < 0 || index >= zoneCount()) return ScreenRect{};
-    TouchZone z = placed(index);
-    std::optional<ScreenRect> rect = overlayRect(false);
-    return ScreenRect{toScreen(z.min, rect), toScreen(z.max, rect)};
+    return onScreen(placed(index), overlayRect(false));
 }
 
 ScreenRect TouchControls::stickScreenRect() const {
@@ -273,24 +283,28 @@ ScreenRect TouchControls::stickScreenRect() const {
     Vec2 centre{0, 0};
     float radius = 0;
     if (!stickArea(rect, false, centre, radius)) return ScreenRect{};
-    return ScreenRect{toScreen(centre - Vec2(radius), rect), toScreen(centre + Vec2(radius), rect)};
+    return ScreenRect{centre - Vec2(radius), centre + Vec2(radius)};
 }
 
 bool TouchControls::stickArea(const std::optional<ScreenRect>& overlay, bool frame, Vec2& centre, float& radius) const {
+    const Settings& settings = this->settings();
     if (!stick) {
-        centre = stickCentre;
-        radius = stickRadius;
+        Vec2 c = stickCentre;
+        if (settings.leftHanded) c.x = referenceResolution.x - c.x;
+        centre = onScreen(TouchZone{"", c, c}, overlay).min;
+        radius = stickRadius * pixelsPerUnit(overlay);
     } else {
         if (!stick->activeInHierarchy() || !ui()) return false;
         auto rect = frame ? ui()->frameRect(*stick) : ui()->screenRect(*stick);
         if (!rect) return false;
-        Vec2 a = toCanvas(rect->min, overlay), b = toCanvas(rect->max, overlay);
-        centre = (a + b) * 0.5f;
-        radius = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+        centre = rect->centre();
+        radius = std::min(rect->size().x, rect->size().y) * 0.5f;
+        if (settings.leftHanded) {
+            float left = overlay ? overlay->min.x : 0, right = overlay ? overlay->max.x : referenceResolution.x;
+            centre.x = left + right - centre.x;
+        }
     }
-    const Settings& settings = this->settings();
     radius *= touchScale(settings);
-    if (settings.leftHanded) centre.x = referenceResolution.x - centre.x;
     return radius > 0;
 }
 
@@ -312,14 +326,15 @@ void TouchControls::takePointers() {
     float radius = 0;
     bool stickOn = stickArea(overlay, true, centre, radius);
     if (!stickOn) std::erase_if(presses_, [](const Press& p) { return p.zone < 0; });
-    std::vector<TouchZone> placedZones;
+    std::vector<ScreenRect> placedZones;
     placedZones.reserve(zones.size());
-    for (int i = 0; i < zoneCount(); ++i) placedZones.push_back(placed(i));
+    for (int i = 0; i < zoneCount(); ++i) placedZones.push_back(onScreen(placed(i), overlay));
+    const float unit = pixelsPerUnit(overlay);
     const std::vector<PointerEvent>& events = input->pointerEvents();
     for (size_t n = 0; n < events.size(); ++n) {
         if (input->takenByUi(n)) continue;  // a button's, a drag's or a panel's
         const PointerEvent& e = events[n];
-        Vec2 at = toCanvas(e.position, overlay);
+        Vec2 at = e.position;
         Press* p = pressOf(e.id);
         switch (e.phase) {
             case PointerPhase::Down: {
@@ -329,7 +344,7 @@ void TouchControls::takePointers() {
                     press.zone = -1;
                 } else {
                     for (int i = zoneCount() - 1; i >= 0; --i)
-                        if (placedZones[static_cast<size_t>(i)].takesPresses() && placedZones[static_cast<size_t>(i)].contains(at)) {
+                        if (zones[static_cast<size_t>(i)].takesPresses() && placedZones[static_cast<size_t>(i)].contains(at)) {
                             press.zone = i;
                             break;
                         }
@@ -339,7 +354,7 @@ void TouchControls::takePointers() {
             }
             case PointerPhase::Move:
                 if (!p) break;
-                if (p->zone >= 0 && p->zone < zoneCount() && zones[static_cast<size_t>(p->zone)].look) look_ += at - p->last;
+                if (p->zone >= 0 && p->zone < zoneCount() && zones[static_cast<size_t>(p->zone)].look) look_ += (at - p->last) / unit;
                 p->last = at;
                 break;
             case PointerPhase::Up:

@@ -111,7 +111,7 @@ TEST_F(ScreenLayout, TheGameplayInterfaceFitsAtFiveSizesAndTheControlsKeepTheirS
         auto& controls = *object("Canvas/TouchControls").getComponent<engine::TouchControls>();
         float shorter = std::min(w.size.x, w.size.y);
         engine::Vec2 stick = controls.stickScreenRect().size();
-        EXPECT_GE(std::min(stick.x, stick.y), 0.18f * shorter) << name(w) << ": the stick";
+        EXPECT_GE(std::min(stick.x, stick.y), 0.25f * shorter) << name(w) << ": the stick";
         for (int z = 0; z < controls.zoneCount(); ++z) {
             if (!controls.zone(z).drawn) continue;
             engine::ScreenRect r = controls.zoneScreenRect(z);

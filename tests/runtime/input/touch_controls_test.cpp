@@ -236,3 +236,39 @@ TEST_F(TouchControlsTest, TheSettingsSizeAndMirrorTheLayoutWherePressesFindIt) {
     }
     context().settings = engine::Settings{};
 }
+
+// On other windows the layout keeps its shape: square zones stay square, each keeps to its
+// nearer edges, the look zone still reaches the right and top edges, and presses find the
+// zones and the stick where they are drawn.
+TEST_F(TouchControlsTest, TheLayoutKeepsItsShapeOnEveryWindow) {
+    for (Vec2 window : {Vec2(844, 390), Vec2(1024, 768), Vec2(2340, 1080)}) {
+        SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
+        host().ui().setScreenSize(window);
+        load(json::array({scene::overlayCanvas()}));
+        float unit = std::min(window.x / 1280, window.y / 720);
+        engine::ScreenRect action = controls().zoneScreenRect(engine::TouchControls::kActionZone);
+        EXPECT_NEAR(action.size().x, action.size().y, 1e-3f) << "square";
+        EXPECT_NEAR(action.size().x, 160 * unit, 1e-3f);
+        EXPECT_NEAR(window.x - action.max.x, 120 * unit, 1e-3f) << "as far from the right edge as designed, in its units";
+        engine::ScreenRect look = controls().zoneScreenRect(0);
+        EXPECT_LT(glm::length(look.max - window), 1e-3f) << "the look zone reaches the top right corner";
+        engine::ScreenRect stick = controls().stickScreenRect();
+        EXPECT_NEAR(stick.size().x, stick.size().y, 1e-3f) << "round";
+        press(0, action.centre().x, action.centre().y);
+        press(1, stick.centre().x, stick.centre().y);
+        frames(1);
+        EXPECT_TRUE(controls().keyHeld(ControlKey::E));
+        drag(1, stick.centre().x + stick.size().x / 2, stick.centre().y);
+        frames(1);
+        EXPECT_NEAR(controls().stickValue().x, 1, 1e-4f);
+        release(0, 0, 0);
+        release(1, 0, 0);
+        press(2, window.x - 10, window.y - 10);
+        drag(2, window.x - 10 - 20 * unit, window.y - 10);
+        frames(1);
+        EXPECT_NEAR(controls().look().x, -20, 1e-3f) << "look drags in canvas units";
+        release(2, 0, 0);
+        frames(1);
+    }
+    host().ui().setScreenSize({1280, 720});
+}
