@@ -317,8 +317,11 @@ bool SdlInputBackend::handle(const SDL_Event& e) {
             engine::Vec2 screen = ui_.screenSize();
             engine::Vec2 pixels(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel));
             toOverlays([&](engine::TouchControls& o) {
-                engine::Vec2 scale = screen.x > 0 && screen.y > 0 ? o.referenceResolution / screen : engine::Vec2(1);
-                InputAccess::postLook(o, pixels * scale);
+                // Canvas units of the overlay, which keep their shape: the shorter side's.
+                float unit = screen.x > 0 && screen.y > 0 ? std::min(screen.x / o.referenceResolution.x,
+                                                                     screen.y / o.referenceResolution.y)
+                                                          : 1.0f;
+                InputAccess::postLook(o, unit > 0 ? pixels / unit : pixels);
             });
             input_.postDevice(InputDevice::KeyboardMouse);
             return true;
