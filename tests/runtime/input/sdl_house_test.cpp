@@ -1,7 +1,8 @@
 // The window's input backend in the real house (content/scenes/GamePlay.json), through
 // SDL's own event queue: a mouse click skips the intro, the gamepad turns the player to a
 // door, keyboard W walks there and the gamepad's A swings it; the captured mouse looks,
-// Shift runs, Escape pauses and resumes; losing the window's focus pauses and commits.
+// Shift runs, Escape pauses and resumes; losing the window's focus pauses and commits; on
+// the pause panel the gamepad's D-pad moves the focus and A resumes.
 #include <cmath>
 
 #include "engine/store.h"
@@ -9,6 +10,7 @@
 #include "game/player/Detection.h"
 #include "game/player/Door.h"
 #include "runtime/input/first_person_controller.h"
+#include "runtime/ui/ui_system.h"
 #include "tests/runtime/input/sdl_events.h"
 
 using engine::Vec2;
@@ -122,4 +124,26 @@ TEST_F(SdlHouse, LosingTheWindowsFocusPausesThroughThePauseButtonAndCommits) {
     EXPECT_FALSE(backend().mouseCaptured());
     host().reopenStoreAfterCrash();
     EXPECT_EQ(context().store->getInt("focus.probe"), 7) << "the store was committed";
+}
+
+TEST_F(SdlHouse, OnThePausePanelTheGamepadMovesTheFocusAndAResumes) {
+    startInTheHouse();
+    auto tap = [&](SDL_GameControllerButton b) {
+        push(sdl::padButton(true, b));
+        push(sdl::padButton(false, b));
+        step(2);
+    };
+    tap(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_TRUE(paused());
+    auto& ui = dynamic_cast<runtime::UiSystem&>(*context().ui);
+    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(ui.focus(), &find("Canvas/PausePanel/BtnResume")) << "the first move: the top button";
+    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(ui.focus(), &find("Canvas/PausePanel/BtnMainMenu"));
+    tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(ui.focus(), &find("Canvas/PausePanel/BtnResume"));
+    tap(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_FALSE(paused()) << "A pressed Resume";
+    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(context().time.timeScale(), 1) << "in play the D-pad moves no focus and presses nothing";
 }
