@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "app/autopilot_warning.h"
 #include "game/control/GameManager.h"
 #include "runtime/core/world_core.h"
 #include "runtime/host/fresh_game.h"
@@ -65,12 +66,14 @@ AutopilotResult runAutopilot(const AutopilotOptions& options, std::FILE* out) {
         return result;
     }
     Pilot pilot(game.world(), story, options.policy, options.seed);
+    WarningWatch warning;
     int seenLoads = 0;
     double gameTime = 0;
     bool stopped = false;  // the frame callback ended the game
     auto startDay = [&]() {
         ++result.daysUsed;
         pilot.newDay();
+        warning.newDay();
         story.tell(gameTime, "day " + std::to_string(result.daysUsed) + " begins (day panel " +
                                  std::to_string(prefs.CurrentDays() + 1) + ", " + std::to_string(prefs.Days()) +
                                  " day(s) left after it)");
@@ -86,6 +89,7 @@ AutopilotResult runAutopilot(const AutopilotOptions& options, std::FILE* out) {
         result.pilotSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         game.frame(options.dt);
         gameTime += options.dt;
+        warning.afterFrame(game.world(), gameTime, story);
         if (options.onFrame && !options.onFrame(game, options.dt)) {
             stopped = true;
             break;

@@ -19,6 +19,7 @@
 #include "engine/world.h"
 #include "game/player/Detection.h"
 #include "game/player/HideMe.h"
+#include "game/player/DrawerControl.h"
 #include "runtime/input/first_person_controller.h"
 
 namespace app {
@@ -277,6 +278,15 @@ bool Pilot::chooseTask() {
         if (!view_.keyLying(static_cast<int>(i))) continue;
         anyKey = true;
         Vec3 k = view_.keys[i]->position();
+        if (DrawerControl* drawer = view_.shutDrawerHolding(static_cast<int>(i))) {
+            // In a shut drawer: open it first, from a step in front of it.
+            engine::SceneObject& box = drawer->sceneObject();
+            Vec3 front = box.transformPoint(Vec3(0, -0.05f, -0.08f));
+            Vec3 stand = box.transformPoint(Vec3(0, 0, 0.9f));
+            stand.y = 0;
+            consider({Goal::Drawer, static_cast<int>(i), stand, front, &box, 1.5f}, 0);
+            continue;
+        }
         int fc = fine_.nearestWalkable(k, 1.5f);
         Vec3 stand = fc >= 0 ? fine_.centre(fc) : k;
         consider({Goal::Key, static_cast<int>(i), stand, k, view_.keys[i], 1.0f}, 0);

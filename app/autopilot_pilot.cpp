@@ -19,6 +19,7 @@
 #include "engine/world.h"
 #include "game/player/Detection.h"
 #include "game/player/HideMe.h"
+#include "game/player/DrawerControl.h"
 #include "runtime/input/first_person_controller.h"
 #include "runtime/input/input_queue.h"
 
@@ -55,6 +56,7 @@ void Pilot::newDay() {
     lastProgress_ = now_;
     enemyWasShown_ = false;
     knockedOut_ = false;
+    drawerWasOpen_.clear();
     playerWasActive_ = false;
     deathTold_ = false;
     gunWasHeld_ = false;
@@ -194,6 +196,12 @@ void Pilot::watchEvents() {
             lastProgress_ = now_;
         }
         lockWasOpen_[i] = open;
+    }
+    drawerWasOpen_.resize(view_.drawers.size(), false);
+    for (size_t i = 0; i < view_.drawers.size(); ++i) {
+        bool open = view_.drawers[i]->isOpen();
+        if (open && !drawerWasOpen_[i]) say("opens " + view_.drawers[i]->sceneObject().parent()->name());
+        drawerWasOpen_[i] = open;
     }
     bool held = view_.gunHeld();
     if (held && !gunWasHeld_) say("picks up the dart gun");

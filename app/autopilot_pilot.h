@@ -42,7 +42,7 @@ public:
     int keysPicked() const { return keysPicked_; }
 
 private:
-    enum class Goal { None, Key, Gun, Lock, MainDoor, Exit, Flee, Hunt };
+    enum class Goal { None, Key, Drawer, Gun, Lock, MainDoor, Exit, Flee, Hunt };
     struct Action {
         Goal goal = Goal::None;
         int index = -1;
@@ -134,6 +134,7 @@ private:
     std::vector<bool> keyWasLying_;
     std::vector<bool> lockWasOpen_;
     bool gunWasHeld_ = false;
+    std::vector<bool> drawerWasOpen_;  // by drawer, as last seen
     bool throwWasReady_ = false;
     bool mainDoorWasOpen_ = false;
     bool playerWasActive_ = false;

@@ -10,6 +10,7 @@
 #include "game/player/Detection.h"
 #include "game/player/Door.h"
 #include "game/player/DoorLockController.h"
+#include "game/player/DrawerControl.h"
 #include "game/player/HideMe.h"
 #include "runtime/input/first_person_controller.h"
 
@@ -57,6 +58,7 @@ bool SceneView::read(engine::World& world) {
             keyIcons = d->Keys;
         }
         if (auto* h = o->getComponent<HideMe>()) hides.push_back({h, o->position()});
+        if (auto* dc = o->getComponent<DrawerControl>()) drawers.push_back(dc);
         if (auto* l = o->getComponent<DoorLockController>()) {
             greenMeter = l->GreenMeter;
             for (size_t i = 0; i < l->DoorCon.size(); ++i) put(keys, static_cast<int>(i), l->DoorCon[i].key);
@@ -96,6 +98,19 @@ bool SceneView::read(engine::World& world) {
             lockBodies[i] = locks[i]->getComponent<engine::Rigidbody>();
         }
     return detection && player && controls;
+}
+
+DrawerControl* SceneView::shutDrawerHolding(int index) const {
+    if (!keyLying(index)) return nullptr;
+    engine::SceneObject* key = keys[static_cast<size_t>(index)];
+    for (DrawerControl* d : drawers) {
+        if (!d->tray || d->isOpen()) continue;
+        engine::Vec3 at = d->tray->inverseTransformPoint(key->position()) - d->trayCenter;
+        if (std::fabs(at.x) <= d->trayHalfSize.x && std::fabs(at.y) <= d->trayHalfSize.y &&
+            std::fabs(at.z) <= d->trayHalfSize.z)
+            return d;
+    }
+    return nullptr;
 }
 
 void SceneView::observe() {

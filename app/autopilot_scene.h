@@ -19,6 +19,7 @@ class Rigidbody;
 class Detection;
 class HideMe;
 class Door;
+class DrawerControl;
 
 namespace app {
 
@@ -58,6 +59,7 @@ struct SceneView {
     std::vector<SeenHide> hides;
     std::vector<engine::SceneObject*> stools;    // shoving one calls Vormel: walk round them
     std::vector<engine::SceneObject*> enemies;   // every variant; the shown one is Vormel
+    std::vector<DrawerControl*> drawers;         // each drawer's control (on the part that slides)
 
     // Finds everything in the open scene; false when it is no gameplay scene.
     bool read(engine::World& world);
@@ -69,6 +71,9 @@ struct SceneView {
     engine::Vec3 eye() const;
     // Whether the key of `index` lies in the house (not yet picked up).
     bool keyLying(int index) const;
+    // The shut drawer that the key of `index` lies in, or nullptr: a key seen put in a
+    // drawer is remembered there until the drawer is opened.
+    DrawerControl* shutDrawerHolding(int index) const;
     bool keyHeld(int index) const;
     // Whether lock `index` is open: a padlock seen falling (and then gone), the digital
     // lock's light on. Remembered: a dropped padlock is removed from the scene 5 s later.

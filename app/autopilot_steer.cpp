@@ -51,12 +51,14 @@ float Pilot::aimError(const Vec3& point) const {
 }
 
 engine::SceneObject* Pilot::inView(float reach, float* distance) const {
-    // The centre of the view: from the eyes (which carry the main camera) straight ahead.
+    // The centre of the view, as the crosshair has it: from the eyes (which carry the main
+    // camera) straight ahead, measured from the camera's near plane.
     engine::Physics* physics = world_.context().physics;
     if (!physics || !view_.eyes) return nullptr;
     engine::RayQuery q;
-    q.origin = view_.eyes->position();
     q.direction = view_.eyes->forward();
+    auto* camera = view_.eyes->getComponent<engine::Camera>();
+    q.origin = view_.eyes->position() + q.direction * (camera ? camera->nearClipPlane : 0.0f);
     q.maxDistance = reach;
     engine::RaycastHit hit;
     if (!physics->raycast(q, hit)) return nullptr;

@@ -45,6 +45,8 @@ void addDoors(House& h) {
             dress(d, leaf, vec(1, 1, 1), "box", vec(0.5, 0, 0));
             handles(d, 0.9, scale, looks::brass);
         }
+        // A door Vormel opens is heard from where it is.
+        give(d, {{"type", "AudioSource"}, {"spatial", true}, {"minDistance", 2}, {"maxDistance", 24}});
         // Panels on the leaf, a little proud of both faces.
         double at = centered ? 0 : 0.5;
         add(d, part("PanelHigh", looks::darkWood, vec(at, 0.22, 0), vec(0.7, 0.35, 1.15)));

@@ -193,11 +193,37 @@ void addEnemies(House& h) {
                  {"rayDrawPos", path + "/Eyes"},
                  {"player", "@FPSPlayer/Player"},
                  {"source", path},
+                 // It sees 7 m round it, down the hall's length from a room door at most: a
+                 // player who listens hears it well before that.
+                 {"rayDistance", 6},
                  {"vormelLough", "vormel_laugh"},
                  {"hardLoughing", "vormel_hard_laugh"}});
         // Its laughs come from where it is, loud across a room.
         give(e, {{"type", "AudioSource"}, {"spatial", true}, {"minDistance", 4}});
-        give(e, {{"type", "VormelDoorController"}});
+        give(e, {{"type", "VormelDoorController"}, {"doorSound", "door_open"}});
+        // Its steps carry through the house, heavier than the player's, and are heard from
+        // across it (a tenth of full loudness at about 23 m); the faster variants' are
+        // running steps. Within a few metres it breathes.
+        Json feet = object("Feet", vec(0, 0.1, 0));
+        give(feet, {{"type", "AudioSource"}, {"spatial", true}, {"minDistance", 4}, {"maxDistance", 44}});
+        add(e, std::move(feet));
+        give(e, {{"type", "Footsteps"},
+                 {"source", path + "/Feet"},
+                 {"walkClip", "vormel_step"},
+                 {"runClip", "vormel_step_run"},
+                 {"walkStride", 1.5},
+                 {"runStride", 1.9},
+                 {"runSpeed", 2.8}});
+        Json breath = object("Breath", vec(0, 1.6, 0.2));
+        give(breath, {{"type", "AudioSource"},
+                      {"clip", "vormel_breath"},
+                      {"loop", true},
+                      {"playOnAwake", true},
+                      {"spatial", true},
+                      {"volume", 0.8},
+                      {"minDistance", 1.5},
+                      {"maxDistance", 10}});
+        add(e, std::move(breath));
         add(e, object("Eyes", vec(0, 1.6, 0.3)));
         add(e, figure(variant(v)));
         if (all) add(*all, std::move(e));

@@ -67,7 +67,9 @@ void addHidingPlaces(House& h) {
                  {"hideCam", path + "/HideCam"},
                  {"hideBtn", "@Canvas/Hide" + std::to_string(n)},
                  {"showBtn", "@Canvas/Show" + std::to_string(n)},
-                 {"joyStick", "@Canvas/TouchControls/JoyStick"}});
+                 // Hidden, the player neither walks nor runs: the stick and Run go with the
+                 // whole touch overlay until the player leaves.
+                 {"joyStick", "@Canvas/TouchControls"}});
         // The hiding camera looks out of the wardrobe into the room.
         Json cam = object("HideCam", vec(0, 0.6, 0));
         cam["rotation"] = vec(0, side < 0 ? 90 : 270, 0);

@@ -1,11 +1,17 @@
 // The main door's locks and what opens them: three padlocks and the digital lock with its
 // light, the keys and the code item with their hiding points, the lock list, and the
 // drawers.
+#include <vector>
+
 #include "tools/house.h"
 
 namespace house {
 
 namespace {
+
+// The drawers: two in the bath's cabinet (south), two in the bedroom's (north).
+constexpr int kDrawers = 4;
+constexpr double kDrawerAt[kDrawers][3] = {{5.0, 0.75, -9.0}, {6.0, 0.75, -9.0}, {-6.0, 0.75, 9.0}, {-5.0, 0.75, 9.0}};
 
 // A padlock hanging on its hasp: the body, the shackle, the plate on the wall behind.
 void padlockLook(Json& p) {
@@ -16,12 +22,22 @@ void padlockLook(Json& p) {
     add(p, part("Hasp", looks::darkMetal, vec(0, 0.02, 0.04), vec(0.07, 0.26, 0.012)));
 }
 
-// A key lying flat: the bow, the shaft and the bit; a faint glint so that a flashlight finds it.
+// A key lying flat, large enough to be seen across a room: the bow, the shaft and the bit;
+// a warm glint so that it shows in the dark and a flashlight finds it.
 void keyLook(Json& k) {
-    const Look brass = glowing(looks::brass, 0.12, 0.09, 0.02);
-    add(k, part("Bow", brass, vec(-0.065, 0, 0), vec(0.06, 0.012, 0.06), "cylinder"));
-    add(k, part("Shaft", brass, vec(0.02, 0, 0), vec(0.12, 0.012, 0.016)));
-    add(k, part("Bit", brass, vec(0.068, 0, 0.018), vec(0.028, 0.012, 0.03)));
+    const Look brass = glowing(looks::brass, 0.3, 0.22, 0.05);
+    add(k, part("Bow", brass, vec(-0.1, 0, 0), vec(0.09, 0.018, 0.09), "cylinder"));
+    add(k, part("Shaft", brass, vec(0.03, 0, 0), vec(0.18, 0.018, 0.024)));
+    add(k, part("Bit", brass, vec(0.1, 0, 0.027), vec(0.042, 0.018, 0.045)));
+}
+
+// Where a key lies in drawer `d`: on its tray, `depth` metres behind the drawer's face.
+struct Spot {
+    double x, y, z;
+};
+Spot inDrawer(int d, double depth) {
+    double side = kDrawerAt[d][2] > 0 ? -1 : 1;  // the north drawers are turned round
+    return {kDrawerAt[d][0], kDrawerAt[d][1] - 0.06, kDrawerAt[d][2] - side * depth};
 }
 
 }  // namespace
@@ -60,21 +76,24 @@ void addLocksAndKeys(House& h) {
     add(digital, meter);
     h.objects().push_back(digital);
 
-    // Hiding points: four per key (the last is never chosen), on floors, beds and table tops;
+    // Hiding points: four or five per key (the last is never chosen), on floors, beds, table
+    // tops and in drawers;
     // a key on a bed lies near its edge, within the 1 m of a pickup from beside the bed.
     Json points = object("KeyPoints");
-    const double keySpots[4][4][3] = {
+    // The second key and the code item may also lie in a drawer (the bath's, the bedroom's).
+    const std::vector<std::vector<Spot>> keySpots = {
         {{-7.5, 0.85, -6.3}, {-10.0, 0.65, -8.5}, {-5, 0.05, -3.5}, {-4, 0.05, -1}},
-        {{7.5, 0.85, -1.3}, {10.0, 0.65, 1.5}, {5, 0.05, 3.8}, {4, 0.05, 1}},
-        {{-7.5, 0.85, 3.7}, {-10, 0.65, 6.5}, {7.5, 0.85, 8.7}, {1.5, 0.05, 0}},
+        {{7.5, 0.85, -1.3}, {10.0, 0.65, 1.5}, inDrawer(1, 0.28), {5, 0.05, 3.8}, {4, 0.05, 1}},
+        {{-7.5, 0.85, 3.7}, {-10, 0.65, 6.5}, inDrawer(2, 0.26), {7.5, 0.85, 8.7}, {1.5, 0.05, 0}},
         {{7.5, 0.85, -6.3}, {-7.5, 0.85, -1.3}, {10, 0.65, 6.3}, {-1.5, 0.05, -4}},
     };
     Json lockList = Json::array();
     for (int k = 0; k < 4; ++k) {
         Json entry = {{"keyPoints", Json::array()}, {"key", "@Keys/" + std::to_string(k)}};
-        for (int j = 0; j < 4; ++j) {
-            std::string name = named(named("K", k) + "_", j);
-            add(points, object(name, vec(keySpots[k][j][0], keySpots[k][j][1], keySpots[k][j][2])));
+        for (size_t j = 0; j < keySpots[k].size(); ++j) {
+            std::string name = named(named("K", k) + "_", static_cast<int>(j));
+            const Spot& at = keySpots[k][j];
+            add(points, object(name, vec(at.x, at.y, at.z)));
             entry["keyPoints"].push_back("@KeyPoints/" + name);
         }
         lockList.push_back(std::move(entry));
@@ -85,8 +104,12 @@ void addLocksAndKeys(House& h) {
         Json key = object(std::to_string(k));
         key["tag"] = "Key";
         key["active"] = false;
-        give(key, box(k == 2 ? vec(0.2, 0.02, 0.3) : vec(0.2, 0.05, 0.1), false));
+        give(key, box(k == 2 ? vec(0.2, 0.03, 0.3) : vec(0.3, 0.05, 0.14), false));
+        // Outlined while the player's press would pick it up.
+        give(key, {{"type", "ConstantHighlighting"}, {"color", Json::array({1.0, 0.85, 0.3, 1})}, {"whenAimed", true}});
         if (k == 2) {
+            // Turned so that the note reads the right way up from the door of the room it lies in.
+            key["rotation"] = vec(0, 180, 0);
             // The code item: a note whose picture covers its top once.
             Look note = glowing(looks::paper, 0.08, 0.07, 0.05);
             note.tiling = 1 / 0.2;
@@ -105,21 +128,38 @@ void addLocksAndKeys(House& h) {
 
 void addDrawers(House& h) {
     Json drawers = object("Drawers");
-    const double drawerAt[4][3] = {{5.0, 0.75, -9.0}, {6.0, 0.75, -9.0}, {-6.0, 0.75, 9.0}, {-5.0, 0.75, 9.0}};
-    for (int d = 0; d < 4; ++d) {
-        Json dr = object("Drawer" + std::to_string(d), vec(drawerAt[d][0], drawerAt[d][1], drawerAt[d][2]));
+    for (int d = 0; d < kDrawers; ++d) {
+        const std::string name = named("Drawer", d), path = "@Drawers/" + name;
+        Json dr = object(name, vec(kDrawerAt[d][0], kDrawerAt[d][1], kDrawerAt[d][2]));
         dr["tag"] = "Drawer";
         // The drawer's box slides along its +z when it opens: the drawers of the north
-        // cabinet are turned to face the room (their collider is the same either way).
-        if (drawerAt[d][2] > 0) dr["rotation"] = vec(0, 180, 0);
-        give(dr, box(vec(0.8, 0.25, 0.2), false));
+        // cabinet are turned to face the room.
+        if (kDrawerAt[d][2] > 0) dr["rotation"] = vec(0, 180, 0);
         Json slide = object("Box");
-        // Shut, its front sits on the cabinet's face and the tray inside the cabinet.
-        add(slide, part("Front", looks::wood, vec(0, 0, -0.08), vec(0.78, 0.23, 0.03)));
-        add(slide, part("Pull", looks::brass, vec(0, 0.02, -0.055), vec(0.16, 0.025, 0.025)));
-        add(slide, part("Tray", looks::darkWood, vec(0, -0.09, -0.3), vec(0.72, 0.03, 0.42)));
+        slide["tag"] = "Drawer";
+        // The front is what the player aims at and presses: its collider slides with it, so
+        // that what lies in the open tray behind it can be aimed at over its top edge.
+        give(slide, {{"type", "BoxCollider"}, {"size", vec(0.8, 0.12, 0.05)}, {"center", vec(0, -0.055, -0.08)}});
+        give(slide, {{"type", "DrawerControl"},
+                     {"onOpen", Json::array({{{"target", "@FPSPlayer/Player#Detection"},
+                                              {"method", "Drawer_Open"},
+                                              {"args", Json::array({path + "#Animator"})}}})},
+                     {"onClose", Json::array({{{"target", "@FPSPlayer/Player#Detection"},
+                                               {"method", "Drawer_Close"},
+                                               {"args", Json::array({path + "#Animator"})}}})},
+                     {"anim", path + "#Animator"},
+                     {"tray", path + "/Box"},
+                     {"trayCenter", vec(0, -0.04, -0.3)},
+                     {"trayHalfSize", vec(0.36, 0.08, 0.21)},
+                     {"doorController", "@Locks"}});
+        give(slide, {{"type", "ConstantHighlighting"}, {"color", Json::array({1.0, 0.85, 0.5, 1})}, {"whenAimed", true}});
+        // Shut, its front sits on the cabinet's face and the tray inside the cabinet; the
+        // front stands low so that what lies in the open tray shows over it.
+        add(slide, part("Front", looks::wood, vec(0, -0.055, -0.08), vec(0.78, 0.12, 0.03)));
+        add(slide, part("Pull", looks::brass, vec(0, -0.05, -0.055), vec(0.16, 0.025, 0.025)));
+        add(slide, part("Tray", looks::darkWood, vec(0, -0.1, -0.3), vec(0.72, 0.02, 0.42)));
         for (double x : {-0.36, 0.36})
-            add(slide, part(x < 0 ? "SideLeft" : "SideRight", looks::darkWood, vec(x, -0.04, -0.3), vec(0.02, 0.13, 0.42)));
+            add(slide, part(x < 0 ? "SideLeft" : "SideRight", looks::darkWood, vec(x, -0.06, -0.3), vec(0.02, 0.09, 0.42)));
         add(dr, std::move(slide));
         give(dr, {{"type", "Animator"}, {"controller", "drawer"}});
         give(dr, {{"type", "Drawer_System"}});

@@ -43,13 +43,15 @@ namespace {
 // The gun in the player's hand: the dart seen loaded on it, and the one a throw copies, a
 // small trigger that knocks out the enemy it meets.
 Json handGun() {
-    Json g = object("Gun", vec(0.25, -0.2, 0.4));
+    // Small and close in, low right of the view's centre: it keeps clear of door frames
+    // passed through and of the throw button in the screen's corner.
+    Json g = object("Gun", vec(0.15, -0.16, 0.4));
     g["active"] = false;
-    gunLook(g, 1);
-    Json loaded = object("Dart", vec(0, 0, 0.2));
+    gunLook(g, 0.75);
+    Json loaded = object("Dart", vec(0, 0, 0.15));
     dartLook(loaded);
     add(g, std::move(loaded));
-    Json dart = object("DartSpawn", vec(0, 0, 0.3));
+    Json dart = object("DartSpawn", vec(0, 0, 0.25));
     dart["active"] = false;
     dart["layer"] = 2;
     dartLook(dart);
@@ -141,6 +143,17 @@ void addPlayer(House& h) {
 }
 
 void addIntroCamera(House& h) {
+    // While the day panel shows, the house is heard from where the player stands (the
+    // panel covers what this camera sees).
+    Json ears = object("DayCamera", vec(8, 1, -7.5));
+    ears["active"] = false;
+    ears["rotation"] = vec(0, -90, 0);
+    give(ears, {{"type", "Camera"}, {"depth", -1}});
+    h.objects().push_back(std::move(ears));
+    if (Json* scripts = h.root("GameScripts"))
+        for (Json& c : (*scripts)["components"])
+            if (c.value("type", "") == "DaysController") c["panelCamera"] = "@DayCamera";
+
     Json* intro = h.root("IntroCamera");
     if (!intro) return;
     (*intro)["position"] = vec(0, 12, -20);
@@ -149,6 +162,13 @@ void addIntroCamera(House& h) {
     give(*intro, {{"type", "OrbitCamera"}, {"speed", 30}, {"PlayerOBJ", "@House"}});
     // Eight seconds of circling (240 degrees), then the intro hands over to the player.
     give(*intro, {{"type", "Animator"}, {"controller", "intro"}});
+    // Moonlight from the circling camera, so that the house shows in the dark below it.
+    give(*intro, {{"type", "Light"},
+                  {"lightType", "spot"},
+                  {"color", Json::array({0.62, 0.7, 0.95, 1})},
+                  {"range", 45},
+                  {"intensity", 2.2},
+                  {"spotAngle", 75}});
     // The sting as the intro comes on.
     give(*intro, {{"type", "AudioSource"}, {"clip", "intro_sting"}, {"playOnAwake", true}});
 }

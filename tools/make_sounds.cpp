@@ -120,6 +120,24 @@ int main(int argc, char** argv) {
     });
     // The menu buttons' click: a short, bright tick.
     ok &= writeWav(dir + "/click.wav", 0.1, [](double t) { return 0.6 * std::sin(2 * kPi * 2200 * t) * std::exp(-40 * t); });
+    // Vormel's steps: a heavy heel on the boards, lower and longer than the player's, with
+    // the creak of a board under it; running, harder and shorter.
+    auto heavyStep = [&seed](double t, double thump, double creak) {
+        double body = std::sin(2 * kPi * (62 - 25 * t) * t) * std::exp(-18 * t);
+        double board = std::sin(2 * kPi * (420 + 90 * t) * t) * std::exp(-30 * std::abs(t - 0.06)) * (0.6 + 0.4 * noise(seed));
+        return thump * body + creak * board + 0.2 * std::exp(-60 * t) * noise(seed);
+    };
+    ok &= writeWav(dir + "/vormel_step.wav", 0.4, [&](double t) { return heavyStep(t, 0.8, 0.18); });
+    ok &= writeWav(dir + "/vormel_step_run.wav", 0.3, [&](double t) { return heavyStep(t * 1.3, 0.95, 0.25); });
+    // Vormel's breath, a 3 s loop heard only near it: two slow, rasping breaths (rough noise
+    // swelling in and out) over a low wet growl; silent at both ends, so the loop has no seam.
+    ok &= writeWav(dir + "/vormel_breath.wav", 3.0, [&seed](double t) {
+        double phase = std::fmod(t, 1.5) / 1.5;
+        double swell = std::pow(std::sin(kPi * phase), 2);
+        double rasp = noise(seed) * (0.6 + 0.4 * std::sin(2 * kPi * 31 * t));
+        double growl = std::sin(2 * kPi * 58 * t + 0.8 * std::sin(2 * kPi * 7 * t));
+        return swell * (0.35 * rasp + 0.3 * growl);
+    }, true);
     if (!ok) std::fprintf(stderr, "could not write the clips into %s\n", dir.c_str());
     return ok ? 0 : 1;
 }

@@ -18,6 +18,7 @@ void DaysController::start() {
         panel->setActive(true);
     else
         log().warning("DaysController: no day panel for day " + engine::toText(day));
+    if (panelCamera) panelCamera->setActive(true);
     startSequence(StartGame(2, panel));
 }
 
@@ -40,6 +41,7 @@ void DaysController::update() {
 engine::Sequence DaysController::StartGame(float time, engine::SceneObject* objectForHide) {
     co_await engine::seconds(time);
     if (objectForHide) objectForHide->setActive(false);
+    if (panelCamera) panelCamera->setActive(false);
     if (animCam) animCam->setActive(true);
 }
 
@@ -52,6 +54,7 @@ engine::Sequence DaysController::startScene(float time) {
 VORMEL_REGISTER(DaysController) {
     type.field("daysPanel", &DaysController::daysPanel);
     type.field("animCam", &DaysController::animCam);
+    type.field("panelCamera", &DaysController::panelCamera);
     type.method("StartGame", &DaysController::StartGame);
     type.method("startScene", &DaysController::startScene);
 }

@@ -8,7 +8,8 @@
 // A new day starts with the death flag clear: a death cannot be pending before its own
 // day has begun, so a replay or a new game after a game over does not start dead.
 // A stored day index without a day panel shows no panel (one log line); the intro camera
-// still comes 2 s later.
+// still comes 2 s later. While the day panel shows, `panelCamera` (when set) is shown with
+// it, so that the house is heard from a place (the player's) rather than from nowhere.
 #pragma once
 
 #include <vector>
@@ -22,6 +23,7 @@ class DaysController : public engine::Component {
 public:
     std::vector<engine::Image*> daysPanel;  // entry i announces day i (from 0)
     engine::SceneObject* animCam = nullptr;  // the intro camera
+    engine::SceneObject* panelCamera = nullptr;  // shown with the day panel, hidden with it
 
     void start() override;
     void update() override;

@@ -1,5 +1,6 @@
 #include "game/enemy/VormelDoorController.h"
 
+#include "engine/audio_source.h"
 #include "engine/object.h"
 #include "engine/reflect.h"
 #include "game/player/Door.h"
@@ -19,6 +20,8 @@ void VormelDoorController::update() {
     if (hit.object->compareTag("Door") && hit.distance <= kOpenDistance) {
         Door* door = hit.object->getComponent<Door>();
         if (door && !door->RotationPending) {
+            auto* source = hit.object->getComponent<engine::AudioSource>();
+            if (source && !doorSound.empty()) source->PlayOneShot(doorSound);
             startSequence(door->Move());
             startSequence(offDoor(door));
         }
@@ -31,4 +34,7 @@ engine::Sequence VormelDoorController::offDoor(Door* door) {
     if (door) startSequence(door->Move());
 }
 
-VORMEL_REGISTER(VormelDoorController) { type.method("offDoor", &VormelDoorController::offDoor); }
+VORMEL_REGISTER(VormelDoorController) {
+    type.field("doorSound", &VormelDoorController::doorSound);
+    type.method("offDoor", &VormelDoorController::offDoor);
+}

@@ -2,6 +2,7 @@
 // within 5 m and swings it to its other state; 3 s later it swings it back.
 #pragma once
 
+#include "engine/audio_source.h"
 #include "engine/component.h"
 #include "engine/physics.h"
 #include "engine/sequence.h"
@@ -13,6 +14,8 @@ public:
     static constexpr float kRayLength = 10;    // metres
     static constexpr float kOpenDistance = 5;  // metres
     static constexpr float kCloseAfter = 3;    // seconds
+
+    engine::AudioClip doorSound;  // played on the door's own audio source, heard from where the door is
 
     engine::RaycastHit hit;  // the last door ray's result
 

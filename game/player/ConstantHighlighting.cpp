@@ -9,9 +9,10 @@ void ConstantHighlighting::awake() {
 }
 
 void ConstantHighlighting::start() {
-    if (h) h->constantOnImmediate(color);
+    if (h && !whenAimed) h->constantOnImmediate(color);
 }
 
 VORMEL_REGISTER(ConstantHighlighting) {
     type.field("color", &ConstantHighlighting::color);
+    type.field("whenAimed", &ConstantHighlighting::whenAimed);
 }

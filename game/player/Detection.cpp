@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/control/GameManager.h"
+#include "game/player/ConstantHighlighting.h"
 #include "game/player/Door.h"
 #include "state/Preferences.h"
 
@@ -34,7 +35,9 @@ void Detection::start() {
 void Detection::update() {
     DoorButtonController();
     AimAlertController();
+    bool wasHeld = buttonHit;
     buttonHit = actionHeld();
+    pressed_ = buttonHit && !wasHeld;
 
     engine::Ray r;
     engine::Physics* physics = this->physics();
@@ -45,10 +48,18 @@ void Detection::update() {
     query.direction = ray.direction;
     query.maxDistance = Reach;
     if (!physics->raycast(query, hit)) {
+        // Nothing within reach: nothing a press would act on.
         hit = {};
+        cue(false, false);
+        aimTarget(nullptr);
         return;
     }
     aim();
+}
+
+void Detection::onDisable() {
+    // Hidden or dead, the player aims at nothing.
+    aimTarget(nullptr);
 }
 
 bool Detection::actionHeld() const {
@@ -71,44 +82,49 @@ void Detection::AimAlertController() {
 
 // ---------------------------------------------------------------- the aim table
 
+void Detection::cue(bool green, bool button) {
+    aimAlert = green;
+    objectHit = button;
+}
+
 void Detection::aim() {
     engine::SceneObject& met = *hit.object;
-    if (met.compareTag("Lock") && aimLock(met)) return;
-    if (met.compareTag("DegitalLock") && hit.distance <= kLockReach && aimDigitalLock()) return;
-    if (met.compareTag("MainDoor") && aimMainDoor()) return;
-    if (met.compareTag("Door")) {
+    engine::SceneObject* target = nullptr;
+    if (met.compareTag("Lock") && aimLock(met, target)) {
+    } else if (met.compareTag("DegitalLock") && hit.distance <= kLockReach && aimDigitalLock(met, target)) {
+    } else if (met.compareTag("MainDoor") && aimMainDoor(met, target)) {
+    } else if (met.compareTag("Door")) {
         aimAlert = true;
+        target = &met;
         DoorOpen_Close();
-        return;
-    }
-    if (met.compareTag("Key") && aimKey(met)) return;
-    if (met.compareTag("Drawer")) {
-        aimAlert = true;
-        return;
-    }
-    if (met.compareTag("InjectionGun")) {
-        objectHit = true;
+    } else if (met.compareTag("Key") && aimKey(met, target)) {
+    } else if (met.compareTag("Drawer")) {
+        aimDrawer(met, target);
+    } else if (met.compareTag("InjectionGun")) {
+        cue(true, true);
+        target = &met;
         if (buttonHit) {
             met.setActive(false);
             engine::setActive(BtnInjection, true);
             engine::setActive(injectionGun, true);
         }
-        return;
+    } else {
+        // A try at the main door while a lock is still closed tells the player it is locked.
+        if (pressed_ && met.compareTag("MainDoor") && hit.distance <= kNearReach && lockedUI && !lockedUI->activeSelf())
+            startSequence(offDoor(kLockedNoticeSeconds));
+        cue(false, false);
     }
-    // A try at the main door while a lock is still closed tells the player it is locked.
-    if (buttonHit && met.compareTag("MainDoor") && hit.distance <= kNearReach && lockedUI && !lockedUI->activeSelf())
-        startSequence(offDoor(kLockedNoticeSeconds));
-    aimAlert = false;
-    objectHit = false;
+    aimTarget(target);
 }
 
-bool Detection::aimLock(engine::SceneObject& met) {
+bool Detection::aimLock(engine::SceneObject& met, engine::SceneObject*& target) {
     int i = lockIndexOf(met);
     if (i < 0) return false;
-    aimAlert = true;
-    bool usable = hit.distance <= kLockReach && doorController->DoorCon[static_cast<size_t>(i)].keyPick;
+    const keyController& entry = doorController->DoorCon[static_cast<size_t>(i)];
+    bool usable = hit.distance <= kLockReach && entry.keyPick && !entry.lockUnlock;
+    cue(usable, usable);
     if (!usable) return true;
-    objectHit = true;
+    target = &met;
     if (buttonHit) {
         showIndicator(i, false);
         doorController->Unlock(i);
@@ -117,11 +133,14 @@ bool Detection::aimLock(engine::SceneObject& met) {
     return true;
 }
 
-bool Detection::aimDigitalLock() {
+bool Detection::aimDigitalLock(engine::SceneObject& met, engine::SceneObject*& target) {
     const int i = DoorLockController::kDigitalLock;
     if (!validIndex(i)) return false;
-    if (!doorController->DoorCon[static_cast<size_t>(i)].keyPick) return true;
-    objectHit = true;
+    const keyController& entry = doorController->DoorCon[static_cast<size_t>(i)];
+    bool usable = entry.keyPick && !entry.lockUnlock;
+    cue(usable, usable);
+    if (!usable) return true;
+    target = &met;
     if (buttonHit) {
         // Only the code item's own indicator goes: the keys still held keep theirs.
         doorController->DegitalLockUnlock();
@@ -130,19 +149,45 @@ bool Detection::aimDigitalLock() {
     return true;
 }
 
-bool Detection::aimMainDoor() {
+bool Detection::aimMainDoor(engine::SceneObject& met, engine::SceneObject*& target) {
     if (!Unlock_all_Lock()) return false;
+    if (hit.distance > kNearReach) {
+        cue(false, false);
+        return true;
+    }
     aimAlert = true;
-    if (hit.distance <= kNearReach) DoorOpen_Close();
+    target = &met;
+    DoorOpen_Close();
     return true;
 }
 
-bool Detection::aimKey(engine::SceneObject& met) {
+bool Detection::aimKey(engine::SceneObject& met, engine::SceneObject*& target) {
     int i = lockIndexOf(met);
     if (i < 0) return false;
-    aimAlert = true;
     KeyController(&met, i);
+    aimAlert = objectHit;
+    if (objectHit) target = &met;
     return true;
+}
+
+void Detection::aimDrawer(engine::SceneObject& met, engine::SceneObject*& target) {
+    auto* control = met.getComponent<DrawerControl>();
+    cue(control != nullptr, control != nullptr);
+    if (!control) return;
+    target = &met;
+    if (pressed_) control->Press();
+}
+
+void Detection::aimTarget(engine::SceneObject* target) {
+    if (target == target_) return;
+    auto highlight = [](engine::SceneObject* o) -> ConstantHighlighting* {
+        if (!o || o->destroyed()) return nullptr;
+        auto* h = o->getComponent<ConstantHighlighting>();
+        return h && h->whenAimed && h->h ? h : nullptr;
+    };
+    if (ConstantHighlighting* old = highlight(target_)) old->h->constantOff();
+    if (ConstantHighlighting* now = highlight(target)) now->h->constantOn(now->color);
+    target_ = target;
 }
 
 int Detection::lockIndexOf(engine::SceneObject& met) {
@@ -173,11 +218,11 @@ void Detection::playOnce(const engine::AudioClip& clip) {
 
 void Detection::DoorOpen_Close() {
     objectHit = hit.distance <= kNearReach;
-    if (!buttonHit || !hit.object) return;
+    // A press swings the door once, however long it is held.
+    if (!pressed_ || !hit.object) return;
     Door* door = hit.object->getComponent<Door>();
     if (!door) return;
     if (!door->RotationPending) playOnce(doorOpenSound);
-    // One more movement in every frame of a held press, also while the door still turns.
     startSequence(door->Move());
 }
 

@@ -1,24 +1,26 @@
 // The interaction controller on the player's first-person character. Every frame it casts
 // one aim ray from the centre of the main camera's view, colours the crosshair, shows or
-// hides the action button (touch zone 5, key E) and, while the action input is held, acts
-// on what the ray meets, by the first matching row:
+// hides the action button (touch zone 5, key E) and acts on what the ray meets, by the
+// first matching row. The cue tells the truth: the crosshair is green and the button shown
+// only where a press acts (doors also swing from farther than their button shows).
 //
-//   1 "Lock"          green; button and use within 3 m when its key is held: the key's
-//                     indicator hides, the lock opens, the padlock drops
-//   2 "DegitalLock"   within 3 m only (else row 8); button and use when the code item is
-//                     held: the lock lights and opens, the code item's indicator hides
-//   3 "MainDoor"      only once every lock is open (else row 8): green; button and swing
-//                     within 1 m
-//   4 "Door"          green; button within 1 m; a held action swings it at any distance
-//   5 "Key"           green; button and pickup within 1 m
-//   6 "Drawer"        green
-//   7 "InjectionGun"  button at any distance; pickup shows the gun and the throw button
-//   8 anything else   red, no button
+//   1 "Lock"          within 3 m while its key is held: cue; the held action drops it (the
+//                     key's indicator hides, the lock opens, the padlock falls)
+//   2 "DegitalLock"   within 3 m only (else row 8), while the code item is held: cue; the
+//                     held action lights and opens it, the code item's indicator hides
+//   3 "MainDoor"      only once every lock is open (else row 8): within 1 m, cue and a
+//                     press swings it
+//   4 "Door"          green; button within 1 m; a press swings it at any distance
+//   5 "Key"           within 1 m: cue and the held action picks it up
+//   6 "Drawer"        cue; a press reaches the drawer's control (DrawerControl)
+//   7 "InjectionGun"  cue at any distance; the held action shows the gun and the throw button
+//   8 anything else   red, no button; so is nothing within reach
 //
-// Cells the table leaves alone keep the last frame's value; a miss changes nothing. Keys
-// and padlocks are named by their lock index; one whose name is not an index of both the
-// lock list and `Keys` counts as row 8 (logged once). A held action on the main door
-// within 1 m while a lock is still closed shows the locked notice for 2 s.
+// A press acts once on a door or a drawer, however long it is held. Keys and padlocks are
+// named by their lock index; one whose name is not an index of both the lock list and
+// `Keys` counts as row 8 (logged once). A press on the main door within 1 m while a lock
+// is still closed shows the locked notice for 2 s. What a press would act on is outlined
+// when it carries ConstantHighlighting set to show when aimed at.
 //
 // The character's own contacts shove stools (the noise calls the chosen enemy variant),
 // show the scare figures for 2 s and complete the level at the exit trigger "Com". The
@@ -39,6 +41,7 @@
 #include "game/enemy/evilruning.h"
 #include "game/enemy/evilruning1.h"
 #include "game/player/DoorLockController.h"
+#include "game/player/DrawerControl.h"
 
 class Detection : public engine::Component {
 public:
@@ -81,6 +84,7 @@ public:
 
     void start() override;
     void update() override;
+    void onDisable() override;
     void onTriggerEnter(engine::Collider& other) override;
     void onControllerColliderHit(const engine::ControllerHit& contact) override;
 
@@ -99,12 +103,17 @@ public:
     engine::Sequence offDoor(float time);
 
 private:
-    // The aim table on `hit`.
+    // The aim table on `hit`; `target` becomes the object a press acts on, if any.
     void aim();
-    bool aimLock(engine::SceneObject& met);
-    bool aimDigitalLock();
-    bool aimMainDoor();
-    bool aimKey(engine::SceneObject& met);
+    void cue(bool green, bool button);
+    bool aimLock(engine::SceneObject& met, engine::SceneObject*& target);
+    bool aimDigitalLock(engine::SceneObject& met, engine::SceneObject*& target);
+    bool aimMainDoor(engine::SceneObject& met, engine::SceneObject*& target);
+    bool aimKey(engine::SceneObject& met, engine::SceneObject*& target);
+    void aimDrawer(engine::SceneObject& met, engine::SceneObject*& target);
+    // Outlines the object a press would act on now (one with ConstantHighlighting shown
+    // when aimed at), and takes the outline off the one before.
+    void aimTarget(engine::SceneObject* target);
     // The lock index an object's name gives, valid for the lock list and `Keys`; -1 if not.
     int lockIndexOf(engine::SceneObject& met);
     bool validIndex(int index) const;
@@ -113,4 +122,6 @@ private:
     void playOnce(const engine::AudioClip& clip);
 
     std::vector<const engine::SceneObject*> misnamed_;  // already logged
+    bool pressed_ = false;                    // the action input went down in this frame
+    engine::SceneObject* target_ = nullptr;   // what a press acts on, as of the last aim
 };
