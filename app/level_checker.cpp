@@ -11,6 +11,7 @@
 #include "game/enemy/VormelControl.h"
 #include "game/player/Detection.h"
 #include "game/player/DoorLockController.h"
+#include "game/player/DrawerControl.h"
 #include "game/player/HideMe.h"
 #include "runtime/host/scene_file.h"
 
@@ -80,6 +81,7 @@ public:
             problem("no navigation mesh was baked for the scene");
         }
         hidingPlaces();
+        drawers();
         triggers();
         references();
         return std::move(problems_);
@@ -188,6 +190,38 @@ private:
         mustReachTagged("MainDoor", "main door");
         mustReachTagged("Com", "exit trigger");
         for (HideMe* h : allComponents<HideMe>(objects_)) mustReach(h->sceneObject(), "hiding place");
+        for (DrawerControl* d : allComponents<DrawerControl>(objects_)) mustReach(d->sceneObject(), "drawer");
+    }
+
+    // Every drawer the aim can meet has a control that opens and shuts it; a key hidden in
+    // a drawer's tray is carried out by that drawer only if its control knows the lock list.
+    void drawers() {
+        for (SceneObject* o : tagged(objects_, "Drawer")) {
+            if (!o->getComponent<engine::Collider>()) continue;  // not met by the aim: a drawer's frame
+            auto* control = o->getComponent<DrawerControl>();
+            if (!control) {
+                problem("drawer " + pathOf(*o) + " has no DrawerControl: a press on it does nothing");
+                continue;
+            }
+            std::string who = "DrawerControl on " + pathOf(*o);
+            if (!control->anim) problem(who + ": anim is not set");
+            if (control->onOpen.empty()) problem(who + ": onOpen has no handler");
+            if (control->onClose.empty()) problem(who + ": onClose has no handler");
+        }
+        if (!lock_) return;
+        for (size_t i = 0; i < lock_->DoorCon.size(); ++i)
+            for (size_t j = 0; j < lock_->DoorCon[i].keyPoints.size(); ++j) {
+                const SceneObject* point = lock_->DoorCon[i].keyPoints[j];
+                if (!point) continue;
+                for (DrawerControl* d : allComponents<DrawerControl>(objects_)) {
+                    if (!d->tray || d->doorController) continue;
+                    Vec3 at = d->tray->inverseTransformPoint(point->position()) - d->trayCenter;
+                    if (std::fabs(at.x) <= d->trayHalfSize.x && std::fabs(at.y) <= d->trayHalfSize.y &&
+                        std::fabs(at.z) <= d->trayHalfSize.z)
+                        problem("lock entry " + std::to_string(i) + ": hiding point " + std::to_string(j) + " lies in drawer " +
+                                pathOf(d->sceneObject()) + ", whose control has no doorController to carry the key out");
+                }
+            }
     }
 
     void waypoints() {

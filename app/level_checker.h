@@ -5,8 +5,11 @@
 // padlock (tag "Lock", named by the index) or, at entry 2, the digital lock
 // ("DegitalLock"); Detection's `Keys` has one indicator per entry; every usable hiding
 // point of every key (all but the last of a list, which the placement never chooses), the
-// injection gun ("InjectionGun"), the main door ("MainDoor"), the exit trigger ("Com") and
-// every hiding place are reachable on the navigation mesh from the player's start; every
+// injection gun ("InjectionGun"), the main door ("MainDoor"), the exit trigger ("Com"),
+// every hiding place and every drawer are reachable on the navigation mesh from the
+// player's start; every drawer the aim can meet (tag "Drawer" with a collider) has a
+// DrawerControl with its animation controller and both handlers set, and a key point in a
+// drawer's tray belongs to a drawer whose control can carry the key out; every
 // waypoint of every VormelControl lies on the mesh; every trigger volume is on the
 // ignore-rays layer; every scene reference the game needs of a gameplay component is set
 // (the dart's countdown display and label, the enemies' blood screen and eyes, the hiding

@@ -90,6 +90,23 @@ TEST_F(LevelCheckTest, EachBreakageIsNamed) {
          {"lock entry 2: no digital lock (tag \"DegitalLock\")"}},
         {"the exit beyond a wall", [](json& l) { at(l, "MainDoor")["components"][0]["isStatic"] = true; },
          {"exit trigger 'Exit' is not reachable"}},
+        {"a drawer without its control",
+         [](json& l) {
+             l["objects"].push_back({{"name", "Chest"}, {"tag", "Drawer"},
+                                     {"components", json::array({{{"type", "BoxCollider"}}, {{"type", "Animator"}}})}});
+         },
+         {"drawer 'Chest' has no DrawerControl: a press on it does nothing"}},
+        {"a drawer whose control opens nothing and would leave its key inside",
+         [](json& l) {
+             l["objects"].push_back({{"name", "Chest"}, {"tag", "Drawer"}, {"position", scene::vec(2, 0.5, 2)},
+                                     {"components", json::array({{{"type", "BoxCollider"}},
+                                                                  {{"type", "DrawerControl"}, {"tray", "@Chest"},
+                                                                   {"trayHalfSize", scene::vec(0.5, 0.5, 0.5)}}})}});
+             at(l, "Points/K2_0")["position"] = scene::vec(2, 0.5, 2);
+         },
+         {"DrawerControl on 'Chest': anim is not set", "DrawerControl on 'Chest': onOpen has no handler",
+          "DrawerControl on 'Chest': onClose has no handler",
+          "hiding point 0 lies in drawer 'Chest', whose control has no doorController"}},
         {"a hiding place without its camera", [](json& l) { component(at(l, "Hideout"), "HideMe").erase("hideCam"); },
          {"HideMe on 'Hideout': hideCam is not set"}},
         {"a dart whose knock-out shows no countdown",

@@ -1,6 +1,7 @@
 // The interaction controller on a real Bullet world (tests/fixtures/detection_room.json):
-// the aim table row by row, doors swung by a held press, keys, padlocks and the digital
-// lock, the dart throw, the stool noise, the scares and the exit.
+// the aim table row by row, doors and drawers swung once by a press, keys, padlocks and the
+// digital lock, the outline of what a press would take, the dart throw, the stool noise,
+// the scares and the exit.
 //
 // The room: the player stands facing +z with the eyes 1.6 m up; every target's front face
 // lies at z = 10, each at its own x. `aimAt(x, d)` puts the player where the aim ray (from
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/camera.h"
+#include "engine/highlight.h"
 #include "engine/input.h"
 #include "engine/touch_controls.h"
 #include "engine/ui.h"
@@ -122,16 +124,21 @@ TEST_F(DetectionTest, TheAimTableRowByRow) {
         Spot before, target;
         bool green, button;
     };
+    // The cue tells the truth: green and the button only where a press acts (a door also
+    // swings from farther than its button shows).
+    const Setup codeItemUsed = [](DetectionTest& t) {
+        t.locks().DoorCon[2].keyPick = true;
+        t.locks().DoorCon[2].lockUnlock = true;
+    };
     const Case cases[] = {
-        {"a key 1.5 m away", none, crate, keyFar, true, false},
+        {"a key 1.5 m away", none, keyNear, keyFar, false, false},
         {"a key 0.9 m away", none, crate, keyNear, true, true},
         {"a padlock 2.5 m away with its key held", key0, crate, {kPadlock0, 2.5f}, true, true},
-        {"a padlock whose key is not held keeps a hidden button", none, crate, {kPadlock0, 2.5f}, true, false},
-        {"a padlock whose key is not held keeps a shown button", none, keyNear, {kPadlock0, 2.5f}, true, true},
-        {"a padlock beyond 3 m keeps the button", key0, crate, {kPadlock0, 3.5f}, true, false},
-        {"the digital lock within 3 m keeps a red crosshair", codeItem, crate, {kDigital, 2.5f}, false, true},
-        {"the digital lock within 3 m keeps a green crosshair", codeItem, keyFar, {kDigital, 2.5f}, true, true},
-        {"the digital lock within 3 m without the code item", none, crate, {kDigital, 2.5f}, false, false},
+        {"a padlock whose key is not held", none, keyNear, {kPadlock0, 2.5f}, false, false},
+        {"a padlock beyond 3 m", key0, keyNear, {kPadlock0, 3.5f}, false, false},
+        {"the digital lock within 3 m with the code item held", codeItem, crate, {kDigital, 2.5f}, true, true},
+        {"the digital lock within 3 m without the code item", none, keyNear, {kDigital, 2.5f}, false, false},
+        {"the digital lock once the code item is used", codeItemUsed, keyNear, {kDigital, 2.5f}, false, false},
         {"the digital lock beyond 3 m", codeItem, keyNear, {kDigital, 3.5f}, false, false},
         {"the main door before every lock is open", none, keyNear, {kMainDoor, 0.9f}, false, false},
         {"the main door with one lock still closed",
@@ -141,12 +148,12 @@ TEST_F(DetectionTest, TheAimTableRowByRow) {
          },
          keyNear, {kMainDoor, 0.9f}, false, false},
         {"the main door once every lock is open", allOpen, crate, {kMainDoor, 0.9f}, true, true},
-        {"the open main door 2 m away keeps the button", allOpen, crate, {kMainDoor, 2}, true, false},
+        {"the open main door 2 m away", allOpen, keyNear, {kMainDoor, 2}, false, false},
         {"an empty lock list never opens the main door", noLocks, keyNear, {kMainDoor, 0.9f}, false, false},
         {"a door 3 m away", none, keyNear, {kDoor, 3}, true, false},
         {"a door 0.9 m away", none, crate, {kDoor, 0.9f}, true, true},
-        {"a drawer keeps the button", none, keyNear, {kDrawer, 2}, true, true},
-        {"the injection gun 3.9 m away keeps the crosshair", none, crate, {kGun, 3.9f}, false, true},
+        {"a drawer with its control", none, crate, {kDrawer, 2}, true, true},
+        {"the injection gun 3.9 m away", none, crate, {kGun, 3.9f}, true, true},
         {"anything else", none, keyNear, crate, false, false},
         {"a key named by no lock index counts as anything else", none, keyNear, {kMisnamedKey, 0.9f}, false, false},
     };
@@ -166,16 +173,14 @@ TEST_F(DetectionTest, TheAimTableRowByRow) {
     }
     EXPECT_EQ(loggedCount("Detection: 'x' (tag \"Key\") is not an index of the lock list"), 1);
 
-    // Empty space beyond Reach: both keep their last state, whichever it was.
-    for (const Spot& before : {keyNear, crate}) {
-        aimAt(before.x, before.distance);
-        frames(2);
-        bool green = crosshairGreen(), button = buttonShown();
-        lookAway();
-        frames(5);
-        EXPECT_EQ(crosshairGreen(), green);
-        EXPECT_EQ(buttonShown(), button);
-    }
+    // Empty space beyond Reach: nothing a press would act on.
+    aimAt(keyNear.x, keyNear.distance);
+    frames(2);
+    ASSERT_TRUE(crosshairGreen() && buttonShown());
+    lookAway();
+    frames(2);
+    EXPECT_FALSE(crosshairGreen());
+    EXPECT_FALSE(buttonShown());
 }
 
 TEST_F(DetectionTest, AKeyIsPickedUpFromOneMetreThroughTheActionZone) {
@@ -295,24 +300,55 @@ TEST_F(DetectionTest, ADoorThreeMetresAwayMovesWhileTheActionKeyIsHeld) {
     EXPECT_NEAR(yaw("BedroomDoor"), -90, 0.01f);
 }
 
-TEST_F(DetectionTest, AHeldPressSwingsADoorBackAndForth) {
+TEST_F(DetectionTest, APressSwingsADoorOnceHoweverLongItIsHeld) {
     // Aimed next to the hinge, the ray meets the door at either end and on the way.
     aimAt(17.52f, 0.9f);
     hold(true);
     frames(1);
     size_t running = world().liveSequenceCount();
     frames(5);
-    EXPECT_EQ(world().liveSequenceCount(), running + 5) << "one more movement in every frame, while the door turns";
-    // Swings seen while the press lasts: each time the door reaches one end after the other.
-    std::vector<int> ends;
-    for (int i = 0; i < 180; ++i) {
-        frames(1);
-        float y = yaw("BedroomDoor");
-        int end = y < -89.5f ? 1 : y > -0.5f ? 0 : -1;
-        if (end >= 0 && (ends.empty() ? end == 1 : ends.back() != end)) ends.push_back(end);
-    }
+    EXPECT_EQ(world().liveSequenceCount(), running) << "no further movement while the press is held";
+    seconds(3);
+    EXPECT_NEAR(yaw("BedroomDoor"), -90, 0.01f) << "open, and it stays open";
     hold(false);
-    EXPECT_GE(ends.size(), 3u) << "open, closed, open again";
+    frames(1);
+    press();
+    seconds(1);
+    EXPECT_NEAR(yaw("BedroomDoor"), 0, 0.01f) << "the next press shuts it";
+}
+
+TEST_F(DetectionTest, APressOnADrawerReachesItsControlAndItCarriesWhatLiesInIt) {
+    auto& drawer = get<engine::Animator>("Drawer");
+    engine::SceneObject& key = find("Keys/1");
+    Vec3 inTray = find("Drawer").position() + Vec3(0, 0.5f, 0);
+    key.setPosition(inTray);
+    aimAt(kDrawer, 2);
+    hold(true);
+    frames(60);  // held for a second: one press
+    EXPECT_EQ(drawer.currentStateName(), "Drawer_Open");
+    EXPECT_EQ(key.parent(), &find("Drawer/Box")) << "the key lying in the tray goes with it";
+    EXPECT_NEAR(key.position().z, inTray.z + 0.4f, 0.01f);
+    hold(false);
+    frames(1);
+    press();
+    seconds(1);
+    EXPECT_EQ(drawer.currentStateName(), "Drawer_Closed");
+    EXPECT_FALSE(find("Keys/0").parent() == &find("Drawer/Box")) << "what lies elsewhere stays";
+}
+
+TEST_F(DetectionTest, WhatAPressWouldTakeIsOutlined) {
+    auto* outline = find("Keys/0").getComponent<engine::Outline>();
+    ASSERT_NE(outline, nullptr);
+    EXPECT_FALSE(outline->constant) << "not until it is aimed at";
+    aimAt(kKey0, 1.5f);
+    frames(2);
+    EXPECT_FALSE(outline->constant) << "out of reach";
+    aimAt(kKey0, 0.9f);
+    frames(2);
+    EXPECT_TRUE(outline->constant);
+    lookAway();
+    frames(2);
+    EXPECT_FALSE(outline->constant);
 }
 
 TEST_F(DetectionTest, TheThrowLaunchesTheDartAtTenMetresASecondAndTheGunGoesThreeSecondsLater) {

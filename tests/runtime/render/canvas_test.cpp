@@ -388,6 +388,7 @@ TEST_F(CanvasTest, TouchOverlayWhereTheOverlayPlacesItAtThePlayersOpacity) {
 
 TEST_F(CanvasTest, CaptionsAtTheBottomCentreWhenOn) {
     intoTheHouse();
+    host().captions().clear();  // a door Vormel opened on its way may have been captioned
     host().captions().clipStarted("vormel_laugh", 3, false, {}, false, {}, {});
     ASSERT_EQ(host().captions().visible().size(), 1u);
     ScreenRect band{Vec2(kWidth * 0.5f - 200, 20), Vec2(kWidth * 0.5f + 200, 110)};
