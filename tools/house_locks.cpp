@@ -34,10 +34,12 @@ void keyLook(Json& k) {
 // Where a key lies in drawer `d`: on its tray, `depth` metres behind the drawer's face.
 struct Spot {
     double x, y, z;
+    double yaw = 0;  // degrees: how the key lies (the code note reads upright from the room's door)
 };
 Spot inDrawer(int d, double depth) {
     double side = kDrawerAt[d][2] > 0 ? -1 : 1;  // the north drawers are turned round
-    return {kDrawerAt[d][0], kDrawerAt[d][1] - 0.06, kDrawerAt[d][2] - side * depth};
+    // Read from in front of the drawer.
+    return {kDrawerAt[d][0], kDrawerAt[d][1] - 0.06, kDrawerAt[d][2] - side * depth, side > 0 ? 0.0 : 180.0};
 }
 
 }  // namespace
@@ -84,7 +86,7 @@ void addLocksAndKeys(House& h) {
     const std::vector<std::vector<Spot>> keySpots = {
         {{-7.5, 0.85, -6.3}, {-10.0, 0.65, -8.5}, {-5, 0.05, -3.5}, {-4, 0.05, -1}},
         {{7.5, 0.85, -1.3}, {10.0, 0.65, 1.5}, inDrawer(1, 0.28), {5, 0.05, 3.8}, {4, 0.05, 1}},
-        {{-7.5, 0.85, 3.7}, {-10, 0.65, 6.5}, inDrawer(2, 0.26), {7.5, 0.85, 8.7}, {1.5, 0.05, 0}},
+        {{-7.5, 0.85, 3.7, 90}, {-10, 0.65, 6.5, 90}, inDrawer(2, 0.26), {7.5, 0.85, 8.7, -90}, {1.5, 0.05, 0}},
         {{7.5, 0.85, -6.3}, {-7.5, 0.85, -1.3}, {10, 0.65, 6.3}, {-1.5, 0.05, -4}},
     };
     Json lockList = Json::array();
@@ -93,7 +95,9 @@ void addLocksAndKeys(House& h) {
         for (size_t j = 0; j < keySpots[k].size(); ++j) {
             std::string name = named(named("K", k) + "_", static_cast<int>(j));
             const Spot& at = keySpots[k][j];
-            add(points, object(name, vec(at.x, at.y, at.z)));
+            Json point = object(name, vec(at.x, at.y, at.z));
+            if (at.yaw != 0) point["rotation"] = vec(0, at.yaw, 0);
+            add(points, std::move(point));
             entry["keyPoints"].push_back("@KeyPoints/" + name);
         }
         lockList.push_back(std::move(entry));
@@ -108,11 +112,12 @@ void addLocksAndKeys(House& h) {
         // Outlined while the player's press would pick it up.
         give(key, {{"type", "ConstantHighlighting"}, {"color", Json::array({1.0, 0.85, 0.3, 1})}, {"whenAimed", true}});
         if (k == 2) {
-            // Turned so that the note reads the right way up from the door of the room it lies in.
-            key["rotation"] = vec(0, 180, 0);
             // The code item: a note whose picture covers its top once.
+            // Seen from above, a box's top face shows its picture mirrored across: the
+            // negative repeat turns it back, so that the note reads from the side its point
+            // faces (+z, turned with the point).
             Look note = glowing(looks::paper, 0.08, 0.07, 0.05);
-            note.tiling = 1 / 0.2;
+            note.tiling = -1 / 0.2;
             note.tilingV = 1 / 0.3;
             dress(key, note, vec(0.2, 0.006, 0.3));
         } else {

@@ -156,19 +156,22 @@ void addIntroCamera(House& h) {
 
     Json* intro = h.root("IntroCamera");
     if (!intro) return;
-    (*intro)["position"] = vec(0, 12, -20);
+    // Near enough above the house that the night's haze leaves it seen.
+    (*intro)["position"] = vec(0, 8, -15);
     (*intro)["rotation"] = vec(30, 0, 0);  // looking down at the house as it circles
     give(*intro, {{"type", "Camera"}});
     give(*intro, {{"type", "OrbitCamera"}, {"speed", 30}, {"PlayerOBJ", "@House"}});
     // Eight seconds of circling (240 degrees), then the intro hands over to the player.
     give(*intro, {{"type", "Animator"}, {"controller", "intro"}});
-    // Moonlight from the circling camera, so that the house shows in the dark below it.
+    // Moonlight from the circling camera, so that the house shows in the dark below it: the
+    // beam is the scene's flashlight while the intro runs (the player's own is off with them).
     give(*intro, {{"type", "Light"},
                   {"lightType", "spot"},
+                  {"flashlight", true},
                   {"color", Json::array({0.62, 0.7, 0.95, 1})},
-                  {"range", 45},
-                  {"intensity", 2.2},
-                  {"spotAngle", 75}});
+                  {"range", 40},
+                  {"intensity", 5.0},
+                  {"spotAngle", 80}});
     // The sting as the intro comes on.
     give(*intro, {{"type", "AudioSource"}, {"clip", "intro_sting"}, {"playOnAwake", true}});
 }

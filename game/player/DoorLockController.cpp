@@ -28,8 +28,12 @@ void DoorLockController::ShuffleKeyLocation(engine::SceneObject*, int keyPointsL
                                      ? entry.keyPoints[static_cast<size_t>(entry.randomIndex)]
                                      : nullptr;
     if (!entry.key) return;
-    // An entry without hiding points leaves its key where the scene put it.
-    if (point) entry.key->setPosition(point->position());
+    // An entry without hiding points leaves its key where the scene put it. A key lies
+    // turned as its point is (a note reads the right way up from where it is found).
+    if (point) {
+        entry.key->setPosition(point->position());
+        entry.key->setRotation(point->rotation());
+    }
     entry.key->setActive(true);
 }
 

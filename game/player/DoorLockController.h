@@ -1,5 +1,5 @@
 // The main door's lock list: places every key at a random one of its hiding points when
-// the scene starts, and marks locks open, drops padlocks and lights the digital lock.
+// the scene starts (where the point is, turned as it is), and marks locks open, drops padlocks and lights the digital lock.
 // Entry 2 is the digital lock and its code item; the others are padlocks.
 #pragma once
 
