@@ -160,9 +160,9 @@ void addEnemies(House& h) {
         wayList.push_back("@WayPoints/" + name);
     };
     // The player wakes in the bath (the south-east room, one door to the hall): no waypoint
-    // lies in it, and none within the 10 m of a sight ray of its door, so a Vormel on its
-    // rounds never opens that door or looks in through it. The kitchen across the hall is
-    // walked at its far end only; the hall's south half not at all.
+    // lies in it, and none within 10 m of its door (farther than a sight ray reaches), so a
+    // Vormel on its rounds never opens that door or looks in through it. The kitchen across
+    // the hall is walked at its far end only; the hall's south half not at all.
     for (size_t r = 1; r < h.roomZ.size(); ++r) {  // not the south pair, the kitchen and the bath
         waypoint(-6, h.roomZ[r]);
         waypoint(6, h.roomZ[r]);
@@ -193,8 +193,8 @@ void addEnemies(House& h) {
                  {"rayDrawPos", path + "/Eyes"},
                  {"player", "@FPSPlayer/Player"},
                  {"source", path},
-                 // It sees 7 m round it, down the hall's length from a room door at most: a
-                 // player who listens hears it well before that.
+                 // It sees 6 m round it (a room's length, a third of the hall's): a player
+                 // who listens hears its steps from across the house well before that.
                  {"rayDistance", 6},
                  {"vormelLough", "vormel_laugh"},
                  {"hardLoughing", "vormel_hard_laugh"}});

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/enemy/VormelDoorController.h"
+#include "runtime/audio/null_audio_output.h"
 #include "game/player/Door.h"
 #include "tests/fixtures/world_fixture.h"
 
@@ -47,6 +48,23 @@ TEST_F(EnemyDoorsTest, TheDoorSwingsBackThreeSecondsLater) {
     frames(1);
     EXPECT_TRUE(door().RotationPending) << "swinging back in the frame of 3 s";
     EXPECT_GT(yaw(), 270.01f) << "turning back toward closed";
+}
+
+TEST_F(EnemyDoorsTest, ADoorItOpensIsHeardFromWhereItIs) {
+    auto creaks = [&](const std::string& on) {
+        int n = 0;
+        for (const auto& p : dynamic_cast<runtime::NullAudioOutput&>(*context().audioDevice).played()) n += p == on;
+        return n;
+    };
+    loadCorridor(3);
+    engine::SceneObject& leaf = find("Door");
+    leaf.addComponent<engine::AudioSource>();
+    get<VormelDoorController>("Vormel/DoorRay").doorSound = {"door_open"};
+    frames(1);
+    ASSERT_TRUE(door().RotationPending);
+    EXPECT_EQ(creaks(leaf.path() + ": door_open"), 1) << "on the door's own source, once as it starts";
+    frames(10);
+    EXPECT_EQ(creaks(leaf.path() + ": door_open"), 1);
 }
 
 TEST_F(EnemyDoorsTest, AUsedUpDoorStillGetsItsSwingBackStarted) {
