@@ -41,7 +41,10 @@ void Detection::update() {
 
     engine::Ray r;
     engine::Physics* physics = this->physics();
-    if (!physics || !engine::mainCameraRay(world(), engine::Vec2(0.5f, 0.5f), r)) return;
+    if (!physics || !engine::mainCameraRay(world(), engine::Vec2(0.5f, 0.5f), r)) {
+        aimTarget(nullptr);  // the outline is only ever held from one aim to the next
+        return;
+    }
     ray = r;
     engine::RayQuery query;
     query.origin = ray.origin;
