@@ -90,34 +90,37 @@ void Detection::cue(bool green, bool button) {
     objectHit = button;
 }
 
-void Detection::aim() {
-    engine::SceneObject& met = *hit.object;
+void Detection::aim() { aimTarget(aimTable(*hit.object)); }
+
+engine::SceneObject* Detection::aimTable(engine::SceneObject& met) {
     engine::SceneObject* target = nullptr;
-    if (met.compareTag("Lock") && aimLock(met, target)) {
-    } else if (met.compareTag("DegitalLock") && hit.distance <= kLockReach && aimDigitalLock(met, target)) {
-    } else if (met.compareTag("MainDoor") && aimMainDoor(met, target)) {
-    } else if (met.compareTag("Door")) {
+    if (met.compareTag("Lock") && aimLock(met, target)) return target;
+    if (met.compareTag("DegitalLock") && hit.distance <= kLockReach && aimDigitalLock(met, target)) return target;
+    if (met.compareTag("MainDoor") && aimMainDoor(met, target)) return target;
+    if (met.compareTag("Door")) {
         aimAlert = true;
-        target = &met;
         DoorOpen_Close();
-    } else if (met.compareTag("Key") && aimKey(met, target)) {
-    } else if (met.compareTag("Drawer")) {
+        return &met;
+    }
+    if (met.compareTag("Key") && aimKey(met, target)) return target;
+    if (met.compareTag("Drawer")) {
         aimDrawer(met, target);
-    } else if (met.compareTag("InjectionGun")) {
+        return target;
+    }
+    if (met.compareTag("InjectionGun")) {
         cue(true, true);
-        target = &met;
         if (buttonHit) {
             met.setActive(false);
             engine::setActive(BtnInjection, true);
             engine::setActive(injectionGun, true);
         }
-    } else {
-        // A try at the main door while a lock is still closed tells the player it is locked.
-        if (pressed_ && met.compareTag("MainDoor") && hit.distance <= kNearReach && lockedUI && !lockedUI->activeSelf())
-            startSequence(offDoor(kLockedNoticeSeconds));
-        cue(false, false);
+        return &met;
     }
-    aimTarget(target);
+    // A try at the main door while a lock is still closed tells the player it is locked.
+    if (pressed_ && met.compareTag("MainDoor") && hit.distance <= kNearReach && lockedUI && !lockedUI->activeSelf())
+        startSequence(offDoor(kLockedNoticeSeconds));
+    cue(false, false);
+    return nullptr;
 }
 
 bool Detection::aimLock(engine::SceneObject& met, engine::SceneObject*& target) {

@@ -103,8 +103,10 @@ public:
     engine::Sequence offDoor(float time);
 
 private:
-    // The aim table on `hit`; `target` becomes the object a press acts on, if any.
+    // The aim table on `hit`; `aimTable` gives the object a press acts on, if any (and the
+    // row functions set `target` to it).
     void aim();
+    engine::SceneObject* aimTable(engine::SceneObject& met);
     void cue(bool green, bool button);
     bool aimLock(engine::SceneObject& met, engine::SceneObject*& target);
     bool aimDigitalLock(engine::SceneObject& met, engine::SceneObject*& target);
