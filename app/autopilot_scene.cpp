@@ -104,11 +104,7 @@ DrawerControl* SceneView::shutDrawerHolding(int index) const {
     if (!keyLying(index)) return nullptr;
     engine::SceneObject* key = keys[static_cast<size_t>(index)];
     for (DrawerControl* d : drawers) {
-        if (!d->tray || d->isOpen()) continue;
-        engine::Vec3 at = d->tray->inverseTransformPoint(key->position()) - d->trayCenter;
-        if (std::fabs(at.x) <= d->trayHalfSize.x && std::fabs(at.y) <= d->trayHalfSize.y &&
-            std::fabs(at.z) <= d->trayHalfSize.z)
-            return d;
+        if (!d->isOpen() && d->holds(key->position())) return d;
     }
     return nullptr;
 }

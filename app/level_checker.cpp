@@ -214,10 +214,7 @@ private:
                 const SceneObject* point = lock_->DoorCon[i].keyPoints[j];
                 if (!point) continue;
                 for (DrawerControl* d : allComponents<DrawerControl>(objects_)) {
-                    if (!d->tray || d->doorController) continue;
-                    Vec3 at = d->tray->inverseTransformPoint(point->position()) - d->trayCenter;
-                    if (std::fabs(at.x) <= d->trayHalfSize.x && std::fabs(at.y) <= d->trayHalfSize.y &&
-                        std::fabs(at.z) <= d->trayHalfSize.z)
+                    if (!d->doorController && d->holds(point->position()))
                         problem("lock entry " + std::to_string(i) + ": hiding point " + std::to_string(j) + " lies in drawer " +
                                 pathOf(d->sceneObject()) + ", whose control has no doorController to carry the key out");
                 }

@@ -12,6 +12,12 @@ constexpr const char* kOpenState = "Drawer_Open";
 
 bool DrawerControl::isOpen() const { return anim && anim->currentStateName() == kOpenState; }
 
+bool DrawerControl::holds(const engine::Vec3& point) const {
+    if (!tray) return false;
+    engine::Vec3 at = tray->inverseTransformPoint(point) - trayCenter;
+    return std::abs(at.x) <= trayHalfSize.x && std::abs(at.y) <= trayHalfSize.y && std::abs(at.z) <= trayHalfSize.z;
+}
+
 void DrawerControl::Press() {
     if (!isActiveAndEnabled()) return;
     if (isOpen()) {
@@ -27,9 +33,7 @@ void DrawerControl::carryWhatLiesInside() {
     for (const keyController& entry : doorController->DoorCon) {
         engine::SceneObject* key = entry.key;
         if (!key || key->destroyed() || entry.keyPick || !key->activeSelf() || key->parent() == tray) continue;
-        engine::Vec3 at = tray->inverseTransformPoint(key->position()) - trayCenter;
-        if (std::abs(at.x) <= trayHalfSize.x && std::abs(at.y) <= trayHalfSize.y && std::abs(at.z) <= trayHalfSize.z)
-            key->setParent(tray, true);
+        if (holds(key->position())) key->setParent(tray, true);
     }
 }
 

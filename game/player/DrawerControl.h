@@ -31,6 +31,8 @@ public:
     void Press();
     // The drawer stands open, or is sliding open.
     bool isOpen() const;
+    // Whether a world point lies within the tray's bounds (where it is now).
+    bool holds(const engine::Vec3& point) const;
 
 private:
     void carryWhatLiesInside();
