@@ -21,7 +21,8 @@ void VormelDoorController::update() {
         Door* door = hit.object->getComponent<Door>();
         if (door && !door->RotationPending) {
             auto* source = hit.object->getComponent<engine::AudioSource>();
-            if (source && !doorSound.empty()) source->PlayOneShot(doorSound);
+            // A creak still sounding on that door is not started over.
+            if (source && !doorSound.empty() && !source->isPlaying()) source->PlayOneShot(doorSound);
             startSequence(door->Move());
             startSequence(offDoor(door));
         }
