@@ -202,7 +202,7 @@ void addEnemies(House& h) {
         give(e, {{"type", "AudioSource"}, {"spatial", true}, {"minDistance", 4}});
         give(e, {{"type", "VormelDoorController"}, {"doorSound", "door_open"}});
         // Its steps carry through the house, heavier than the player's, and are heard from
-        // across it (a tenth of full loudness at about 23 m); the faster variants' are
+        // across it (a tenth of full loudness at about 34 m); the faster variants' are
         // running steps. Within a few metres it breathes.
         Json feet = object("Feet", vec(0, 0.1, 0));
         give(feet, {{"type", "AudioSource"}, {"spatial", true}, {"minDistance", 4}, {"maxDistance", 44}});
