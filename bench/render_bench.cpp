@@ -1,7 +1,9 @@
 // The house view drawn at 1280 x 720 and render scale 1, as the window draws it after the
 // intro (3D view, UI canvas), against the software renderer's floor at the same size: one
 // full-screen textured quad. Each iteration ends with glFinish (offscreen swaps do not wait).
-// Counters: draw calls and triangles of the house frame.
+// Counters: draw calls and triangles of the house frame. BM_RenderHouseView/NAME draws the
+// house from fixed views (the eye set on the main camera); with VORMEL_RENDER_SHOTS=DIR
+// each view's last frame is also written to DIR/NAME.png, to compare pictures between builds.
 //
 // llvmpipe reads LP_NUM_THREADS when its screen is made, so thread counts are separate runs:
 //   LP_NUM_THREADS=2 build/vormel_bench --benchmark_filter=Render
@@ -15,7 +17,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/camera.h"
 #include "engine/object.h"
+#include "engine/texture.h"
+#include "runtime/images/image_codec.h"
 #include "runtime/host/fresh_game.h"
 #include "runtime/host/window_host.h"
 #include "runtime/render/gl.h"
@@ -79,6 +84,72 @@ void BM_RenderHouseFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(r.stats().triangles);
 }
 BENCHMARK(BM_RenderHouseFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Fixed views of the house: eye (metres), pitch and yaw (degrees).
+struct FixedView {
+    const char* name;
+    engine::Vec3 eye;
+    float pitch, yaw;
+    int width, height;
+};
+const FixedView kViews[] = {
+    {"start", {8, 1.6f, -7.5f}, 0, -90, kWidth, kHeight},       // where the player starts, towards the hall
+    {"hall", {0, 1.6f, -9.2f}, 5, 0, kWidth, kHeight},           // down the hall from its south end
+    {"library", {4.2f, 1.6f, 5.6f}, 12, 63, kWidth, kHeight},    // a lit room with furniture
+    {"kitchen", {-4.0f, 1.6f, -7.0f}, 8, -100, kWidth, kHeight}, // another lit room
+    {"porch", {0, 1.6f, 14.5f}, 0, 180, kWidth, kHeight},        // the main door from outside
+    {"hall_phone", {0, 1.6f, -9.2f}, 5, 0, 844, 390},            // the hall on a phone in landscape
+};
+
+void writeShot(const std::string& name, int w, int h) {
+    const char* dir = std::getenv("VORMEL_RENDER_SHOTS");
+    if (!dir) return;
+    engine::Texture t;
+    t.width = w;
+    t.height = h;
+    t.pixels.resize(static_cast<size_t>(w) * h * 4);
+    std::vector<uint8_t> rows(t.pixels.size());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&rows[static_cast<size_t>(h - 1 - y) * w * 4], static_cast<size_t>(w) * 4, &t.pixels[static_cast<size_t>(y) * w * 4]);
+    std::string error;
+    runtime::writePngFile(std::string(dir) + "/" + name + ".png", t, error);
+}
+
+void BM_RenderHouseView(benchmark::State& state, const FixedView& view) {
+    HouseView& v = HouseView::get();
+    engine::Camera* cam = v.ok ? engine::Camera::main(v.game.host().world()) : nullptr;
+    if (!cam) {
+        state.SkipWithError("the house or the window could not be set up");
+        return;
+    }
+    engine::SceneObject& eye = cam->sceneObject();
+    engine::Vec3 oldEye = eye.position();
+    engine::Quat oldLook = eye.rotation();
+    eye.setPosition(view.eye);
+    eye.setEulerAngles(engine::Vec3(view.pitch, view.yaw, 0));
+    runtime::Renderer& r = v.window->renderer();
+    double cpu0 = processSeconds();
+    for (auto _ : state) {
+        r.draw(view.width, view.height);
+        glFinish();
+    }
+    state.counters["process_cpu_ms"] = (processSeconds() - cpu0) * 1000 / static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = r.stats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(r.stats().triangles);
+    writeShot(view.name, view.width, view.height);
+    eye.setPosition(oldEye);
+    eye.setRotation(oldLook);
+}
+
+[[maybe_unused]] const bool kViewsRegistered = [] {
+    for (const FixedView& view : kViews)
+        benchmark::RegisterBenchmark((std::string("BM_RenderHouseView/") + view.name).c_str(), BM_RenderHouseView, view)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(1.0);
+    return true;
+}();
 
 constexpr const char* kQuadVertex = R"(
 layout(location = 0) in vec2 aPos;

@@ -63,4 +63,25 @@ public:
     bool flashlight = false;
 };
 
+// What the renderer culls by. A room is a box of `size` metres around its object (moved by
+// `center`, not turned): what overlaps it belongs to it. A portal is an opening of `size`
+// (width, height) metres in its object's x-y plane, centred on it, joining the rooms on
+// either side (or a room and the outside, where no room is); it is shut while the object
+// named `door` (its name, found anywhere in the scene; "" for none) is shown with its leaf
+// lying in the opening.
+// Seen from a room, the renderer draws that room, the rooms seen through its open portals
+// (and on through theirs), and what lies in no room only when the outside is so seen; a
+// camera in no room is outside. A scene without rooms is drawn whole.
+class Room : public Component {
+public:
+    Vec3 size{1, 1, 1};
+    Vec3 center{0, 0, 0};
+};
+
+class Portal : public Component {
+public:
+    Vec2 size{1, 2};
+    std::string door;
+};
+
 }  // namespace engine

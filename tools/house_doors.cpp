@@ -21,9 +21,18 @@ void handles(Json& d, double along, const double scale[3], const Look& look) {
 
 void addDoors(House& h) {
     Json doors = object("Doors");
+    // Each doorway, shut while its door lies in it: what the renderer sees through.
+    Json portals = object("Doorways");
+    auto doorway = [&](const std::string& name, const std::string& door, double x, double z, double yaw) {
+        Json p = object(name, vec(x, 1, z));
+        p["rotation"] = vec(0, yaw, 0);
+        give(p, {{"type", "Portal"}, {"size", Json::array({kGap, 2.0})}, {"door", door}});
+        add(portals, std::move(p));
+    };
     int doorIndex = 0;
     const double scale[3] = {kGap - 0.1, 2, 0.08};
     auto door = [&](double x, double z, double yaw, bool centered) {
+        doorway("Doorway" + std::to_string(doorIndex), "Door" + std::to_string(doorIndex), x, z, yaw);
         Json d = object("Door" + std::to_string(doorIndex++));
         d["tag"] = "Door";
         d["rotation"] = vec(0, yaw, 0);
@@ -73,6 +82,8 @@ void addDoors(House& h) {
                            vec(1.0, 0.03, 1.3)));
     handles(mainDoor, 0.9, mainScale, looks::metal);
     h.objects().push_back(mainDoor);
+    doorway("MainDoorway", "MainDoor", 0, 10, 0);
+    h.objects().push_back(portals);
 }
 
 void addExit(House& h) {

@@ -214,6 +214,18 @@ void addRooms(House& h) {
     add(furniture, cabinet("Cabinet2", vec(-5.5, 0.5, 9.4)));
     add(house, furniture);
 
+    // The rooms as the renderer culls them: the hall and the eight rooms, wall middle to
+    // wall middle, floor to ceiling; the porch and the grounds are the outside.
+    Json cells = object("Rooms");
+    auto cell = [&](const std::string& name, double x, double z, double sx, double sz) {
+        Json c = object(name, vec(x, (kWallHeight - 0.55) / 2, z));
+        give(c, {{"type", "Room"}, {"size", vec(sx, kWallHeight + 0.05 + 0.6, sz)}});
+        add(cells, std::move(c));
+    };
+    cell("Hall", 0, 0, 6, 20);
+    for (int r = 0; r < 8; ++r) cell(kRoomNames[r], (r < 4 ? -1 : 1) * 7.5, roomZ[static_cast<size_t>(r % 4)], 9, 5);
+    add(house, cells);
+
     // A few dim lamps, warm or sickly; the rest of the house is the flashlight's.
     Json lamps = object("Lamps");
     const Look sickly = glowing(looks::lampGlass, 0.55, 0.75, 0.4);

@@ -1,5 +1,5 @@
-// Registration of what a level designer places to be seen: mesh renderers, materials and
-// lights (engine/render.h). Only data: drawing them is the window renderer's job, and a
+// Registration of what a level designer places to be seen: mesh renderers, materials,
+// lights, rooms and portals (engine/render.h). Only data: drawing them is the window renderer's job, and a
 // headless run keeps them as fields. Depends on the engine's reflection registry only.
 #include "engine/render.h"
 
@@ -29,4 +29,14 @@ VORMEL_REGISTER_AS(engine::Light, Light) {
     type.field("intensity", &engine::Light::intensity);
     type.field("spotAngle", &engine::Light::spotAngle);
     type.field("flashlight", &engine::Light::flashlight);
+}
+
+VORMEL_REGISTER_AS(engine::Room, Room) {
+    type.field("size", &engine::Room::size);
+    type.field("center", &engine::Room::center);
+}
+
+VORMEL_REGISTER_AS(engine::Portal, Portal) {
+    type.field("size", &engine::Portal::size);
+    type.field("door", &engine::Portal::door);
 }

@@ -3,6 +3,7 @@
 #include "runtime/render/renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -205,6 +206,9 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
     glm::mat4 proj = glm::perspective(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)), static_cast<float>(w) / h, nearPlane, farPlane);
     viewProj_ = proj * viewOf(eye, eyeObject.rotation());
     Frustum frustum(viewProj_);
+    // The rooms the eye can see through open doorways: nothing of the others is drawn.
+    const RoomMask seen = meshes_->rooms().visible(eye, viewProj_);
+    stats_.rooms = meshes_->rooms().empty() ? 0 : std::popcount(seen & ~RoomCulling::kOutside);
 
     // The lights: the flashlight, and the room lights nearest to the eye.
     const LightItem* flash = nullptr;
@@ -244,14 +248,14 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
         glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
         int uModel = depth_.uniform("uModel");
         for (const Batch& b : meshes_->batches()) {
-            if (!b.castShadows || !lightFrustum.sees(b.mesh->lo, b.mesh->hi)) continue;
+            if (!b.castShadows || !(b.rooms & seen) || !lightFrustum.sees(b.mesh->lo, b.mesh->hi)) continue;
             glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(kIdentity));
             b.mesh->draw();
             ++stats_.drawCalls;
             stats_.triangles += b.mesh->indexCount() / 3;
         }
         for (const DrawItem& d : view.dynamic) {
-            if (!d.castShadows || !lightFrustum.sees(d.lo, d.hi)) continue;
+            if (!d.castShadows || !(d.rooms & seen) || !lightFrustum.sees(d.lo, d.hi)) continue;
             glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(d.model));
             d.mesh->draw();
             ++stats_.drawCalls;
@@ -268,10 +272,10 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
     std::vector<Draw> draws;
     draws.reserve(meshes_->batches().size() + view.dynamic.size());
     for (const Batch& b : meshes_->batches())
-        if (frustum.sees(b.mesh->lo, b.mesh->hi))
+        if ((b.rooms & seen) && frustum.sees(b.mesh->lo, b.mesh->hi))
             draws.push_back({distanceToBox(eye, b.mesh->lo, b.mesh->hi), b.mesh.get(), &kIdentity, &b.material, false});
     for (const DrawItem& d : view.dynamic)
-        if (frustum.sees(d.lo, d.hi)) draws.push_back({distanceToBox(eye, d.lo, d.hi), d.mesh, &d.model, &d.material, true});
+        if ((d.rooms & seen) && frustum.sees(d.lo, d.hi)) draws.push_back({distanceToBox(eye, d.lo, d.hi), d.mesh, &d.model, &d.material, true});
     std::sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
 
     glEnable(GL_CULL_FACE);
@@ -345,7 +349,7 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
             engine::Color c = o.outline->color;
             glUniform4f(flat_.uniform("uColor"), c.x, c.y, c.z, c.w * std::clamp(o.outline->strength, 0.0f, 1.0f));
             for (const DrawItem& d : o.parts) {
-                if (!frustum.sees(d.lo, d.hi)) continue;
+                if (!(d.rooms & seen) || !frustum.sees(d.lo, d.hi)) continue;
                 Vec3 lo = d.mesh->lo, hi = d.mesh->hi, mid = (lo + hi) * 0.5f, half = glm::max((hi - lo) * 0.5f, Vec3(0.001f));
                 float width = 0.004f * std::max(0.3f, distanceToBox(eye, d.lo, d.hi));  // about two pixels
                 glm::mat4 m = d.model * glm::translate(glm::mat4(1), mid) * glm::scale(glm::mat4(1), (half + width) / half) *

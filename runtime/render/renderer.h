@@ -32,6 +32,7 @@ struct FrameStats {
     int drawCalls = 0;
     long triangles = 0;
     int width = 0, height = 0;  // pixels of the 3D view (after the render scale)
+    int rooms = 0;              // rooms drawn (0 in a scene without rooms)
 };
 
 class Renderer : public FrameSystem {

@@ -125,6 +125,7 @@ DrawItem SceneMeshes::item(const engine::MeshRenderer& r, const Shape& s) const 
         d.lo = glm::min(d.lo, w);
         d.hi = glm::max(d.hi, w);
     }
+    d.rooms = rooms_.maskOf(d.lo, d.hi);
     return d;
 }
 
@@ -183,6 +184,8 @@ void SceneMeshes::collect(const engine::World& world, SceneView& view) {
     view.lights.clear();
     view.outlines.clear();
     std::vector<const engine::MeshRenderer*> statics;
+    rooms_.gather(world);
+    if (rooms_.roomCount() != roomCount_) dirty_ = true;
     seen_ = 0;
     for (const auto* root : world.roots()) walk(*root, view, statics);
     if (seen_ != static_.size()) dirty_ = true;  // a static object went (hidden or destroyed)
@@ -234,11 +237,12 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
     struct Key {
         MaterialKey material;
         bool castShadows;
+        RoomMask rooms;
         int cx, cz;
         bool operator<(const Key& o) const {
             if (material < o.material) return true;
             if (o.material < material) return false;
-            return std::tie(castShadows, cx, cz) < std::tie(o.castShadows, o.cx, o.cz);
+            return std::tie(castShadows, rooms, cx, cz) < std::tie(o.castShadows, o.rooms, o.cx, o.cz);
         }
     };
     std::map<Key, MeshData> merged;
@@ -249,7 +253,10 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
         if (!s) continue;
         DrawItem d = item(*r, *s);
         Vec3 mid = (d.lo + d.hi) * 0.5f;
-        Key k{d.material, r->castShadows, static_cast<int>(std::floor(mid.x / kChunkSize)), static_cast<int>(std::floor(mid.z / kChunkSize))};
+        // Inside the rooms a room is the unit of culling; outside them (or without rooms), a chunk.
+        bool chunked = d.rooms == RoomCulling::kOutside || d.rooms == RoomCulling::kAll;
+        Key k{d.material, r->castShadows, d.rooms, chunked ? static_cast<int>(std::floor(mid.x / kChunkSize)) : 0,
+              chunked ? static_cast<int>(std::floor(mid.z / kChunkSize)) : 0};
         MeshData& m = merged[k];
         size_t first = m.vertices.size();
         m.append(s->cpu, d.model);
@@ -263,10 +270,12 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
         Batch b;
         b.material = k.material;
         b.castShadows = k.castShadows;
+        b.rooms = k.rooms;
         b.mesh = std::make_unique<GpuMesh>(mesh);
         staticTriangles_ += static_cast<long>(mesh.triangles());
         batches_.push_back(std::move(b));
     }
+    roomCount_ = rooms_.roomCount();
     dirty_ = false;
 }
 

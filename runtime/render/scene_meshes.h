@@ -1,5 +1,5 @@
 // What the renderer draws of a world, gathered once a frame: the static geometry merged per
-// material into chunks of the level (built on the first frame of a scene, rebuilt when a
+// material and per room (engine::Room; chunks of the level outside the rooms) (built on the first frame of a scene, rebuilt when a
 // static object is hidden, shown, moved or destroyed, or a room light changes; an object
 // that moved is drawn on its own from then on) with the room lights baked into its
 // vertices, the other mesh renderers one by one, the lights and the outlined
@@ -19,6 +19,7 @@
 #include "engine/render.h"
 #include "engine/world.h"
 #include "runtime/render/gpu_mesh.h"
+#include "runtime/render/room_culling.h"
 
 namespace runtime {
 
@@ -38,11 +39,13 @@ struct DrawItem {
     MaterialKey material;
     bool castShadows = true;
     engine::Vec3 lo{0, 0, 0}, hi{0, 0, 0};  // world bounds
+    RoomMask rooms = RoomCulling::kAll;      // the rooms it overlaps
 };
 
 struct Batch {
     MaterialKey material;
     bool castShadows = true;
+    RoomMask rooms = RoomCulling::kAll;
     std::unique_ptr<GpuMesh> mesh;
 };
 
@@ -75,6 +78,8 @@ public:
     // Gathers the world's visible renderers, lights and outlines.
     void collect(const engine::World& world, SceneView& view);
     const std::vector<Batch>& batches() const { return batches_; }
+    // The rooms and portals as they were at the last collect().
+    const RoomCulling& rooms() const { return rooms_; }
     // Triangles of all static batches.
     long staticTriangles() const { return staticTriangles_; }
 
@@ -105,6 +110,8 @@ private:
     std::unordered_map<const engine::MeshRenderer*, StaticEntry> static_;
     std::set<const engine::SceneObject*> moved_;                // statics that moved: dynamic now
     std::vector<Batch> batches_;
+    RoomCulling rooms_;
+    int roomCount_ = 0;  // the rooms the merge was grouped by
     bool dirty_ = true;
     std::vector<float> lightSignature_;  // the room lights the merge was lit by
     size_t seen_ = 0;

@@ -4,6 +4,7 @@
 add_executable(render_tests
   ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/render_es_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/render_rooms_test.cpp
 )
 target_link_libraries(render_tests PRIVATE vormel_game_all vormel_window_host GTest::gtest_main)
 target_compile_definitions(render_tests PRIVATE VORMEL_SCREENS_DIR="${CMAKE_CURRENT_BINARY_DIR}/screens"

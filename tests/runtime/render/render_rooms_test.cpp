@@ -1,0 +1,70 @@
+// What the renderer leaves out of the house: rooms behind shut doors.
+#include "engine/camera.h"
+#include "engine/object.h"
+#include "engine/render.h"
+#include "tests/runtime/render/render_fixture.h"
+
+namespace {
+
+class RenderRoomsTest : public RenderFixture {
+protected:
+    // One drawn frame with the eye at `eye` looking along `yaw` (degrees), after a game frame.
+    engine::Texture look(const std::string& name, engine::Vec3 eye, float yaw) {
+        host().frame(kDt);
+        engine::Camera* cam = engine::Camera::main(world());
+        EXPECT_NE(cam, nullptr);
+        if (!cam) return {};
+        cam->sceneObject().setPosition(eye);
+        cam->sceneObject().setEulerAngles(engine::Vec3(0, yaw, 0));
+        window_->present(kDt);
+        engine::Texture t = window_->lastFrame();
+        std::string error;
+        std::filesystem::create_directories(VORMEL_SCREENS_DIR);
+        EXPECT_TRUE(runtime::writePngFile(std::string(VORMEL_SCREENS_DIR) + "/" + name + ".png", t, error)) << error;
+        return t;
+    }
+};
+
+bool magenta(const Rgb& p) { return p.r > 200 && p.b > 200 && p.g < 80; }
+
+// From the hall, facing the kitchen's shut door: nothing of the kitchen is drawn, not even
+// a glowing box in plain line of sight behind the door. Without the door the kitchen and
+// the box are drawn and seen.
+TEST_F(RenderRoomsTest, RoomBehindAShutDoorDrawsNothing) {
+    open("GamePlay");
+    for (float t = 0; t < 11; t += kDt) host().frame(kDt);  // the intro
+    renderer().setFlashlight(false);
+    const engine::Vec3 eye(0, 1.6f, -7.5f);
+    const float west = -90;
+    engine::Texture before = look("rooms_door_shut_empty", eye, west);
+    int calls = renderer().stats().drawCalls;
+    long triangles = renderer().stats().triangles;
+    EXPECT_EQ(renderer().stats().rooms, 1);  // the hall alone
+
+    engine::SceneObject* marker = world().createObject("Marker");
+    marker->setPosition(engine::Vec3(-6, 1.2f, -7.5f));  // in the kitchen, behind its door
+    marker->addComponent<engine::MeshRenderer>()->size = engine::Vec3(0.8f);
+    auto* m = marker->addComponent<engine::Material>();
+    m->color = engine::Color(0, 0, 0, 1);
+    m->emission = engine::Color(1, 0, 1, 1);
+    engine::Texture shut = look("rooms_door_shut", eye, west);
+    EXPECT_EQ(renderer().stats().drawCalls, calls);
+    EXPECT_EQ(renderer().stats().triangles, triangles);
+    EXPECT_EQ(countPixels(shut, magenta), 0);
+
+    engine::SceneObject* door = nullptr;  // under a hinge of its own by now
+    for (std::vector<engine::SceneObject*> stack = world().roots(); !stack.empty() && !door;) {
+        engine::SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o->name() == "Door0") door = o;
+        for (auto* c : o->children()) stack.push_back(c);
+    }
+    ASSERT_NE(door, nullptr);
+    door->setActive(false);
+    engine::Texture open = look("rooms_door_gone", eye, west);
+    EXPECT_EQ(renderer().stats().rooms, 2);
+    EXPECT_GT(renderer().stats().drawCalls, calls);
+    EXPECT_GT(countPixels(open, magenta), 200);
+}
+
+}  // namespace
