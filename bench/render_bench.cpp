@@ -91,6 +91,7 @@ struct FixedView {
     engine::Vec3 eye;
     float pitch, yaw;
     int width, height;
+    bool walking = false;  // the eye steps 3 cm sideways each frame, as a walking player's does
 };
 const FixedView kViews[] = {
     {"start", {8, 1.6f, -7.5f}, 0, -90, kWidth, kHeight},       // where the player starts, towards the hall
@@ -99,6 +100,7 @@ const FixedView kViews[] = {
     {"kitchen", {-4.0f, 1.6f, -7.0f}, 8, -100, kWidth, kHeight}, // another lit room
     {"porch", {0, 1.6f, 14.5f}, 0, 180, kWidth, kHeight},        // the main door from outside
     {"hall_phone", {0, 1.6f, -9.2f}, 5, 0, 844, 390},            // the hall on a phone in landscape
+    {"hall_walking", {0, 1.6f, -9.2f}, 5, 0, kWidth, kHeight, true},
 };
 
 void writeShot(const std::string& name, int w, int h) {
@@ -130,7 +132,9 @@ void BM_RenderHouseView(benchmark::State& state, const FixedView& view) {
     eye.setEulerAngles(engine::Vec3(view.pitch, view.yaw, 0));
     runtime::Renderer& r = v.window->renderer();
     double cpu0 = processSeconds();
+    int frame = 0;
     for (auto _ : state) {
+        if (view.walking) eye.setPosition(view.eye + engine::Vec3(++frame % 2 ? 0.03f : 0.0f, 0, 0));
         r.draw(view.width, view.height);
         glFinish();
     }

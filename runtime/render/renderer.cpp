@@ -24,7 +24,10 @@ using engine::Vec3;
 
 namespace {
 
-constexpr int kShadowSize = 512;  // pixels of the flashlight's shadow map (linear compare: soft edges)  // pixels of the flashlight's shadow map
+constexpr int kShadowSize = 512;  // pixels of the flashlight's shadow map (linear compare: soft edges)
+// The shadow map is drawn again once the flashlight has moved this far or turned this much.
+constexpr float kShadowKeepMetres = 0.02f;
+const float kShadowKeepCosine = std::cos(glm::radians(0.75f));
 constexpr int kMaxRoomLights = 4;  // nearest to the eye, each frame
 const Vec3 kAmbient(0.07f, 0.07f, 0.085f);
 const Vec3 kFogColor(0.012f, 0.012f, 0.016f);
@@ -137,7 +140,10 @@ void Renderer::addOverlay(OverlayPass* pass) {
 
 void Renderer::removeOverlay(OverlayPass* pass) { overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), pass), overlays_.end()); }
 
-void Renderer::sceneUnloading() { meshes_->clear(); }
+void Renderer::sceneUnloading() {
+    meshes_->clear();
+    shadowValid_ = false;
+}
 
 void Renderer::ensureTarget(int w, int h) {
     if (sceneFbo_ && w == targetW_ && h == targetH_) return;
@@ -231,39 +237,67 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
     if (flashOn) {
         const engine::Light& fl = *flash->light;
         float angle = std::clamp(fl.type == "spot" ? fl.spotAngle : 120.0f, 1.0f, 170.0f);
-        glm::mat4 lightVP = glm::perspective(glm::radians(angle + 4), 1.0f, 0.05f, fl.range) * viewOf(flash->position, flash->rotation);
+        Vec3 forward = flash->rotation * Vec3(0, 0, 1);
+        // The map is kept while the light stays within a step of where it was drawn from and
+        // what it holds is the same: the same static merge and rooms, the same moving casters
+        // in the same places.
+        bool lightKept = shadowValid_ && glm::length(flash->position - shadowEye_) < kShadowKeepMetres &&
+                         glm::dot(forward, shadowForward_) > kShadowKeepCosine && fl.range == shadowRange_ && angle == shadowAngle_;
+        glm::mat4 lightVP = lightKept ? shadowViewProj_
+                                      : glm::perspective(glm::radians(angle + 4), 1.0f, 0.05f, fl.range) *
+                                            viewOf(flash->position, flash->rotation);
         Frustum lightFrustum(lightVP);
-        // The map must not stay bound for sampling while it is drawn: a software renderer
-        // then flushes its whole frame at every draw call.
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, kShadowSize, kShadowSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(2.0f, 4.0f);
-        depth_.use();
-        glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
-        int uModel = depth_.uniform("uModel");
-        for (const Batch& b : meshes_->batches()) {
-            if (!b.castShadows || !(b.rooms & seen) || !lightFrustum.sees(b.mesh->lo, b.mesh->hi)) continue;
-            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(kIdentity));
-            b.mesh->draw();
-            ++stats_.drawCalls;
-            stats_.triangles += b.mesh->indexCount() / 3;
-        }
+        std::vector<const DrawItem*> casters;
+        std::vector<float> key{static_cast<float>(meshes_->version())};
+        for (int part = 0; part < 4; ++part) key.push_back(static_cast<float>((seen >> (16 * part)) & 0xffffu));
         for (const DrawItem& d : view.dynamic) {
             if (!d.castShadows || !(d.rooms & seen) || !lightFrustum.sees(d.lo, d.hi)) continue;
-            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(d.model));
-            d.mesh->draw();
-            ++stats_.drawCalls;
-            stats_.triangles += d.mesh->indexCount() / 3;
+            casters.push_back(&d);
+            key.push_back(static_cast<float>(reinterpret_cast<uintptr_t>(d.mesh) & 0xffffff));
+            key.insert(key.end(), glm::value_ptr(d.model), glm::value_ptr(d.model) + 16);
         }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, boundTarget_);
-        glViewport(0, 0, w, h);
+        if (!lightKept || key != shadowKey_) {
+            shadowKey_ = std::move(key);
+            if (!lightKept) {
+                shadowEye_ = flash->position;
+                shadowForward_ = forward;
+                shadowRange_ = fl.range;
+                shadowAngle_ = angle;
+            }
+            shadowViewProj_ = lightVP;
+            shadowValid_ = true;
+            // The map must not stay bound for sampling while it is drawn: a software renderer
+            // then flushes its whole frame at every draw call.
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+            glViewport(0, 0, kShadowSize, kShadowSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(2.0f, 4.0f);
+            depth_.use();
+            glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
+            int uModel = depth_.uniform("uModel");
+            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(kIdentity));
+            for (const Batch& b : meshes_->shadowBatches()) {
+                if (!(b.rooms & seen) || !lightFrustum.sees(b.mesh->lo, b.mesh->hi)) continue;
+                b.mesh->draw();
+                ++stats_.drawCalls;
+                stats_.triangles += b.mesh->indexCount() / 3;
+            }
+            for (const DrawItem* d : casters) {
+                glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(d->model));
+                d->mesh->draw();
+                ++stats_.drawCalls;
+                stats_.triangles += d->mesh->indexCount() / 3;
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindFramebuffer(GL_FRAMEBUFFER, boundTarget_);
+            glViewport(0, 0, w, h);
+            ++stats_.shadowPasses;
+        }
         const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
         shadowMat = bias * lightVP;
     }

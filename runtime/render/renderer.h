@@ -1,7 +1,9 @@
 // The window's renderer: draws a world from its main camera (engine::Camera::main) on
 // OpenGL 3.3 core, then the developer view's lines and readout when it is on, then the
 // overlays in the order they were added. Per frame: gather the visible meshes and lights
-// (runtime/render/scene_meshes.h), the flashlight's shadow map, the opaque pass front to
+// (runtime/render/scene_meshes.h), the rooms seen through open doorways
+// (runtime/render/room_culling.h), the flashlight's shadow map (drawn again only when the
+// light has moved or turned past a step or a caster in its cone moved), the opaque pass front to
 // back (static geometry merged per material with its room light baked in, culled by
 // chunks; moving objects lit per vertex by the nearest room lights), the outline pass for
 // outlined objects, and, below 100 % render scale, the 3D view drawn small and stretched
@@ -33,6 +35,7 @@ struct FrameStats {
     long triangles = 0;
     int width = 0, height = 0;  // pixels of the 3D view (after the render scale)
     int rooms = 0;              // rooms drawn (0 in a scene without rooms)
+    int shadowPasses = 0;       // 1 when the flashlight's shadow map was drawn again this frame
 };
 
 class Renderer : public FrameSystem {
@@ -88,6 +91,12 @@ private:
     int targetW_ = 0, targetH_ = 0;
     unsigned boundTarget_ = 0;           // the 3D view's framebuffer this frame
     glm::mat4 viewProj_{1};              // the main camera's, this frame
+    // What the shadow map holds: drawn from this light, of these casters.
+    bool shadowValid_ = false;
+    engine::Vec3 shadowEye_{0, 0, 0}, shadowForward_{0, 0, 1};
+    float shadowRange_ = 0, shadowAngle_ = 0;
+    glm::mat4 shadowViewProj_{1};
+    std::vector<float> shadowKey_;
     bool hasCamera_ = false;
     bool developerView_ = false;
     bool flashlightOn_ = true;

@@ -45,6 +45,7 @@ void SceneMeshes::clear() {
     moved_.clear();
     reported_.clear();
     batches_.clear();
+    shadowBatches_.clear();
     staticTriangles_ = 0;
     dirty_ = true;
 }
@@ -245,7 +246,7 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
             return std::tie(castShadows, rooms, cx, cz) < std::tie(o.castShadows, o.rooms, o.cx, o.cz);
         }
     };
-    std::map<Key, MeshData> merged;
+    std::map<Key, MeshData> merged, shadows;
     static_.clear();
     for (const auto* r : statics) {
         const engine::SceneObject& o = r->sceneObject();
@@ -262,6 +263,11 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
         m.append(s->cpu, d.model);
         for (size_t i = first; i < m.vertices.size(); ++i)
             m.vertices[i].light = bakedLight(m.vertices[i].position, m.vertices[i].normal, lights);
+        if (r->castShadows)
+            if (const Shape* coarse = shapeFor(*r, o.lossyScale())) {
+                Key sk{MaterialKey{}, true, k.rooms, k.cx, k.cz};
+                shadows[sk].append(coarse->cpu, d.model);
+            }
         static_[r] = StaticEntry{&o, o.poseVersion()};
     }
     batches_.clear();
@@ -275,6 +281,14 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
         staticTriangles_ += static_cast<long>(mesh.triangles());
         batches_.push_back(std::move(b));
     }
+    shadowBatches_.clear();
+    for (auto& [k, mesh] : shadows) {
+        Batch b;
+        b.rooms = k.rooms;
+        b.mesh = std::make_unique<GpuMesh>(mesh);
+        shadowBatches_.push_back(std::move(b));
+    }
+    ++version_;
     roomCount_ = rooms_.roomCount();
     dirty_ = false;
 }

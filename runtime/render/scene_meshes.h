@@ -78,6 +78,11 @@ public:
     // Gathers the world's visible renderers, lights and outlines.
     void collect(const engine::World& world, SceneView& view);
     const std::vector<Batch>& batches() const { return batches_; }
+    // The static shadow casters merged per room whatever their material, cut no finer than
+    // their shape needs (the shadow map wants depth only).
+    const std::vector<Batch>& shadowBatches() const { return shadowBatches_; }
+    // Counts the merges made: a new number means new static geometry.
+    int version() const { return version_; }
     // The rooms and portals as they were at the last collect().
     const RoomCulling& rooms() const { return rooms_; }
     // Triangles of all static batches.
@@ -109,7 +114,8 @@ private:
     std::set<const engine::MeshRenderer*> reported_;            // bad ones, logged once
     std::unordered_map<const engine::MeshRenderer*, StaticEntry> static_;
     std::set<const engine::SceneObject*> moved_;                // statics that moved: dynamic now
-    std::vector<Batch> batches_;
+    std::vector<Batch> batches_, shadowBatches_;
+    int version_ = 0;
     RoomCulling rooms_;
     int roomCount_ = 0;  // the rooms the merge was grouped by
     bool dirty_ = true;

@@ -1,4 +1,7 @@
-// What the renderer leaves out of the house: rooms behind shut doors.
+// What the renderer leaves out: rooms behind shut doors, and the flashlight's shadow map
+// while nothing it holds has moved.
+#include <cmath>
+
 #include "engine/camera.h"
 #include "engine/object.h"
 #include "engine/render.h"
@@ -65,6 +68,25 @@ TEST_F(RenderRoomsTest, RoomBehindAShutDoorDrawsNothing) {
     EXPECT_EQ(renderer().stats().rooms, 2);
     EXPECT_GT(renderer().stats().drawCalls, calls);
     EXPECT_GT(countPixels(open, magenta), 200);
+}
+
+// The shadow map is drawn once and kept while the light and the casters stay; the kept map
+// still shades the wall. Moving the box in the cone draws it again, and the shadow follows.
+TEST_F(RenderRoomsTest, ShadowMapIsKeptUntilACasterMoves) {
+    open("shadow_wall.json");
+    const Region shadow{0.47f, 0.45f, 0.53f, 0.55f};
+    shot("shadow_kept_first");
+    EXPECT_EQ(renderer().stats().shadowPasses, 1);
+    engine::Texture kept = shot("shadow_kept");
+    EXPECT_EQ(renderer().stats().shadowPasses, 0);
+    float dark = meanLuminance(kept, shadow);
+    engine::SceneObject* blocker = world().find("Blocker");
+    blocker->setPosition(blocker->position() + engine::Vec3(0, 1.0f, 0));
+    engine::Texture moved = shot("shadow_moved");
+    EXPECT_EQ(renderer().stats().shadowPasses, 1);
+    EXPECT_GT(meanLuminance(moved, shadow), dark * 2);  // the shadow left the middle
+    blocker->setPosition(blocker->position() - engine::Vec3(0, 1.0f, 0));
+    EXPECT_LT(std::abs(meanLuminance(shot("shadow_back"), shadow) - dark), 0.01f);
 }
 
 }  // namespace
