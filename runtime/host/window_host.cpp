@@ -204,7 +204,10 @@ bool WindowHost::present(float frameSeconds) {
         if (!writeScreenshot(options_.recordDir + name, error)) std::fprintf(stderr, "vormel: %s\n", error.c_str());
         nextShot_ += std::max(0.01f, options_.recordEvery);
     }
+    auto swapStart = std::chrono::steady_clock::now();
     SDL_GL_SwapWindow(window_);
+    // With vsync the swap waits for the display: time the automatic render scale leaves out.
+    if (options_.vsync) waitedMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - swapStart).count();
     // At most one frame in flight: a swap that does not wait (SDL's offscreen driver, some
     // drivers with vsync off) would let a software renderer queue frames without end.
     if (frameFence_) {
@@ -219,16 +222,19 @@ bool WindowHost::present(float frameSeconds) {
 void WindowHost::pace() {
     auto now = std::chrono::steady_clock::now();
     double ms = std::chrono::duration<double, std::milli>(now - frameStart_).count();
+    double sleptMs = 0;
     if (options_.pace) {
         int cap = game_.context().settings.frameCap;
         if (cap > 0) {
             auto target = frameStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / cap));
             if (target > now) std::this_thread::sleep_until(target);
             now = std::chrono::steady_clock::now();
-            ms = std::chrono::duration<double, std::milli>(now - frameStart_).count();
+            double paced = std::chrono::duration<double, std::milli>(now - frameStart_).count();
+            sleptMs = paced - ms;
+            ms = paced;
         }
     }
-    renderer_->setFrameTime(ms);
+    renderer_->setFrameTime(ms, std::max(0.0, ms - waitedMs_ - sleptMs));
     frameStart_ = now;
 }
 

@@ -99,6 +99,7 @@ private:
     std::vector<uint8_t> lastPixels_;  // RGBA of the frame read last, rows from the top
     int shotW_ = 0, shotH_ = 0;
     void* frameFence_ = nullptr;  // GLsync of the frame drawn last
+    double waitedMs_ = 0;         // the last swap's wait for the display (with vsync)
     std::chrono::steady_clock::time_point frameStart_;
 };
 

@@ -145,6 +145,19 @@ void Renderer::sceneUnloading() {
     shadowValid_ = false;
 }
 
+void Renderer::setFrameTime(double ms, double busyMs) {
+    frameMs_ = ms;
+    const engine::Settings& settings = world_.context().settings;
+    if (!settings.autoRenderScale) {
+        governing_ = false;
+        return;
+    }
+    if (!governing_) governor_.reset();
+    governing_ = true;
+    double budget = 1000.0 / (settings.frameCap > 0 ? settings.frameCap : 60);
+    governor_.update(busyMs < 0 ? ms : busyMs, ms / 1000, budget);
+}
+
 void Renderer::ensureTarget(int w, int h) {
     if (sceneFbo_ && w == targetW_ && h == targetH_) return;
     if (!sceneFbo_) {
@@ -168,7 +181,9 @@ void Renderer::draw(int drawableWidth, int drawableHeight) {
     stats_ = FrameStats{};
     if (drawableWidth <= 0 || drawableHeight <= 0 || !ok()) return;
     const engine::Settings& settings = world_.context().settings;
-    float scale = std::clamp(settings.renderScale, 0.25f, 1.0f);
+    stats_.automatic = settings.autoRenderScale;
+    float scale = settings.autoRenderScale ? (governing_ ? governor_.scale() : 1.0f) : std::clamp(settings.renderScale, 0.25f, 1.0f);
+    stats_.scale = scale;
     int w = std::max(1, static_cast<int>(std::lround(drawableWidth * scale)));
     int h = std::max(1, static_cast<int>(std::lround(drawableHeight * scale)));
     bool scaled = w != drawableWidth || h != drawableHeight;

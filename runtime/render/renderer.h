@@ -7,7 +7,8 @@
 // back (static geometry merged per material with its room light baked in, culled by
 // chunks; moving objects lit per vertex by the nearest room lights), the outline pass for
 // outlined objects, and, below 100 % render scale, the 3D view drawn small and stretched
-// to the window. Reads brightness and render scale from the engine's settings.
+// to the window. Reads brightness and render scale from the engine's settings; with the
+// automatic render scale on, the scale follows the frame time (runtime/render/render_scale.h).
 //
 // It is a frame system of the world only to hear of scene changes; the window host calls
 // draw() after each frame. Headless runs make none (no GL at all). Needs the GL context
@@ -21,6 +22,7 @@
 #include "engine/math.h"
 #include "runtime/core/world_core.h"
 #include "runtime/render/overlay.h"
+#include "runtime/render/render_scale.h"
 #include "runtime/render/shader.h"
 #include "runtime/render/texture_cache.h"
 
@@ -35,6 +37,8 @@ struct FrameStats {
     long triangles = 0;
     int width = 0, height = 0;  // pixels of the 3D view (after the render scale)
     int rooms = 0;              // rooms drawn (0 in a scene without rooms)
+    float scale = 1;            // the render scale drawn at
+    bool automatic = false;     // chosen by the automatic render scale
     int shadowPasses = 0;       // 1 when the flashlight's shadow map was drawn again this frame
 };
 
@@ -66,8 +70,12 @@ public:
     // The player's flashlight (F): the Light marked `flashlight` shines and casts shadows.
     void setFlashlight(bool on) { flashlightOn_ = on; }
     bool flashlight() const { return flashlightOn_; }
-    // The last frame's time in milliseconds, for the readout.
-    void setFrameTime(double ms) { frameMs_ = ms; }
+    // The last frame's time in milliseconds, for the readout, and the part of it the machine
+    // was busy (not waiting for the display; the whole of it when below zero), which steers
+    // the automatic render scale.
+    void setFrameTime(double ms, double busyMs = -1);
+    // The scale the automatic render scale has come to (followed while the setting is on).
+    float automaticScale() const { return governor_.scale(); }
 
     const FrameStats& stats() const { return stats_; }
 
@@ -101,6 +109,8 @@ private:
     bool developerView_ = false;
     bool flashlightOn_ = true;
     double frameMs_ = 0;
+    RenderScaleGovernor governor_;
+    bool governing_ = false;  // the setting was on at the last frame
     FrameStats stats_;
 };
 

@@ -68,6 +68,7 @@ const std::vector<SettingInfo>& table() {
         number("brightness", "Brightness", &Settings::brightness, 0.5, 1.5, 0.1, true),
         choice("frameCap", "Frame cap", &Settings::frameCap, {30, 60, 0}),
         number("renderScale", "Render scale", &Settings::renderScale, 0.5, 1, 0.1, true),
+        toggle("autoRenderScale", "Auto render scale", &Settings::autoRenderScale),
         number("touchSize", "Touch size", &Settings::touchSize, 0.75, 1.5, 0.25, true),
         number("touchOpacity", "Touch opacity", &Settings::touchOpacity, 0.1, 1, 0.1, true),
         toggle("leftHanded", "Left-handed", &Settings::leftHanded),

@@ -37,7 +37,7 @@ TEST_F(MenuLayout, EveryShownButtonIsOnScreenAndUncovered) {
         {"MainMenu", "", 9},        {"HelpScreen", "", 2},   {"GameType", "", 7},     {"Tips", "", 1},
         {"LevelSelection", "", 11}, {"ItemSelection", "", 5}, {"Store", "", 5},        {"VideoStore", "", 6},
         {"ExitPanel", "MainMenu", 2}, {"RateUsPanel", "MainMenu", 2},
-        {"Settings", "", 23},       {"Controls", "", 1},
+        {"Settings", "", 24},       {"Controls", "", 1},
     };
     for (engine::Vec2 window : {engine::Vec2(1280, 720), engine::Vec2(2400, 1080), engine::Vec2(1024, 768)}) {
         ui().setScreenSize(window);

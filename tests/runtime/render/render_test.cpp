@@ -1,6 +1,7 @@
 // The renderer through the window host on the offscreen driver: a lit room of the
 // fixtures, the real house after the intro and from a hiding place, the developer view,
 // render scale, static merging and the texture cache.
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -73,6 +74,26 @@ TEST_F(RenderTest, RenderScaleDrawsTheViewSmallerAndFillsTheWindow) {
     EXPECT_EQ(renderer().stats().width, kWidth / 2);
     EXPECT_EQ(half.width, kWidth);
     EXPECT_GT(meanLuminance(half, kCentre), 0.12f);
+}
+
+// With the automatic render scale on, slow frames (fed as the window would, one a frame)
+// draw the 3D view smaller while the window's picture stays full size; fast ones bring it back.
+TEST_F(RenderTest, AutomaticRenderScaleFollowsTheFrameTime) {
+    context().settings.autoRenderScale = true;
+    open("lit_room.json");
+    for (int i = 0; i < 20; ++i) renderer().setFrameTime(70);  // 1.4 s of slow frames
+    engine::Texture slow = shot("render_scale_auto_slow");
+    EXPECT_TRUE(renderer().stats().automatic);
+    EXPECT_EQ(renderer().stats().width, kWidth / 2);
+    EXPECT_EQ(slow.width, kWidth);
+    EXPECT_GT(meanLuminance(slow, kCentre), 0.12f);
+    for (int i = 0; i < 150; ++i) renderer().setFrameTime(1000.0 / 60, 4);  // 2.5 s of fast ones
+    shot("render_scale_auto_fast");
+    EXPECT_EQ(renderer().stats().width, kWidth);
+    context().settings.autoRenderScale = false;  // the fixed scale again
+    context().settings.renderScale = 0.7f;
+    shot("render_scale_fixed");
+    EXPECT_EQ(renderer().stats().width, static_cast<int>(std::lround(kWidth * 0.7)));
 }
 
 TEST_F(RenderTest, BrightnessMultipliesThePicture) {
