@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "engine/camera.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/texture.h"
 #include "runtime/images/image_codec.h"
@@ -92,6 +93,8 @@ struct FixedView {
     float pitch, yaw;
     int width, height;
     bool walking = false;  // the eye steps 3 cm sideways each frame, as a walking player's does
+    float scale = 1;       // the render scale
+    bool torch = true;     // the flashlight on
 };
 const FixedView kViews[] = {
     {"start", {8, 1.6f, -7.5f}, 0, -90, kWidth, kHeight},       // where the player starts, towards the hall
@@ -101,6 +104,8 @@ const FixedView kViews[] = {
     {"porch", {0, 1.6f, 14.5f}, 0, 180, kWidth, kHeight},        // the main door from outside
     {"hall_phone", {0, 1.6f, -9.2f}, 5, 0, 844, 390},            // the hall on a phone in landscape
     {"hall_walking", {0, 1.6f, -9.2f}, 5, 0, kWidth, kHeight, true},
+    {"hall_half_scale", {0, 1.6f, -9.2f}, 5, 0, kWidth, kHeight, false, 0.5f},
+    {"hall_torch_off", {0, 1.6f, -9.2f}, 5, 0, kWidth, kHeight, false, 1, false},
 };
 
 void writeShot(const std::string& name, int w, int h) {
@@ -131,6 +136,9 @@ void BM_RenderHouseView(benchmark::State& state, const FixedView& view) {
     eye.setPosition(view.eye);
     eye.setEulerAngles(engine::Vec3(view.pitch, view.yaw, 0));
     runtime::Renderer& r = v.window->renderer();
+    engine::Settings& settings = v.game.host().context().settings;
+    settings.renderScale = view.scale;
+    r.setFlashlight(view.torch);
     double cpu0 = processSeconds();
     int frame = 0;
     for (auto _ : state) {
@@ -142,6 +150,8 @@ void BM_RenderHouseView(benchmark::State& state, const FixedView& view) {
     state.counters["draw_calls"] = r.stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(r.stats().triangles);
     writeShot(view.name, view.width, view.height);
+    settings.renderScale = 1;
+    r.setFlashlight(true);
     eye.setPosition(oldEye);
     eye.setRotation(oldLook);
 }

@@ -7,9 +7,12 @@ namespace runtime::shaders {
 
 // The lit surface. Room lights are light per vertex: baked into static geometry (whose
 // faces are cut fine for it), or summed in the vertex shader for moving objects (uDynamic)
-// from the few nearest. Per pixel only the texture, the flashlight's cone with its shadow
-// map, emission and the brightness setting; the distance fog is reckoned per vertex too.
-// A software renderer pays for every instruction of every pixel.
+// from the few nearest. The flashlight's falloff and its angle to the surface are reckoned
+// per vertex too; per pixel only its cone (from the position in the light's projection,
+// vCone) and its shadow map, the texture, emission, fog and the brightness setting. Built
+// twice: with FLASHLIGHT defined for frames with the flashlight on, without for the others,
+// so that no pixel pays for a light that is off. A software renderer pays for every
+// instruction of every pixel.
 inline constexpr const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -17,7 +20,6 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec3 aLight;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMat;
 uniform vec2 uTiling;
 uniform vec3 uAmbient;
 uniform float uDynamic;
@@ -25,21 +27,24 @@ uniform int uLightCount;
 uniform vec4 uLightPos[4];    // position, range
 uniform vec4 uLightColor[4];  // colour times intensity, cosine of the inner cone
 uniform vec4 uLightSpot[4];   // direction, cosine of the outer cone (-2: a point light)
-out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
-out vec4 vShadow;
 out vec4 vLight;              // light, and how much of the colour the fog leaves
 uniform vec3 uEye;
 uniform vec4 uFog;            // colour, density
+#ifdef FLASHLIGHT
+uniform mat4 uShadowMat;      // world to the shadow map's texture space
+uniform mat4 uConeMat;        // world to the flashlight's projection, this frame
+uniform vec4 uFlashPos;       // position, range
+uniform vec3 uFlashColor;     // colour times intensity
+out vec4 vShadow;
+out vec3 vCone;
+out vec3 vFlash;              // the flashlight's light where its cone and shadow allow
+#endif
 invariant gl_Position;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
     vec3 n = normalize(mat3(uModel) * aNormal);
-    vNormal = n;
     vUv = aUv * uTiling;
-    vShadow = uShadowMat * w;
     vec3 light = uAmbient + aLight;
     if (uDynamic > 0.5) {
         for (int i = 0; i < 4; ++i) {
@@ -53,6 +58,14 @@ void main() {
             light += uLightColor[i].rgb * (att * att * cone * max(dot(n, l), 0.0));
         }
     }
+#ifdef FLASHLIGHT
+    vShadow = uShadowMat * w;
+    vCone = (uConeMat * w).xyw;
+    vec3 fd = uFlashPos.xyz - w.xyz;
+    float fdist = length(fd);
+    float fatt = clamp(1.0 - fdist / uFlashPos.w, 0.0, 1.0);
+    vFlash = uFlashColor * (fatt * fatt * max(dot(n, fd / max(fdist, 0.0001)), 0.0));
+#endif
     float dist = length(w.xyz - uEye);
     vLight = vec4(light, exp(-uFog.w * uFog.w * dist * dist));
     gl_Position = uViewProj * w;
@@ -60,33 +73,30 @@ void main() {
 )";
 
 inline constexpr const char* kSurfaceFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
-in vec4 vShadow;
 in vec4 vLight;
 out vec4 fragColor;
 uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform vec4 uFlashPos;       // position, range
-uniform vec4 uFlashColor;     // colour times intensity, cosine of the inner cone
-uniform vec4 uFlashSpot;      // direction, cosine of the outer cone
-uniform float uFlashOn;
 uniform vec4 uFog;            // colour, density
 uniform float uBrightness;
+#ifdef FLASHLIGHT
+in vec4 vShadow;
+in vec3 vCone;
+in vec3 vFlash;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uCone;           // the cone's edge: scale and offset of the squared distance from its axis
+#endif
 void main() {
     vec3 light = vLight.rgb;
-    if (uFlashOn > 0.5) {
-        vec3 d = uFlashPos.xyz - vWorld;
-        float dist = length(d);
-        vec3 l = d / dist;
-        float att = clamp(1.0 - dist / uFlashPos.w, 0.0, 1.0);
-        float cone = smoothstep(uFlashSpot.w, uFlashColor.w, dot(-l, uFlashSpot.xyz));
-        float lit = att * cone > 0.0 ? textureProj(uShadowMap, vShadow) : 0.0;
-        light += uFlashColor.rgb * (lit * att * att * cone * max(dot(normalize(vNormal), l), 0.0));
-    }
+#ifdef FLASHLIGHT
+    vec2 q = vCone.xy / vCone.z;
+    float t = vCone.z > 0.0 ? clamp(dot(q, q) * uCone.x + uCone.y, 0.0, 1.0) : 0.0;
+    float cone = t * t * (3.0 - 2.0 * t);
+    float lit = cone > 0.0 ? textureProj(uShadowMap, vShadow) : 0.0;
+    light += vFlash * (lit * cone);
+#endif
     vec3 c = uColor.rgb * texture(uTex, vUv).rgb * light;
     float fog = vLight.a;
     fragColor = vec4((mix(uFog.rgb, c, fog) + uEmission * (0.3 + 0.7 * fog)) * uBrightness, 1.0);

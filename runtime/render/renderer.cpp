@@ -89,7 +89,9 @@ Renderer::Renderer(engine::World& world, const std::string& contentDir, GlFlavou
       view_(std::make_unique<SceneView>()),
       debug_(std::make_unique<DebugView>(flavour)) {
     std::string e;
-    if (!surface_.build(flavour, shaders::kSurfaceVertex, shaders::kSurfaceFragment, e) ||
+    const std::string flash = "#define FLASHLIGHT\n";
+    if (!surface_.build(flavour, (flash + shaders::kSurfaceVertex).c_str(), (flash + shaders::kSurfaceFragment).c_str(), e) ||
+        !surfaceDark_.build(flavour, shaders::kSurfaceVertex, shaders::kSurfaceFragment, e) ||
         !depth_.build(flavour, shaders::kDepthVertex, shaders::kDepthFragment, e) ||
         !flat_.build(flavour, shaders::kFlatVertex, shaders::kFlatFragment, e) || !debug_->build(e))
         error_ = "renderer shaders: " + e;
@@ -116,9 +118,11 @@ Renderer::Renderer(engine::World& world, const std::string& contentDir, GlFlavou
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    surface_.use();
-    glUniform1i(surface_.uniform("uTex"), 0);
-    glUniform1i(surface_.uniform("uShadowMap"), 1);
+    for (ShaderProgram* p : {&surface_, &surfaceDark_}) {
+        p->use();
+        glUniform1i(p->uniform("uTex"), 0);
+        glUniform1i(p->uniform("uShadowMap"), 1);
+    }
     WorldCore::of(world_).addSystem(this);
 }
 
@@ -248,7 +252,8 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glm::mat4 shadowMat(0);
+    glm::mat4 shadowMat(0), coneMat(0);
+    glm::vec2 coneEdge(0);
     if (flashOn) {
         const engine::Light& fl = *flash->light;
         float angle = std::clamp(fl.type == "spot" ? fl.spotAngle : 120.0f, 1.0f, 170.0f);
@@ -258,9 +263,16 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
         // in the same places.
         bool lightKept = shadowValid_ && glm::length(flash->position - shadowEye_) < kShadowKeepMetres &&
                          glm::dot(forward, shadowForward_) > kShadowKeepCosine && fl.range == shadowRange_ && angle == shadowAngle_;
-        glm::mat4 lightVP = lightKept ? shadowViewProj_
-                                      : glm::perspective(glm::radians(angle + 4), 1.0f, 0.05f, fl.range) *
-                                            viewOf(flash->position, flash->rotation);
+        float frustumHalf = glm::radians(angle + 4) * 0.5f;
+        coneMat = glm::perspective(2 * frustumHalf, 1.0f, 0.05f, fl.range) * viewOf(flash->position, flash->rotation);
+        glm::mat4 lightVP = lightKept ? shadowViewProj_ : coneMat;
+        // The cone's edge as squared distances from its axis in the projection (the tangent
+        // of the angle over the frustum's): full light inside 0.7 of the half angle, none
+        // outside it, as a room spot light's.
+        float half = glm::radians(fl.type == "spot" ? std::clamp(fl.spotAngle, 1.0f, 179.0f) * 0.5f : angle * 0.5f);
+        float outer = std::pow(std::tan(half) / std::tan(frustumHalf), 2.0f);
+        float inner = std::pow(std::tan(half * 0.7f) / std::tan(frustumHalf), 2.0f);
+        coneEdge = glm::vec2(1 / (inner - outer), -outer / (inner - outer));
         Frustum lightFrustum(lightVP);
         std::vector<const DrawItem*> casters;
         std::vector<float> key{static_cast<float>(meshes_->version())};
@@ -330,13 +342,14 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the view mirrors x (the engine's right is +x, looking along +z)
-    surface_.use();
-    glUniformMatrix4fv(surface_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniformMatrix4fv(surface_.uniform("uShadowMat"), 1, GL_FALSE, glm::value_ptr(shadowMat));
-    glUniform3fv(surface_.uniform("uAmbient"), 1, glm::value_ptr(kAmbient));
-    glUniform3fv(surface_.uniform("uEye"), 1, glm::value_ptr(eye));
-    glUniform4f(surface_.uniform("uFog"), kFogColor.x, kFogColor.y, kFogColor.z, kFogDensity);
-    glUniform1f(surface_.uniform("uBrightness"), std::clamp(world_.context().settings.brightness, 0.1f, 3.0f));
+    ShaderProgram& surface = flashOn ? surface_ : surfaceDark_;
+    surface.use();
+    glUniformMatrix4fv(surface.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+    glUniformMatrix4fv(surface.uniform("uShadowMat"), 1, GL_FALSE, glm::value_ptr(shadowMat));
+    glUniform3fv(surface.uniform("uAmbient"), 1, glm::value_ptr(kAmbient));
+    glUniform3fv(surface.uniform("uEye"), 1, glm::value_ptr(eye));
+    glUniform4f(surface.uniform("uFog"), kFogColor.x, kFogColor.y, kFogColor.z, kFogDensity);
+    glUniform1f(surface.uniform("uBrightness"), std::clamp(world_.context().settings.brightness, 0.1f, 3.0f));
     glm::vec4 pos[kMaxRoomLights], color[kMaxRoomLights], spot[kMaxRoomLights];
     auto lightUniforms = [](const LightItem& l, glm::vec4& p, glm::vec4& c, glm::vec4& s) {
         const engine::Light& L = *l.light;
@@ -347,23 +360,23 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
         s = glm::vec4(l.rotation * Vec3(0, 0, 1), isSpot ? std::cos(half) : -2.0f);
     };
     for (size_t i = 0; i < rooms.size(); ++i) lightUniforms(*rooms[i].second, pos[i], color[i], spot[i]);
-    glUniform1i(surface_.uniform("uLightCount"), static_cast<int>(rooms.size()));
-    glUniform4fv(surface_.uniform("uLightPos"), kMaxRoomLights, glm::value_ptr(pos[0]));
-    glUniform4fv(surface_.uniform("uLightColor"), kMaxRoomLights, glm::value_ptr(color[0]));
-    glUniform4fv(surface_.uniform("uLightSpot"), kMaxRoomLights, glm::value_ptr(spot[0]));
-    glUniform1f(surface_.uniform("uFlashOn"), flashOn ? 1.0f : 0.0f);
+    glUniform1i(surface.uniform("uLightCount"), static_cast<int>(rooms.size()));
+    glUniform4fv(surface.uniform("uLightPos"), kMaxRoomLights, glm::value_ptr(pos[0]));
+    glUniform4fv(surface.uniform("uLightColor"), kMaxRoomLights, glm::value_ptr(color[0]));
+    glUniform4fv(surface.uniform("uLightSpot"), kMaxRoomLights, glm::value_ptr(spot[0]));
     if (flashOn) {
         glm::vec4 p, c, s;
         lightUniforms(*flash, p, c, s);
-        glUniform4fv(surface_.uniform("uFlashPos"), 1, glm::value_ptr(p));
-        glUniform4fv(surface_.uniform("uFlashColor"), 1, glm::value_ptr(c));
-        glUniform4fv(surface_.uniform("uFlashSpot"), 1, glm::value_ptr(s));
+        glUniform4fv(surface.uniform("uFlashPos"), 1, glm::value_ptr(p));
+        glUniform3fv(surface.uniform("uFlashColor"), 1, glm::value_ptr(glm::vec3(c)));
+        glUniformMatrix4fv(surface.uniform("uConeMat"), 1, GL_FALSE, glm::value_ptr(coneMat));
+        glUniform2fv(surface.uniform("uCone"), 1, glm::value_ptr(coneEdge));
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
-    int uModel = surface_.uniform("uModel"), uColor = surface_.uniform("uColor"), uEmission = surface_.uniform("uEmission"),
-        uTiling = surface_.uniform("uTiling"), uDynamic = surface_.uniform("uDynamic");
+    int uModel = surface.uniform("uModel"), uColor = surface.uniform("uColor"), uEmission = surface.uniform("uEmission"),
+        uTiling = surface.uniform("uTiling"), uDynamic = surface.uniform("uDynamic");
     const MaterialKey* current = nullptr;
     int dynamic = -1;
     for (const Draw& d : draws) {
