@@ -35,6 +35,8 @@ public:
     // eye is in none).
     RoomMask visible(const engine::Vec3& eye, const glm::mat4& viewProj) const;
     int roomCount() const { return static_cast<int>(rooms_.size()); }
+    // The room holding a point (the first listed where rooms touch), kMaxRooms for the outside.
+    int cellOf(const engine::Vec3& p) const;
 
 private:
     struct Box {
@@ -45,8 +47,6 @@ private:
         int a = -1, b = -1;  // the cells on either side (kMaxRooms: the outside)
         bool shut = false;
     };
-    int cellOf(const engine::Vec3& p) const;
-
     std::unordered_set<std::string> doorNames_;  // the doors the portals name
     std::vector<Box> rooms_;
     Box hull_;  // around every room

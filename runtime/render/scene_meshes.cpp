@@ -25,6 +25,17 @@ bool MaterialKey::operator<(const MaterialKey& o) const {
     return t(*this) < t(o);
 }
 
+namespace {
+
+// Whether the object's material is still `k` (without making a key of it each frame).
+bool sameLook(const MaterialKey& k, const engine::SceneObject& o) {
+    const auto* m = o.getComponent<engine::Material>();
+    if (!m || !m->enabled()) return !(k < MaterialKey{}) && !(MaterialKey{} < k);
+    return k.texture == m->texture && k.color == m->color && k.emission == m->emission && k.tiling == m->tiling;
+}
+
+}  // namespace
+
 MaterialKey MaterialKey::of(const engine::SceneObject& o) {
     MaterialKey k;
     if (const auto* m = o.getComponent<engine::Material>(); m && m->enabled()) {
@@ -43,6 +54,7 @@ SceneMeshes::~SceneMeshes() = default;
 void SceneMeshes::clear() {
     static_.clear();
     moved_.clear();
+    rest_.clear();
     reported_.clear();
     batches_.clear();
     shadowBatches_.clear();
@@ -90,6 +102,20 @@ const SceneMeshes::Shape* SceneMeshes::shapeFor(const engine::MeshRenderer& r, c
     const Shape* out = shape->ok ? shape.get() : nullptr;
     shapes_.emplace(name, std::move(shape));
     return out;
+}
+
+bool SceneMeshes::rests(const engine::MeshRenderer& r) {
+    const engine::SceneObject& o = r.sceneObject();
+    Rest& rest = rest_[&r];
+    if (rest.object != &o || rest.pose != o.poseVersion()) rest = Rest{&o, o.poseVersion(), 0, frame_};
+    rest.seen = frame_;
+    return ++rest.frames == kRestFrames;
+}
+
+bool SceneMeshes::resting(const engine::MeshRenderer& r) const {
+    auto it = rest_.find(&r);
+    return it != rest_.end() && it->second.object == &r.sceneObject() && it->second.frames >= kRestFrames &&
+           !moved_.count(&r.sceneObject());
 }
 
 bool SceneMeshes::isStatic(const engine::MeshRenderer& r) const {
@@ -140,14 +166,17 @@ void SceneMeshes::walk(const engine::SceneObject& o, SceneView& view, std::vecto
                 if (it->second.pose == o.poseVersion()) {
                     ++seen_;
                     statics.push_back(r);
+                    if (!sameLook(it->second.look, o) || it->second.castShadows != r->castShadows) dirty_ = true;
                     continue;
                 }
                 moved_.insert(&o);  // it moves: drawn on its own from now on
                 dirty_ = true;
+            } else if (!isStatic(*r) && !moved_.count(&o) && rests(*r)) {
+                dirty_ = true;  // at rest long enough: merged from now on
             } else if (!dirty_ && isStatic(*r)) {
                 dirty_ = true;  // a static object shown since the last build
             }
-            if (dirty_ && isStatic(*r)) {
+            if (dirty_ && (isStatic(*r) || resting(*r))) {
                 statics.push_back(r);
                 continue;
             }
@@ -188,7 +217,9 @@ void SceneMeshes::collect(const engine::World& world, SceneView& view) {
     rooms_.gather(world);
     if (rooms_.roomCount() != roomCount_) dirty_ = true;
     seen_ = 0;
+    ++frame_;
     for (const auto* root : world.roots()) walk(*root, view, statics);
+    for (auto it = rest_.begin(); it != rest_.end();) it = it->second.seen == frame_ ? std::next(it) : rest_.erase(it);
     if (seen_ != static_.size()) dirty_ = true;  // a static object went (hidden or destroyed)
     // The room lights as they are: a change bakes the merge again.
     std::vector<float> signature;
@@ -247,6 +278,7 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
         }
     };
     std::map<Key, MeshData> merged, shadows;
+    std::map<Key, RoomMask> masks;  // the rooms the parts of each merge overlap
     static_.clear();
     for (const auto* r : statics) {
         const engine::SceneObject& o = r->sceneObject();
@@ -254,10 +286,14 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
         if (!s) continue;
         DrawItem d = item(*r, *s);
         Vec3 mid = (d.lo + d.hi) * 0.5f;
-        // Inside the rooms a room is the unit of culling; outside them (or without rooms), a chunk.
-        bool chunked = d.rooms == RoomCulling::kOutside || d.rooms == RoomCulling::kAll;
-        Key k{d.material, r->castShadows, d.rooms, chunked ? static_cast<int>(std::floor(mid.x / kChunkSize)) : 0,
-              chunked ? static_cast<int>(std::floor(mid.z / kChunkSize)) : 0};
+        // Inside the rooms the room of the middle is the unit of merging (the merge is drawn
+        // when any room one of its parts overlaps is seen); outside them (or without rooms),
+        // a chunk of the level.
+        int cell = rooms_.empty() ? RoomCulling::kMaxRooms : rooms_.cellOf(mid);
+        bool chunked = cell == RoomCulling::kMaxRooms;
+        Key k{d.material, r->castShadows, chunked ? RoomCulling::kOutside : RoomMask(1) << cell,
+              chunked ? static_cast<int>(std::floor(mid.x / kChunkSize)) : 0, chunked ? static_cast<int>(std::floor(mid.z / kChunkSize)) : 0};
+        masks[k] |= d.rooms;
         MeshData& m = merged[k];
         size_t first = m.vertices.size();
         m.append(s->cpu, d.model);
@@ -267,8 +303,9 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
             if (const Shape* coarse = shapeFor(*r, o.lossyScale())) {
                 Key sk{MaterialKey{}, true, k.rooms, k.cx, k.cz};
                 shadows[sk].append(coarse->cpu, d.model);
+                masks[sk] |= d.rooms;
             }
-        static_[r] = StaticEntry{&o, o.poseVersion()};
+        static_[r] = StaticEntry{&o, o.poseVersion(), d.material, r->castShadows};
     }
     batches_.clear();
     staticTriangles_ = 0;
@@ -276,7 +313,7 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
         Batch b;
         b.material = k.material;
         b.castShadows = k.castShadows;
-        b.rooms = k.rooms;
+        b.rooms = masks[k];
         b.mesh = std::make_unique<GpuMesh>(mesh);
         staticTriangles_ += static_cast<long>(mesh.triangles());
         batches_.push_back(std::move(b));
@@ -284,7 +321,7 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
     shadowBatches_.clear();
     for (auto& [k, mesh] : shadows) {
         Batch b;
-        b.rooms = k.rooms;
+        b.rooms = masks[k];
         b.mesh = std::make_unique<GpuMesh>(mesh);
         shadowBatches_.push_back(std::move(b));
     }

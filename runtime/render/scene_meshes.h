@@ -1,7 +1,10 @@
 // What the renderer draws of a world, gathered once a frame: the static geometry merged per
 // material and per room (engine::Room; chunks of the level outside the rooms) (built on the first frame of a scene, rebuilt when a
 // static object is hidden, shown, moved or destroyed, or a room light changes; an object
-// that moved is drawn on its own from then on) with the room lights baked into its
+// that moved is drawn on its own from then on; a merged object's new material or shadow
+// flag merges again). Objects that may move (doors, drawers,
+// keys, locks) are merged too once they have kept still for kRestFrames frames, until they
+// move: then they are drawn on their own for good. with the room lights baked into its
 // vertices, the other mesh renderers one by one, the lights and the outlined
 // objects. Meshes of primitives and glTF models are made at their size and cached (a model
 // by its file name; a bad or missing model logs one line naming the object and draws
@@ -70,6 +73,7 @@ class SceneMeshes {
 public:
     static constexpr float kChunkSize = 6;  // metres, the side of a static chunk
     static constexpr float kBakeEdge = 1.5f;  // metres: static faces are cut this fine for baked light
+    static constexpr int kRestFrames = 90;    // a moving object still this many frames is merged too
 
     SceneMeshes(std::string modelsFolder, engine::Log& log);
     ~SceneMeshes();
@@ -99,10 +103,16 @@ private:
     struct StaticEntry {
         const engine::SceneObject* object;
         uint64_t pose;
+        MaterialKey look;  // as merged: a change merges again
+        bool castShadows;
     };
     const Shape* shapeFor(const engine::MeshRenderer& r, const engine::Vec3& scale, float maxEdge = 0);
     const MeshData* model(const engine::MeshRenderer& r);
     bool isStatic(const engine::MeshRenderer& r) const;
+    // Counts another frame of a moving renderer's object at rest: true on the frame it has
+    // rested long enough to be merged. `resting` tells whether it has.
+    bool rests(const engine::MeshRenderer& r);
+    bool resting(const engine::MeshRenderer& r) const;
     void walk(const engine::SceneObject& o, SceneView& view, std::vector<const engine::MeshRenderer*>& statics);
     void rebuild(const std::vector<const engine::MeshRenderer*>& statics, const std::vector<LightItem>& lights);
     DrawItem item(const engine::MeshRenderer& r, const Shape& s) const;
@@ -113,7 +123,15 @@ private:
     std::map<std::string, std::unique_ptr<MeshData>> models_;   // by file name; null when bad
     std::set<const engine::MeshRenderer*> reported_;            // bad ones, logged once
     std::unordered_map<const engine::MeshRenderer*, StaticEntry> static_;
-    std::set<const engine::SceneObject*> moved_;                // statics that moved: dynamic now
+    std::set<const engine::SceneObject*> moved_;                // merged ones that moved: dynamic now
+    struct Rest {
+        const engine::SceneObject* object = nullptr;
+        uint64_t pose = 0;
+        int frames = 0;     // at this pose
+        uint64_t seen = 0;  // the frame it was last walked
+    };
+    std::unordered_map<const engine::MeshRenderer*, Rest> rest_;  // renderers not static, by time at rest
+    uint64_t frame_ = 0;
     std::vector<Batch> batches_, shadowBatches_;
     int version_ = 0;
     RoomCulling rooms_;

@@ -1,10 +1,11 @@
-// What the renderer leaves out: rooms behind shut doors, and the flashlight's shadow map
-// while nothing it holds has moved.
+// What the renderer leaves out or does once: rooms behind shut doors, the flashlight's
+// shadow map while nothing it holds has moved, and one draw per object that keeps still.
 #include <cmath>
 
 #include "engine/camera.h"
 #include "engine/object.h"
 #include "engine/render.h"
+#include "runtime/render/scene_meshes.h"
 #include "tests/runtime/render/render_fixture.h"
 
 namespace {
@@ -87,6 +88,38 @@ TEST_F(RenderRoomsTest, ShadowMapIsKeptUntilACasterMoves) {
     EXPECT_GT(meanLuminance(moved, shadow), dark * 2);  // the shadow left the middle
     blocker->setPosition(blocker->position() - engine::Vec3(0, 1.0f, 0));
     EXPECT_LT(std::abs(meanLuminance(shot("shadow_back"), shadow) - dark), 0.01f);
+}
+
+// Boxes that could move but keep still are merged after a while (and merged again when one
+// changes its look); the one that moves is drawn on its own again, where it went.
+TEST_F(RenderRoomsTest, StillObjectsAreMergedUntilTheyMove) {
+    open("lit_room.json");
+    renderer().setFlashlight(false);  // the opaque pass alone
+    engine::SceneObject* pile = world().createObject("Pile");
+    for (int i = 0; i < 60; ++i) {
+        engine::SceneObject* b = world().createObject("Loose" + std::to_string(i), pile);
+        b->setPosition(engine::Vec3(-1 + 0.1f * (i % 20), 1.2f + 0.1f * (i / 20), 3.5f));
+        b->addComponent<engine::MeshRenderer>()->size = engine::Vec3(0.08f);
+        b->addComponent<engine::Material>()->color = engine::Color(0.3f, 0.6f, 0.3f, 1);
+    }
+    shot("loose_moving");
+    int loose = renderer().stats().drawCalls;
+    for (int i = 0; i < runtime::SceneMeshes::kRestFrames; ++i) window_->present(kDt);
+    shot("loose_still");
+    int still = renderer().stats().drawCalls;
+    EXPECT_LT(still, loose - 50);
+    // A merged box that changes its look shows the new one.
+    world().find("Pile/Loose5")->getComponent<engine::Material>()->emission = engine::Color(1, 0, 1, 1);
+    EXPECT_GT(countPixels(shot("loose_still_recoloured"), magenta), 10);
+    world().find("Pile/Loose5")->getComponent<engine::Material>()->emission = engine::Color(0, 0, 0, 1);
+    shot("loose_still_again");
+    EXPECT_EQ(renderer().stats().drawCalls, still);
+    engine::SceneObject* mover = world().find("Pile/Loose0");
+    mover->setPosition(engine::Vec3(0, 1.5f, 2));
+    mover->getComponent<engine::Material>()->emission = engine::Color(1, 0, 1, 1);
+    engine::Texture moved = shot("loose_one_moved");
+    EXPECT_EQ(renderer().stats().drawCalls, still + 1);
+    EXPECT_GT(countPixels(moved, magenta), 20);
 }
 
 }  // namespace
