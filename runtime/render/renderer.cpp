@@ -87,11 +87,11 @@ Renderer::Renderer(engine::World& world, const std::string& contentDir, GlFlavou
       textures_(std::make_unique<TextureCache>(contentDir + "/textures", world.context().log)),
       meshes_(std::make_unique<SceneMeshes>(contentDir + "/models", world.context().log)),
       view_(std::make_unique<SceneView>()),
-      debug_(std::make_unique<DebugView>(flavour)) {
+      debug_(std::make_unique<DebugView>(flavour)),
+      flavour_(flavour) {
     std::string e;
     const std::string flash = "#define FLASHLIGHT\n";
     if (!surface_.build(flavour, (flash + shaders::kSurfaceVertex).c_str(), (flash + shaders::kSurfaceFragment).c_str(), e) ||
-        !surfaceDark_.build(flavour, shaders::kSurfaceVertex, shaders::kSurfaceFragment, e) ||
         !depth_.build(flavour, shaders::kDepthVertex, shaders::kDepthFragment, e) ||
         !flat_.build(flavour, shaders::kFlatVertex, shaders::kFlatFragment, e) || !debug_->build(e))
         error_ = "renderer shaders: " + e;
@@ -118,11 +118,9 @@ Renderer::Renderer(engine::World& world, const std::string& contentDir, GlFlavou
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    for (ShaderProgram* p : {&surface_, &surfaceDark_}) {
-        p->use();
-        glUniform1i(p->uniform("uTex"), 0);
-        glUniform1i(p->uniform("uShadowMap"), 1);
-    }
+    surface_.use();
+    glUniform1i(surface_.uniform("uTex"), 0);
+    glUniform1i(surface_.uniform("uShadowMap"), 1);
     WorldCore::of(world_).addSystem(this);
 }
 
@@ -342,6 +340,17 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the view mirrors x (the engine's right is +x, looking along +z)
+    // The surface without the flashlight is built when first needed (a shader build is
+    // a good part of a software renderer's start).
+    if (!flashOn && !surfaceDark_.id()) {
+        std::string e;
+        if (!surfaceDark_.build(flavour_, shaders::kSurfaceVertex, shaders::kSurfaceFragment, e)) {
+            error_ = "renderer shaders: " + e;
+            return;
+        }
+        surfaceDark_.use();
+        glUniform1i(surfaceDark_.uniform("uTex"), 0);
+    }
     ShaderProgram& surface = flashOn ? surface_ : surfaceDark_;
     surface.use();
     glUniformMatrix4fv(surface.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));

@@ -90,6 +90,7 @@ private:
     std::unique_ptr<SceneMeshes> meshes_;
     std::unique_ptr<SceneView> view_;
     std::unique_ptr<DebugView> debug_;
+    GlFlavour flavour_;
     ShaderProgram surface_, surfaceDark_, depth_, flat_;  // the surface with the flashlight and without
     std::vector<OverlayPass*> overlays_;
     std::string error_;
