@@ -93,9 +93,7 @@ void main() {
 #ifdef FLASHLIGHT
     vec2 q = vCone.xy / vCone.z;
     float t = vCone.z > 0.0 ? clamp(dot(q, q) * uCone.x + uCone.y, 0.0, 1.0) : 0.0;
-    float cone = t * t * (3.0 - 2.0 * t);
-    float lit = cone > 0.0 ? textureProj(uShadowMap, vShadow) : 0.0;
-    light += vFlash * (lit * cone);
+    if (t > 0.0) light += vFlash * (textureProj(uShadowMap, vShadow) * t * t * (3.0 - 2.0 * t));
 #endif
     vec3 c = uColor.rgb * texture(uTex, vUv).rgb * light;
     float fog = vLight.a;
