@@ -111,9 +111,13 @@ RoomMask RoomCulling::maskOf(const Vec3& lo, const Vec3& hi) const {
     RoomMask m = 0;
     for (size_t i = 0; i < rooms_.size(); ++i) {
         const Box& b = rooms_[i];
-        if (lo.x < b.hi.x - kOverlap && hi.x > b.lo.x + kOverlap && lo.y < b.hi.y - kOverlap && hi.y > b.lo.y + kOverlap &&
-            lo.z < b.hi.z - kOverlap && hi.z > b.lo.z + kOverlap)
-            m |= RoomMask(1) << i;
+        bool in = true;
+        for (int a = 0; a < 3 && in; ++a) {
+            // Reaching in by kOverlap; a flat box (a floor) lying on the room's side counts.
+            float from = std::max(lo[a], b.lo[a]), to = std::min(hi[a], b.hi[a]);
+            in = to - from > kOverlap || (hi[a] - lo[a] <= kOverlap && lo[a] >= b.lo[a] - kOverlap && hi[a] <= b.hi[a] + kOverlap);
+        }
+        if (in) m |= RoomMask(1) << i;
     }
     // What reaches past the rooms' hull lies partly outside (the ground, the roof).
     if (!m || glm::any(glm::lessThan(lo, hull_.lo - kOverlap)) || glm::any(glm::greaterThan(hi, hull_.hi + kOverlap))) m |= kOutside;
