@@ -149,9 +149,8 @@ void DebugView::draw(const engine::World& world, const glm::mat4& viewProj, bool
     glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
     float scale = height >= 1000 ? 3.0f : 2.0f;
     char line1[160];
-    std::snprintf(line1, sizeof line1, "%.2f ms  %d draws  %ld triangles  3D %dx%d  scale %d%%%s", frameMs, stats.drawCalls,
-                  stats.triangles, stats.width, stats.height, static_cast<int>(std::lround(stats.scale * 100)),
-                  stats.automatic ? " auto" : "");
+    std::snprintf(line1, sizeof line1, "%.2f ms  %d draws  %ld tris  3D %dx%d %d%%%s", frameMs, stats.drawCalls, stats.triangles,
+                  stats.width, stats.height, static_cast<int>(std::lround(stats.scale * 100)), stats.automatic ? " auto" : "");
     Vec3 band[4] = {Vec3(0, 0, 0), Vec3(width, 0, 0), Vec3(width, 14 * scale, 0), Vec3(0, 14 * scale, 0)};
     for (int k : {0, 1, 2, 0, 2, 3}) vertices_.push_back({band[k], Color(0, 0, 0, 0.55f)});
     text(6, 3 * scale, line1, scale, Color(1, 1, 1, 1));
