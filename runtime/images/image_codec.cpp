@@ -1,54 +1,15 @@
-// Image decoding and PNG writing on stb_image / stb_image_write (the implementations are
-// compiled into Debian's libstb; no STB_*_IMPLEMENTATION here).
+// Picture files read through decodeImage (image_decode.cpp), and PNG writing on
+// stb_image_write (its implementation is compiled into Debian's libstb; no
+// STB_*_IMPLEMENTATION here).
 #include "runtime/images/image_codec.h"
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
-#include <climits>
 #include <fstream>
 
 #include "runtime/core/read_file.h"
 
 namespace runtime {
-
-bool decodeImage(const uint8_t* data, size_t size, engine::Texture& out, std::string& error) {
-    if (!data || size == 0) {
-        error = "not an image: no bytes";
-        return false;
-    }
-    if (size > static_cast<size_t>(INT_MAX)) {
-        error = "not an image: too many bytes";
-        return false;
-    }
-    int w = 0, h = 0, channels = 0;
-    int len = static_cast<int>(size);
-    if (!stbi_info_from_memory(data, len, &w, &h, &channels)) {
-        const char* why = stbi_failure_reason();
-        error = std::string("not an image: ") + (why ? why : "unknown format");
-        return false;
-    }
-    if (w <= 0 || h <= 0) {
-        error = "not an image: no pixels";
-        return false;
-    }
-    if (w > kMaxImageSide || h > kMaxImageSide) {
-        error = std::to_string(w) + " x " + std::to_string(h) + " pixels is larger than " +
-                std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide);
-        return false;
-    }
-    stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
-    if (!pixels) {
-        const char* why = stbi_failure_reason();
-        error = std::string("damaged image: ") + (why ? why : "cannot decode");
-        return false;
-    }
-    out.width = w;
-    out.height = h;
-    out.pixels.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(pixels);
-    return true;
-}
 
 bool loadImageFile(const std::string& path, engine::Texture& out, std::string& error) {
     std::vector<uint8_t> bytes;
