@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "runtime/core/content_path.h"
 #include "runtime/images/image_codec.h"
 
@@ -28,6 +30,7 @@ struct CurlWeb::Job {
     bool overCap = false;
     std::shared_ptr<const engine::Texture> texture;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    const std::atomic<bool>* cancel = nullptr;  // the service's quit flag
 };
 
 namespace {
@@ -43,6 +46,37 @@ std::string lowerPrefix(const std::string& url) {
 bool supportedScheme(const std::string& url) {
     std::string head = lowerPrefix(url);
     return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0 || head.rfind("file://", 0) == 0;
+}
+
+bool fileScheme(const std::string& url) { return lowerPrefix(url).rfind("file://", 0) == 0; }
+
+// A file: address may only name a regular file: a device, a FIFO or a folder could block the
+// worker's read for ever (libcurl reads files synchronously, outside its timeouts). The path is
+// the one libcurl would open (percent-decoded; links followed).
+bool regularFile(const std::string& url, std::string& error) {
+    CURLU* parsed = curl_url();
+    char* path = nullptr;
+    bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+              curl_url_get(parsed, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK && path;
+    struct stat st {};
+    if (!ok) {
+        error = "not a file address libcurl can read";
+    } else if (::stat(path, &st) != 0) {
+        error = std::string(path) + ": no such file";
+        ok = false;
+    } else if (!S_ISREG(st.st_mode)) {
+        error = std::string(path) + ": not a regular file (a folder, a device or a pipe is never read)";
+        ok = false;
+    }
+    curl_free(path);
+    curl_url_cleanup(parsed);
+    return ok;
+}
+
+// libcurl's progress callback: a non-zero answer aborts the transfer (the service is going).
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* job = static_cast<CurlWeb::Job*>(user);
+    return job->cancel && job->cancel->load() ? 1 : 0;
 }
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
@@ -97,6 +131,7 @@ CurlWeb::CurlWeb(WebOptions options) : options_(options) {
 }
 
 CurlWeb::~CurlWeb() {
+    cancel_ = true;  // open transfers abort at their next progress call
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
@@ -142,6 +177,12 @@ WebOptions CurlWeb::options() const {
     return options_;
 }
 
+std::string CurlWeb::downloadedFrom(const engine::Texture* picture) const {
+    for (const Downloaded& d : downloaded_)
+        if (auto held = d.picture.lock(); held && held.get() == picture) return d.address;
+    return "";
+}
+
 bool CurlWeb::waitForCompletion(long timeoutMs) {
     std::unique_lock<std::mutex> lock(mutex_);
     return completed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !done_.empty(); });
@@ -153,12 +194,15 @@ void CurlWeb::deliver() {
         std::lock_guard<std::mutex> lock(mutex_);
         finished.swap(done_);
     }
+    if (!finished.empty())  // pictures no one holds any more
+        std::erase_if(downloaded_, [](const Downloaded& d) { return d.picture.expired(); });
     for (auto& job : finished) {
         engine::DownloadResult& r = *job->result;
         r.error = std::move(job->error);
         r.status = job->status;
         if (job->kind == engine::DownloadKind::Text) r.text = std::move(job->body);
         r.texture = std::move(job->texture);
+        if (r.texture) downloaded_.push_back({r.texture, r.url});
         r.done = true;
         --pending_;
     }
@@ -209,6 +253,11 @@ void CurlWeb::run() {
                 finish(std::move(job));
                 continue;
             }
+            if (options.servedOnly && job->url.rfind("content:", 0) != 0) {
+                job->error = "not served here (only the served addresses and the game's content are)";
+                finish(std::move(job));
+                continue;
+            }
             if (std::string why; !resolveContent(job->url, options.contentDir, why)) {
                 job->error = why;
                 finish(std::move(job));
@@ -219,8 +268,14 @@ void CurlWeb::run() {
                 finish(std::move(job));
                 continue;
             }
+            if (std::string why; fileScheme(job->url) && !regularFile(job->url, why)) {
+                job->error = why;
+                finish(std::move(job));
+                continue;
+            }
             CURL* easy = curl_easy_init();
             job->easy = easy;
+            job->cancel = &cancel_;
             curl_easy_setopt(easy, CURLOPT_URL, job->url.c_str());
             curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
             curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -232,6 +287,10 @@ void CurlWeb::run() {
             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
             curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);  // a cleanup never waits for a name lookup
+            curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, job.get());
             curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
             if (options.noProxy) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
             curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
@@ -269,6 +328,7 @@ void CurlWeb::run() {
         }
         curl_multi_poll(multi, nullptr, 0, 100, nullptr);
     }
+    // Quitting: open transfers end here, unfinished (the progress callback has aborted them).
     for (auto& [easy, job] : active) {
         curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);

@@ -3,20 +3,26 @@
 // Transfers run on one worker thread (a curl multi handle, so a slow server does not hold
 // up the others); each finished transfer is handed back to its engine::DownloadResult on
 // the main thread in the frame step phase, before the frame's sequences resume. Images are
-// decoded on the worker (runtime/images, stb_image; sides capped at 4096 pixels).
+// decoded on the worker (runtime/images: PNG and JPEG only, sides capped at 4096 pixels).
 //
 // Addresses "content:promo/icon1.png" name files of the content folder (no "..", no
 // absolute names) and are read as absolute file:// addresses.
 // Limits: schemes http, https and file only (redirects to http and https only, at most
 // 5); connect and total timeouts; body caps of 1 MiB for texts and 4 MiB for images; TLS
-// peer and host verification on. A status of 400 or more is an error carrying the status
-// line ("HTTP/1.1 404 Not Found"). libcurl's file:// needs an absolute path.
+// peer and host verification on; a file: address must name a regular file (never a device,
+// a FIFO or a folder, which could block the read for ever). A status of 400 or more is an
+// error carrying the status line ("HTTP/1.1 404 Not Found"). libcurl's file:// needs an
+// absolute path. When the service goes (the game quits), open transfers abort at once
+// (libcurl's progress callback) and are never completed; no name lookup is waited for.
 //
 // Does not cache, retry, cookie or resume; does not log (the error text is the result's).
 // Addresses served by serve() (scenarios) are answered on the worker without a transfer,
-// through the same caps, decoding and hand-back. Depends on libcurl and runtime/images.
+// through the same caps, decoding and hand-back; with servedOnly, any other address but the
+// game's own content fails at once. Which address each handed-back picture came from is
+// kept while the picture lives (downloadedFrom). Depends on libcurl and runtime/images.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -38,6 +44,9 @@ struct WebOptions {
     size_t maxImageBytes = 4u << 20;  // 4 MiB
     long maxRedirects = 5;
     bool noProxy = false;  // ignore proxy settings of the environment (loopback tests)
+    // Only served addresses (serve()) and "content:" ones are answered; any other fails at
+    // once, without a transfer (scenarios: never the real network).
+    bool servedOnly = false;
     // Where "content:NAME" addresses point (the bundled promotion lists and icons): a
     // plain relative NAME inside this folder, read as a file:// address. "" refuses them.
     std::string contentDir;
@@ -75,6 +84,10 @@ public:
 
     WebOptions options() const;
 
+    // The address whose download gave `picture`, while someone holds it; "" for a picture that
+    // no download of this service gave (main thread).
+    std::string downloadedFrom(const engine::Texture* picture) const;
+
     // Limits for the transfers begun from now on.
     void setOptions(const WebOptions& options);
 
@@ -89,7 +102,13 @@ private:
     std::vector<std::unique_ptr<Job>> done_;     // finished on the worker, not yet handed back
     std::map<std::string, ServedResponse> served_;
     size_t pending_ = 0;  // main thread only
+    struct Downloaded {
+        std::weak_ptr<const engine::Texture> picture;
+        std::string address;
+    };
+    std::vector<Downloaded> downloaded_;  // main thread only
     bool stop_ = false;
+    std::atomic<bool> cancel_{false};  // set when the service goes: transfers abort
     void* multi_ = nullptr;  // CURLM*
     std::thread worker_;
 };
