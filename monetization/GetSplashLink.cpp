@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/log.h"
 #include "engine/reflect.h"
 #include "engine/store.h"
 
@@ -33,6 +34,17 @@ engine::Sequence GetSplashLink::GetUrl(std::string url) {
     co_await www.send();
     if (!www.error().empty()) co_return;
     ratingDictionary = manipulateXMLString(www.text()).value_or(Utility::Dictionary{});
+    // A picture address the list may not name keeps the one stored before (and so the icon
+    // keeps its picture).
+    for (int i = 1; i <= 7; ++i) {
+        auto it = ratingDictionary.find("Image" + std::to_string(i) + "Url");
+        if (it == ratingDictionary.end()) continue;
+        std::string why = Utility::iconAddressRefusal(url, it->second);
+        if (why.empty()) continue;
+        log().warning("promotion list " + Utility::shownAddress(url) + ": " + it->first + " " +
+                      Utility::shownAddress(it->second) + " refused (" + why + "); the icon keeps its picture");
+        it->second = store().getString(it->first);
+    }
     Utility::storeInOrder(store(), ratingDictionary, promotionKeys());
 }
 

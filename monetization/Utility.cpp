@@ -1,8 +1,13 @@
 #include "monetization/Utility.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
 #include "engine/application.h"
 #include "engine/context.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/store.h"
 #include "engine/ui.h"
 
@@ -36,9 +41,53 @@ bool Utility::storeInOrder(engine::PersistentStore& store, const Dictionary& dic
     return true;
 }
 
+namespace {
+bool hasScheme(const std::string& address, const std::string& scheme) {
+    if (address.size() < scheme.size()) return false;
+    return std::equal(scheme.begin(), scheme.end(), address.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+}  // namespace
+
+std::string Utility::iconAddressRefusal(const std::string& list, const std::string& icon) {
+    if (hasScheme(icon, "http://") || hasScheme(icon, "https://")) return "";
+    bool bundled = hasScheme(list, "content:") || hasScheme(list, "file:");  // read from the game's own files
+    if (bundled && hasScheme(icon, "content:")) return "";
+    return bundled ? "only http, https and content: pictures are downloaded"
+                   : "a downloaded list names only http and https pictures";
+}
+
+std::string Utility::shownAddress(const std::string& address) {
+    constexpr size_t kShown = 120;
+    std::string out;
+    for (size_t i = 0; i < address.size() && i < kShown; ++i) {
+        auto c = static_cast<unsigned char>(address[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (address.size() > kShown) out += "... (" + std::to_string(address.size()) + " characters)";
+    return out;
+}
+
 engine::Sequence Utility::downloadIcon(engine::Context& context, engine::Image* render, std::string url) {
+    if (url.empty()) co_return;  // no list has named a picture yet
+    // Every stored address came through a list (GetSplashLink refuses the rest); this stops
+    // a file: address however it got into the store.
+    if (std::string why = iconAddressRefusal("content:", url); !why.empty()) {
+        context.log.warning("promotion icon " + shownAddress(url) + ": refused (" + why + "); the icon keeps its picture");
+        co_return;
+    }
     engine::WebRequest www = webRequest(context, url, engine::DownloadKind::Image);
     co_await www.send();
     std::shared_ptr<const engine::Texture> picture = www.texture();
-    if (render && picture) render->overrideTexture = std::move(picture);
+    if (!picture) {
+        context.log.warning("promotion icon " + shownAddress(url) + ": " + www.error() + "; the icon keeps its picture");
+        co_return;
+    }
+    if (render) render->overrideTexture = std::move(picture);
 }

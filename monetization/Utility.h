@@ -42,7 +42,17 @@ public:
     static bool storeInOrder(engine::PersistentStore& store, const Dictionary& dictionary,
                              const std::vector<std::string>& keys);
     // The icon image step of the promotion icons: downloads `url` as a picture and shows it
-    // on `render` (the whole picture, centred); a failed download or undecodable bytes leave
-    // the picture the image shows (its placeholder, or the icon before).
+    // on `render` (the whole picture, centred); a failed download, a refused address or
+    // bytes that are no picture leave the picture the image shows (its placeholder, or the
+    // icon before), with one warning naming the address. An empty address downloads nothing.
     static engine::Sequence downloadIcon(engine::Context& context, engine::Image* render, std::string url);
+
+    // Why the picture address `icon`, named by the list downloaded from `list`, may not be
+    // downloaded ("" when it may): a list from the web names web pictures only (http, https);
+    // the game's own bundled list (a "content:" address, or the file: address the deployment
+    // settings make of it) may also name the game's own files ("content:"). A file: picture
+    // or any other scheme never: it could show local files and block on a device.
+    static std::string iconAddressRefusal(const std::string& list, const std::string& icon);
+    // An address as a log line shows it: control characters escaped (\xNN), cut at 120.
+    static std::string shownAddress(const std::string& address);
 };

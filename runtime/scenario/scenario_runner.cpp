@@ -12,6 +12,7 @@
 #include "runtime/scenario/scenario_support.h"
 #include "runtime/scenario/sound_recorder.h"
 #include "runtime/store/sqlite_store.h"
+#include "runtime/web/curl_web.h"
 
 namespace runtime {
 
@@ -37,7 +38,11 @@ void ScenarioRun::startHost() {
     // Nor does the deployment's frequency cap hold interstitials back unless a scenario sets one ("adCap").
     host_->ads().setFrequencyCap({});
     // Nor are the promotion and rating lists there, so that no promotion panel covers the
-    // menus unless a scenario serves them ("serve").
+    // menus unless a scenario serves them ("serve"); an address it does not serve fails at
+    // once (never the real network), the game's own content is read as in the game.
+    WebOptions web = host_->web().options();
+    web.servedOnly = true;
+    host_->web().setOptions(web);
     withholdPromotionLists(*host_);
     sounds_ = std::make_unique<SoundRecorder>(host_->context());
     logCursor_ = 0;

@@ -1,5 +1,6 @@
 // Scenario steps and expectations of the interface: taps and drags where a finger would find
-// an element, the back key; what a label says and what an image shows.
+// an element, the back key; what a label says and what an image shows (a named picture, or a
+// picture downloaded from an address).
 #include <cmath>
 
 #include "engine/input.h"
@@ -7,6 +8,7 @@
 #include "runtime/input/input_queue.h"
 #include "runtime/scenario/scenario_runner.h"
 #include "runtime/scenario/scenario_support.h"
+#include "runtime/web/curl_web.h"
 
 namespace runtime {
 
@@ -101,13 +103,24 @@ void addUiScenarioSteps() {
         if (label->text == want) return "";
         return refText(e["label"]) + ": expected text \"" + want + "\", saw \"" + label->text + "\"";
     }});
-    ScenarioRunner::addExpectation("image", {{}, {"fill", "picture"}, [](ScenarioRun& run, const json& e) -> std::string {
+    ScenarioRunner::addExpectation("image", {{}, {"fill", "picture", "downloaded"}, [](ScenarioRun& run, const json& e) -> std::string {
         std::string error;
         engine::SceneObject* o = run.object(e["image"], error);
         if (!o) return error;
         auto* image = o->getComponent<engine::Image>();
         if (!image) return refText(e["image"]) + " has no image";
-        if (!e.contains("fill") && !e.contains("picture")) return "expected \"fill\" or \"picture\"";
+        if (!e.contains("fill") && !e.contains("picture") && !e.contains("downloaded"))
+            return "expected \"fill\", \"picture\" or \"downloaded\"";
+        if (e.contains("downloaded")) {
+            if (!e["downloaded"].is_null() && !(e["downloaded"].is_string() && !e["downloaded"].get<std::string>().empty()))
+                return "\"downloaded\" must be an address, or null for no downloaded picture";
+            std::string want = e["downloaded"].is_null() ? "" : e["downloaded"].get<std::string>();
+            std::string saw = run.host().web().downloadedFrom(image->overrideTexture.get());
+            if (saw != want)
+                return refText(e["image"]) + ": expected " + (want.empty() ? "no downloaded picture" : "the picture downloaded from " + want) +
+                       ", saw " + (saw.empty() ? (image->overrideTexture ? "a picture no download gave" : "no downloaded picture")
+                                                : "the picture downloaded from " + saw);
+        }
         if (e.contains("fill")) {
             if (!e["fill"].is_number()) return "\"fill\" must be a number";
             float want = e["fill"].get<float>();

@@ -2,7 +2,9 @@
 // status or a transport error (instead of a transfer), and run frames until every download
 // begun is handed back. The answers go through the web service's own caps, decoding and
 // hand-back (runtime/web/curl_web.h); they last until the game restarts. A scenario run
-// starts with the promotion and rating lists withheld (their addresses fail).
+// starts with the promotion and rating lists withheld (their addresses fail), and every
+// address it does not serve fails at once (the service answers served addresses only).
+// The image expectation of a downloaded picture is in ui_steps.cpp.
 #include <chrono>
 #include <string>
 
