@@ -2,6 +2,9 @@
 // the end panels, through the real host: web service, UI, store.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/ui.h"
 #include "monetization/GetSplashLink.h"
 #include "monetization/MoreGamesForEnd.h"
@@ -37,6 +40,14 @@ protected:
         });
         server.http.Get("/unpaired", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<dict><key>CanshowCustomPopup</key><string>YES</string><key>Game1Url</key></dict>", "text/xml");
+        });
+        server.http.Get("/local-pictures", [](const httplib::Request&, httplib::Response& res) {
+            std::string s = promotionList("YES");
+            auto replace = [&s](const std::string& from, const std::string& to) { s.replace(s.find(from), from.size(), to); };
+            replace("https://games.example/new1.png", "file:///dev/stdin");
+            replace("https://games.example/new2.png", "content:promo/icon5.png");
+            replace("https://games.example/new3.png", "FILE:///etc/hostname");
+            res.set_content(s, "text/xml");
         });
         server.start();
     }
@@ -74,6 +85,52 @@ TEST_F(SplashLink, MissingKeyStopsTheStoringThere) {
     EXPECT_EQ(store().getString("Game3Url"), "https://games.example/new3");
     EXPECT_EQ(store().getString("Image3Url"), "content:promo/icon3.png");
     EXPECT_EQ(store().getString("Game4Url"), "https://games.example/g4");
+}
+
+// A list from the web names web pictures only: a file: or content: picture it names is
+// refused with one warning, and the entry keeps the address stored before; the rest of the
+// list is stored as always.
+TEST_F(SplashLink, WebListNamesWebPicturesOnly) {
+    storeEntries();
+    size_t before = lines().size();
+    runSplash("/local-pictures");
+    EXPECT_EQ(store().getString("Image1Url"), "content:promo/icon1.png");
+    EXPECT_EQ(store().getString("Image2Url"), "content:promo/icon2.png");
+    EXPECT_EQ(store().getString("Image3Url"), "content:promo/icon3.png");
+    EXPECT_EQ(store().getString("Image4Url"), "https://games.example/new4.png");
+    EXPECT_EQ(store().getString("Game1Url"), "https://games.example/new1");
+    std::vector<std::string> refused;
+    for (size_t i = before; i < lines().size(); ++i)
+        if (lines()[i].find("refused") != std::string::npos) refused.push_back(lines()[i]);
+    ASSERT_EQ(refused.size(), 3u);
+    EXPECT_EQ(refused[0], "promotion list " + server.url("/local-pictures") +
+                              ": Image1Url file:///dev/stdin refused (a downloaded list names only http and https "
+                              "pictures); the icon keeps its picture");
+}
+
+// Which picture addresses a list may name, by where the list came from.
+TEST(IconAddresses, WebListsNameWebPicturesOnly) {
+    struct Case {
+        const char* list;
+        const char* icon;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://lists.example/p.plist", "https://icons.example/1.png", true},
+        {"https://lists.example/p.plist", "HTTP://icons.example/1.png", true},
+        {"https://lists.example/p.plist", "content:promo/icon1.png", false},
+        {"https://lists.example/p.plist", "file:///dev/stdin", false},
+        {"http://lists.example/p.plist", "ftp://icons.example/1.png", false},
+        {"content:promo/promotion.plist", "content:promo/icon1.png", true},
+        {"file:///game/content/promo/promotion.plist", "content:promo/icon1.png", true},
+        {"file:///game/content/promo/promotion.plist", "file:///dev/zero", false},
+        {"content:promo/promotion.plist", "https://icons.example/1.png", true},
+        {"content:promo/promotion.plist", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utility::iconAddressRefusal(c.list, c.icon).empty(), c.allowed) << c.list << " names " << c.icon;
+    EXPECT_EQ(Utility::shownAddress("file:///a\nb\x1b"), "file:///a\\x0ab\\x1b");
+    EXPECT_EQ(Utility::shownAddress(std::string(200, 'a')), std::string(120, 'a') + "... (200 characters)");
 }
 
 TEST_F(SplashLink, SettingsGiveTheBundledList) {
@@ -171,6 +228,48 @@ TEST_F(MenuIcon, BadIconKeepsThePictureBefore) {
     ASSERT_TRUE(first);
     nextTurn();
     EXPECT_EQ(icon().getComponent<engine::Image>()->overrideTexture, first);
+}
+
+// Hostile pictures from a web server, and addresses that would read the machine's own
+// devices: each refused with one warning naming the address; the icon keeps its picture.
+TEST_F(MenuIcon, HostilePicturesKeepThePictureBefore) {
+    server.http.Get(R"(/hostile/(.+))", [](const httplib::Request& req, httplib::Response& res) {
+        std::ifstream f(std::string(VORMEL_IMAGE_CORPUS) + "/" + req.matches[1].str(), std::ios::binary);
+        res.set_content(std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()), "image/png");
+    });
+    server.start();
+    struct Case {
+        std::string address;
+        std::string why;
+    };
+    const Case cases[] = {
+        {server.url("/hostile/pnm16_82_bytes.pnm"), "not an image: not a PNG or JPEG picture"},
+        {server.url("/hostile/radiance_49_bytes.hdr"), "not an image: not a PNG or JPEG picture"},
+        {server.url("/hostile/png_sides_100000.png"), "100000 x 100000 pixels is larger than 4096 x 4096"},
+        {server.url("/hostile/png_cut_in_pixels.png"), "damaged PNG image: the file ends early"},
+        {server.url("/hostile/jpeg_cut_in_pixels.jpg"), "damaged JPEG image: Premature end of JPEG file"},
+        {server.url("/hostile/jpeg_bad_huffman.jpg"), "damaged JPEG image: Bogus Huffman table definition"},
+        {"file:///dev/stdin", "refused (only http, https and content: pictures are downloaded)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        storeEntries();
+        store().setString("Image2Url", c.address);
+        MoreGamesForMenu::currentIcon = 0;
+        ASSERT_TRUE(loadIcon());
+        settle();
+        auto first = icon().getComponent<engine::Image>()->overrideTexture;
+        ASSERT_TRUE(first);
+        size_t before = lines().size();
+        nextTurn();
+        EXPECT_EQ(MoreGamesForMenu::currentIcon, 2);
+        EXPECT_EQ(icon().getComponent<engine::Image>()->overrideTexture, first);
+        std::vector<std::string> named;
+        for (size_t i = before; i < lines().size(); ++i)
+            if (lines()[i].find(c.address) != std::string::npos) named.push_back(lines()[i]);
+        ASSERT_EQ(named.size(), 1u);
+        EXPECT_EQ(named[0], "promotion icon " + c.address + ": " + c.why + "; the icon keeps its picture");
+    }
 }
 
 TEST_F(MenuIcon, DragMovesWithoutOpeningTapOpens) {

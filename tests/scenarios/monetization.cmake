@@ -1,6 +1,7 @@
 # Ads, rewards and promotion (each engineer appends their own files).
 list(APPEND VORMEL_SCENARIOS
   monetization/promotion.json
+  monetization/downloaded_icons.json
   monetization/ads_menu.json
   monetization/ads_gameplay.json
 )

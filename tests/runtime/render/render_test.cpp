@@ -206,4 +206,28 @@ TEST_F(RenderTest, TextureCacheLoadsOnceAndShowsTheCheckerForBadPictures) {
     EXPECT_NE(context().log.lines()[before + 1].text.find("broken"), std::string::npos);
 }
 
+// Hostile picture files as textures (formats the decoders refuse, sides over the cap, files cut
+// short): each is the checker at once, with one log line naming it.
+TEST_F(RenderTest, HostileTexturesAreTheChecker) {
+    open("lit_room.json");
+    std::string folder = dataDir() + "/textures";
+    std::filesystem::create_directories(folder);
+    const char* files[] = {"radiance_49_bytes.hdr", "pnm16_82_bytes.pnm", "png_sides_100000.png", "png_cut_in_pixels.png",
+                           "jpeg_cut_in_pixels.jpg", "jpeg_sides_60000.jpg"};
+    for (const char* file : files)
+        std::filesystem::copy_file(std::string(VORMEL_IMAGE_CORPUS) + "/" + file, folder + "/" + file + ".png");
+    runtime::TextureCache cache(folder, context().log);
+    unsigned checker = cache.texture("nothing_here");
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        size_t before = context().log.lines().size();
+        EXPECT_EQ(cache.texture(file), checker);
+        EXPECT_EQ(cache.texture(file), checker);
+        ASSERT_EQ(context().log.lines().size(), before + 1);
+        const std::string& line = context().log.lines()[before].text;
+        EXPECT_NE(line.find(std::string("texture \"") + file + "\""), std::string::npos) << line;
+        EXPECT_NE(line.find("magenta checker"), std::string::npos) << line;
+    }
+}
+
 }  // namespace

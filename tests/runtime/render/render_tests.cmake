@@ -8,7 +8,8 @@ add_executable(render_tests
 )
 target_link_libraries(render_tests PRIVATE vormel_game_all vormel_window_host GTest::gtest_main)
 target_compile_definitions(render_tests PRIVATE VORMEL_SCREENS_DIR="${CMAKE_CURRENT_BINARY_DIR}/screens"
-                                               VORMEL_RENDER_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")
+                                               VORMEL_RENDER_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
+                                               VORMEL_IMAGE_CORPUS="${PROJECT_SOURCE_DIR}/tests/runtime/images/fuzz/image_corpus")
 # The GL driver (Mesa, loaded and unloaded by SDL) leaves allocations that LeakSanitizer can
 # only name "<unknown module>": the sanitizer build checks these tests for memory errors but
 # not for leaks. The CPU side below keeps the leak check.

@@ -3,8 +3,11 @@
 // does not crash and does not hang.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "runtime/images/image_codec.h"
 #include "tests/runtime/web/web_fixture.h"
@@ -53,6 +56,12 @@ protected:
                 std::string block(64 * 1024, 'y');
                 sink.write(block.data(), block.size());
                 return true;
+            });
+        });
+        server.http.Get("/drip", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                return sink.write("x", 1);  // a byte at a time, never done
             });
         });
         server.http.Get("/icon.png", [](const httplib::Request&, httplib::Response& res) {
@@ -124,12 +133,45 @@ TEST_F(Download, FileAddressReadsAbsolutePath) {
     EXPECT_NE(fetch("file://" + dataDir() + "/absent.plist").error(), "");
 }
 
+// What a file: address may name: a regular file, never anything whose read could block for
+// ever or never end (a FIFO, the standard input, a device, a folder); each fails at once.
+TEST_F(Download, FileAddressesNameRegularFilesOnly) {
+    std::string fifo = dataDir() + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, dataDir() + "/link-to-pipe");
+    struct Case {
+        std::string url;
+        std::string errorHas;
+    };
+    const Case cases[] = {
+        {"file://" + fifo, fifo + ": not a regular file"},
+        {"file://" + dataDir() + "/link-to-pipe", "not a regular file"},
+        {"file:///dev/stdin", "/dev/stdin: not a regular file"},
+        {"file:///dev/zero", "/dev/zero: not a regular file"},
+        {"file:///dev/%7aero", "/dev/zero: not a regular file"},  // the path as libcurl would decode it
+        {"file://" + dataDir(), "not a regular file"},
+        {"file://" + dataDir() + "/absent.plist", "absent.plist: no such file"},
+    };
+    for (const Case& c : cases) {
+        for (bool picture : {false, true}) {
+            engine::WebRequest r = picture ? fetchTexture(c.url) : fetch(c.url);
+            EXPECT_NE(r.error().find(c.errorHas), std::string::npos) << c.url << ": " << r.error();
+            EXPECT_EQ(r.text(), "");
+            EXPECT_FALSE(r.texture());
+        }
+    }
+}
+
 TEST_F(Download, ImageIsDecoded) {
     engine::WebRequest r = fetchTexture(server.url("/icon.png"));
     ASSERT_EQ(r.error(), "");
     ASSERT_TRUE(r.texture());
     EXPECT_EQ(r.texture()->width, 3);
     EXPECT_EQ(r.texture()->height, 2);
+    // The service knows where a picture it handed back came from, while it lives.
+    EXPECT_EQ(host().web().downloadedFrom(r.texture().get()), server.url("/icon.png"));
+    engine::Texture other;
+    EXPECT_EQ(host().web().downloadedFrom(&other), "");
 }
 
 TEST_F(Download, BadImageBytesGiveNoPicture) {
@@ -150,6 +192,21 @@ TEST_F(Download, ServedAnswers) {
     EXPECT_EQ(fetch("https://lists.example/down").error(), "Could not resolve host");
 }
 
+// Served only (scenarios): an address not served fails at once, without a transfer; served
+// ones and the game's own content are answered.
+TEST_F(Download, ServedOnlyNeverTransfers) {
+    runtime::WebOptions o = host().web().options();
+    o.servedOnly = true;
+    host().web().setOptions(o);
+    host().web().serve("https://lists.example/a", {200, "body", ""});
+    EXPECT_EQ(fetch("https://lists.example/a").text(), "body");
+    for (const std::string& url : {server.url("/list"), std::string("https://lists.example/b"), std::string("file:///etc/hostname")})
+        EXPECT_NE(fetch(url).error().find("not served here"), std::string::npos) << url;
+    engine::WebRequest bundled = fetch("content:promo/rating.plist");
+    EXPECT_EQ(bundled.error(), "");
+    EXPECT_NE(bundled.text().find("CanRate"), std::string::npos);
+}
+
 // A slow transfer does not hold up a quick one begun after it.
 TEST_F(Download, SlowRequestDoesNotBlockOthers) {
     SilentPort silent;
@@ -160,13 +217,21 @@ TEST_F(Download, SlowRequestDoesNotBlockOthers) {
     EXPECT_FALSE(slow.isDone());
 }
 
-// A host that goes while transfers are open ends without hanging or completing them.
+// A host that goes while transfers are open ends without hanging or completing them: one
+// waiting for a server that never answers, one receiving a body that never ends.
 TEST_F(Download, HostEndsWithTransfersOpen) {
     SilentPort silent;
     engine::WebRequest open = context().web->get(silent.url("/x"));
     (void)open.send();
+    engine::WebRequest drip = context().web->get(server.url("/drip"));
+    (void)drip.send();
+    for (int i = 0; i < 5; ++i) {
+        host().web().waitForCompletion(50);
+        host().frame(1.0f / 60);
+    }
     host_.reset();
     EXPECT_FALSE(open.isDone());
+    EXPECT_FALSE(drip.isDone());
 }
 
 }  // namespace
