@@ -8,10 +8,11 @@
 //
 // The transfer runs on the runtime's worker thread; its result is handed to the request
 // on the main thread between frames (before the frame's sequences resume), so a request
-// is only ever read on the main thread. Schemes http, https and file, and "content:NAME"
-// for a file of the game's content folder (the bundled promotion); a status of 400 or
-// more, a timeout, a body over the cap, too many redirects, a refused certificate and
-// undecodable image bytes are errors with a text. Without a web service every request
+// is only ever read on the main thread. Schemes http, https and file (a regular file only),
+// and "content:NAME" for a file of the game's content folder (the bundled promotion); a
+// status of 400 or more, a timeout, a body over the cap, too many redirects, a refused
+// certificate and image bytes that are no PNG or JPEG picture within the size cap are
+// errors with a text. Without a web service every request
 // fails at once with the error "no web service".
 #pragma once
 
