@@ -1,10 +1,13 @@
 // The promotion's hot paths: parsing a 64 KiB list, downloading a 100 KiB list from a
 // loopback HTTP server through the web service end to end (begin, worker transfer,
-// hand-back on the main thread), and decoding a bundled 256 x 256 promotion icon.
+// hand-back on the main thread), and decoding a bundled 256 x 256 promotion icon; and what
+// quitting waits for when transfers are still open.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/web.h"
 #include "monetization/PromotionList.h"
@@ -90,5 +93,34 @@ void DecodeIcon256(benchmark::State& state) {
     }
 }
 BENCHMARK(DecodeIcon256)->Unit(benchmark::kMicrosecond);
+
+// Quitting with two transfers open, one to a server that never answers and one receiving a
+// body that never ends: the time the web service takes to go (the game's quit waits for it).
+void QuitWithOpenTransfers(benchmark::State& state) {
+    LoopbackServer server;
+    server.http.Get("/drip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return sink.write("x", 1);
+        });
+    });
+    server.start();
+    SilentPort silent;
+    runtime::WebOptions options;
+    options.noProxy = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto web = std::make_unique<runtime::CurlWeb>(options);
+        for (const std::string& url : {silent.url("/x"), server.url("/drip")}) {
+            auto result = std::make_shared<engine::DownloadResult>();
+            result->url = url;
+            web->begin(result);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // both open on the worker
+        state.ResumeTiming();
+        web.reset();
+    }
+}
+BENCHMARK(QuitWithOpenTransfers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
