@@ -113,3 +113,9 @@ std::string Preferences::withItemUnlocked(const std::string& list, int item) {
 }
 
 void Preferences::unlockItem(int item) { setUnlockedItems(withItemUnlocked(_unlockedItems, item)); }
+
+void Preferences::buyItem(int item, int price) {
+    _coins -= price;
+    _unlockedItems = withItemUnlocked(_unlockedItems, item);
+    Save();
+}

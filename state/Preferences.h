@@ -82,6 +82,9 @@ public:
     // Appends "," and the item's decimal text to the list, whatever the list holds, and
     // saves. Item selection unlocks only items it found locked, so no index comes twice.
     void unlockItem(int item);
+    // A purchase: `price` coins spent and the item unlocked in one save, so that no crash
+    // can keep the coins spent and the item locked (or the reverse).
+    void buyItem(int item, int price);
     // The same rules on a list text.
     static bool isItemUnlocked(const std::string& list, int item);
     static std::string withItemUnlocked(const std::string& list, int item);

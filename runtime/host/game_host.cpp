@@ -7,7 +7,7 @@
 
 #include "engine/reflect.h"
 #include "runtime/core/content_path.h"
-#include "runtime/core/json_value.h"
+#include "runtime/core/json_read.h"
 #include "runtime/core/read_file.h"
 #include "runtime/input/input_queue.h"
 #include "runtime/store/sqlite_store.h"
@@ -191,15 +191,13 @@ bool readBuildList(const std::string& contentDir, std::vector<SceneEntry>& out, 
     out.clear();
     std::string path = contentDir + "/scenes/build.json";
     std::string text;
-    if (!readFile(path, text)) {
-        error = path + ": cannot read the build's scene list";
+    if (FileError why; !readFile(path, text, fileKinds::kBuildList, &why)) {
+        error = path + ": cannot read the build's scene list (" + why.why + ")";
         return false;
     }
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = path + ": syntax error at " + positionInText(text, e.byte > 0 ? e.byte - 1 : 0);
+    if (std::string why; !parseJson(text, doc, why)) {
+        error = path + ": " + why;
         return false;
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
