@@ -116,6 +116,9 @@ VORMEL_REGISTER(StoreSelection) {
     type.field("coinsText", &StoreSelection::coinsText);
     type.field("StorePanel", &StoreSelection::StorePanel);
     type.field("MainMenu", &StoreSelection::MainMenu);
+    // Pack i needs Videos[i] and pays Coins[i]: the two lists have as many entries.
+    type.indexedLike("Coins", "Videos");
+    type.indexedLike("Videos", "Coins");
     type.method("BackBtn", &StoreSelection::BackBtn);
     type.method("SuccessFirstPackVideo", &StoreSelection::SuccessFirstPackVideo);
     type.method("SuccessSecondPackVideo", &StoreSelection::SuccessSecondPackVideo);

@@ -172,6 +172,11 @@ VORMEL_REGISTER(WatchVideoStore) {
     type.field("mainPannel", &WatchVideoStore::mainPannel);
     type.field("erroPanel", &WatchVideoStore::erroPanel);
     type.field("gunStore", &WatchVideoStore::gunStore);
+    // Slot i + 1 has its target numberOfvideo[i], its count label watchvideoCount[i] and
+    // (slot 4) its pay reward[i]: the three lists go together.
+    type.indexedLike("watchvideoCount", "numberOfvideo");
+    type.indexedLike("numberOfvideo", "watchvideoCount");
+    type.indexedLike("reward", "numberOfvideo");
     type.method("BtnClick", &WatchVideoStore::BtnClick);
     type.method("Watch0Success", &WatchVideoStore::Watch0Success);
     type.method("Watch1Success", &WatchVideoStore::Watch1Success);
