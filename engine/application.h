@@ -61,6 +61,11 @@ public:
         reachability_ = r;
     }
 
+    // A notice the platform shows over the game until it is cleared ("" for none): what
+    // the player must know that no scene shows (progress that cannot be saved).
+    const std::string& notice() const { return notice_; }
+    void setNotice(std::string text) { notice_ = std::move(text); }
+
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -76,6 +81,7 @@ private:
     bool fixed_ = false;
     Reachability reachability_ = Reachability::ViaLocalAreaNetwork;
     bool quitRequested_ = false;
+    std::string notice_;
 };
 
 }  // namespace engine
