@@ -3,4 +3,5 @@ list(APPEND VORMEL_SCENARIOS
   monetization/promotion.json
   monetization/ads_menu.json
   monetization/ads_gameplay.json
+  monetization/volume_and_links.json
 )
