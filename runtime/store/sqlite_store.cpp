@@ -270,7 +270,6 @@ bool SqliteStore::saveLogging(bool quietRepeat) {
     if (commitPending()) {
         pending_.clear();
         pendingDeleteAll_ = false;
-        if (!saveProblem_.empty()) log_.info("Store save to '" + path_ + "' went through again.");
         saveProblem_.clear();
         return true;
     }
