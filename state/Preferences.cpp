@@ -78,7 +78,7 @@ bool Preferences::CheckInternetConnectivity() const {
 
 void Preferences::write(int& field, int value) {
     field = value;
-    Save();
+    if (_changing == 0) Save();
 }
 
 void Preferences::setLevel(int value) { write(_levelSelected, value); }
@@ -98,7 +98,7 @@ void Preferences::setControl(int value) { write(_control, value); }
 
 void Preferences::setUnlockedItems(const std::string& value) {
     _unlockedItems = value;
-    Save();
+    if (_changing == 0) Save();
 }
 
 bool Preferences::isItemUnlocked(const std::string& list, int item) {
@@ -115,7 +115,8 @@ std::string Preferences::withItemUnlocked(const std::string& list, int item) {
 void Preferences::unlockItem(int item) { setUnlockedItems(withItemUnlocked(_unlockedItems, item)); }
 
 void Preferences::buyItem(int item, int price) {
-    _coins -= price;
-    _unlockedItems = withItemUnlocked(_unlockedItems, item);
-    Save();
+    change([&] {
+        setCoins(_coins - price);
+        unlockItem(item);
+    });
 }

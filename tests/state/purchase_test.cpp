@@ -1,17 +1,24 @@
-// A purchase on the item screen is one commit: the coins spent and the unlocked list reach
-// the store file together. A child process buys item 1 (400 coins) on the real main menu
-// and is killed at each file call of the purchase in turn (through the store tests' fault
-// VFS, on a real SQLite file); the next start finds either both as they were or both changed,
-// never the coins spent with the item still locked.
+// What the store screens change in several values at once reaches the store file in one
+// commit: a purchase (the coins and the unlocked list), a video pack's pay and a watch
+// slot's pay (the coins and the count, back to 0). A child process makes the change on the
+// real main menu and is killed at each file call of it in turn (through the store tests'
+// fault VFS, on a real SQLite file); the next start finds every value as it was or every
+// value changed, never coins spent with the item still locked, nor a count at its target
+// left unpaid (which would never pay again).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+#include <map>
+#include <ostream>
 #include <string>
 
 #include "engine/object.h"
 #include "menus/ItemSelectionMain.h"
+#include "monetization/StoreSelection.h"
+#include "monetization/WatchVideoStore.h"
 #include "runtime/host/game_host.h"
 #include "runtime/store/sqlite_store.h"
 #include "tests/runtime/store/fault_vfs.h"
@@ -20,26 +27,68 @@
 namespace {
 
 using storetest::TempDir;
+using Values = std::map<std::string, std::string>;  // key -> its value as text
 
-struct Saved {
-    int coins = -1;
-    std::string unlocked;
+struct Case {
+    const char* name;
+    Values before, after;
+    std::function<bool(runtime::GameHost&)> change;  // false when the menu lacks what it needs
 };
 
-Saved onNextStart(const std::string& path) {
-    engine::Log log;
-    runtime::SqliteStore store(path, log);
-    return Saved{store.getInt("coins"), store.getString("unlockedItems")};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+template <class T>
+T* component(runtime::GameHost& game, const char* path) {
+    engine::SceneObject* o = game.world().find(path);
+    return o ? o->getComponent<T>() : nullptr;
 }
 
-// Buys item 1 with the fault VFS set to kill at the `at`th file call of the purchase;
-// returns the file calls the purchase made (only when it was not killed).
-int buyInChild(const std::string& dataDir, int at, bool& killed) {
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
+const Case kCases[] = {
+    {"ItemPurchase", {{"coins", "1000"}, {"unlockedItems", "0"}}, {{"coins", "600"}, {"unlockedItems", "0,1"}},
+     [](runtime::GameHost& game) {
+         auto* items = component<ItemSelectionMain>(game, "Canvas/ItemSelection");
+         if (!items) return false;
+         items->i = 1;
+         items->BtnUnLock();
+         return true;
+     }},
+    {"PackPay", {{"coins", "1000"}, {"1stPack", "4"}}, {{"coins", "1500"}, {"1stPack", "0"}},
+     [](runtime::GameHost& game) {
+         auto* packs = component<StoreSelection>(game, "StoreScripts");
+         if (!packs) return false;
+         packs->SuccessFirstPackVideo();
+         return true;
+     }},
+    {"WatchSlotPay", {{"coins", "1000"}, {"GetWatchVideo1", "2"}}, {{"coins", "2000"}, {"GetWatchVideo1", "0"}},
+     [](runtime::GameHost& game) {
+         auto* slots = component<WatchVideoStore>(game, "StoreScripts");
+         if (!slots) return false;
+         slots->Watch1Success();
+         return true;
+     }},
+};
+
+// The case's keys as the next start finds them.
+Values onNextStart(const std::string& path, const Values& keys) {
+    engine::Log log;
+    runtime::SqliteStore store(path, log);
+    Values found;
+    for (const auto& [key, value] : keys)
+        found[key] = key == "unlockedItems" ? store.getString(key, "absent") : std::to_string(store.getInt(key, -1));
+    return found;
+}
+
+std::string describe(const Values& values) {
+    std::string text;
+    for (const auto& [key, value] : values) text += " " + key + "=" + value;
+    return text;
+}
+
+// Makes the change with the fault VFS set to kill at its `at`th file call; true when the
+// child was killed, false when the change ran to its end.
+bool changeInChild(const Case& c, const std::string& dataDir, int at) {
     pid_t pid = fork();
     if (pid == 0) {
-        close(fds[0]);
         faultvfs::install(0, faultvfs::Act::Kill);
         runtime::resetGameStatics();
         runtime::HostOptions options;
@@ -48,60 +97,48 @@ int buyInChild(const std::string& dataDir, int at, bool& killed) {
         options.echoLog = false;
         auto* game = new runtime::GameHost(options);  // never closed: the child ends without it
         if (!game->start("MainMenu")) _exit(5);
-        engine::SceneObject* screen = game->world().find("Canvas/ItemSelection");
-        ItemSelectionMain* items = screen ? screen->getComponent<ItemSelectionMain>() : nullptr;
-        if (!items) _exit(6);
-        items->i = 1;
-        const int before = faultvfs::calls();
         faultvfs::actAgainAfter(at, faultvfs::Act::Kill);
-        items->BtnUnLock();
-        faultvfs::lift();
-        int used = faultvfs::calls() - before;
-        if (write(fds[1], &used, sizeof used) != sizeof used) _exit(3);
+        if (!c.change(*game)) _exit(6);
         _exit(0);
     }
-    close(fds[1]);
-    int used = -1;
-    bool got = read(fds[0], &used, sizeof used) == sizeof used;
-    close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    if (!killed && !(got && WIFEXITED(status) && WEXITSTATUS(status) == 0))
-        ADD_FAILURE() << "the child ended with status " << status;
-    return got ? used : -1;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
+    return false;
 }
 
-TEST(Purchase, IsOneCommitThatNoKillCanSplit) {
+class OneCommit : public testing::TestWithParam<Case> {};
+
+TEST_P(OneCommit, NoKillCanSplitIt) {
+    const Case& c = GetParam();
     int kills = 0;
     for (int at = 1;; ++at) {
-        SCOPED_TRACE("killed at file call " + std::to_string(at) + " of the purchase");
+        SCOPED_TRACE("killed at file call " + std::to_string(at) + " of the change");
         TempDir dir;
         const std::string path = dir.file(runtime::SqliteStore::kFileName);
         {
             engine::Log log;
             runtime::SqliteStore store(path, log);
-            store.setInt("coins", 1000);
-            store.setString("unlockedItems", "0");
+            for (const auto& [key, value] : c.before)
+                if (key == "unlockedItems") store.setString(key, value);
+                else store.setInt(key, std::stoi(value));
         }
-        bool killed = false;
-        int used = buyInChild(dir.path().string(), at, killed);
-        Saved saved = onNextStart(path);
+        const bool killed = changeInChild(c, dir.path().string(), at);
+        const Values found = onNextStart(path, c.before);
         if (!killed) {
-            EXPECT_GT(used, 0);
-            EXPECT_EQ(saved.coins, 600);
-            EXPECT_EQ(saved.unlocked, "0,1");
+            EXPECT_EQ(found, c.after) << "found" << describe(found);
             break;
         }
         ++kills;
-        const bool before = saved.coins == 1000 && saved.unlocked == "0";
-        const bool after = saved.coins == 600 && saved.unlocked == "0,1";
-        EXPECT_TRUE(before || after) << "the next start found " << saved.coins << " coins and items '" << saved.unlocked
-                                     << "'";
+        EXPECT_TRUE(found == c.before || found == c.after) << "the next start found" << describe(found);
         if (HasFailure()) break;
     }
     EXPECT_GT(kills, 3);
-    std::printf("[          ] killed at %d file calls of the purchase in turn\n", kills);
+    std::printf("[          ] killed at %d file calls of the change in turn\n", kills);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OneCommit, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
