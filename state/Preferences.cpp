@@ -79,6 +79,7 @@ bool Preferences::CheckInternetConnectivity() const {
 void Preferences::write(int& field, int value) {
     field = value;
     if (_changing == 0) Save();
+    else _changed = true;
 }
 
 void Preferences::setLevel(int value) { write(_levelSelected, value); }
@@ -99,6 +100,7 @@ void Preferences::setControl(int value) { write(_control, value); }
 void Preferences::setUnlockedItems(const std::string& value) {
     _unlockedItems = value;
     if (_changing == 0) Save();
+    else _changed = true;
 }
 
 bool Preferences::isItemUnlocked(const std::string& list, int item) {
