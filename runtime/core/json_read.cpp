@@ -1,11 +1,22 @@
 // JSON text through nlohmann-json behind the depth scan (see the header).
 #include "runtime/core/json_read.h"
 
-#include "runtime/core/json_value.h"
-
 namespace runtime {
 
-std::optional<size_t> jsonTooDeepAt(const std::string& text, int maxDepth) {
+std::string positionInText(const std::string& text, size_t byteOffset) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < byteOffset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::optional<size_t> jsonTooDeepAt(std::string_view text, int maxDepth) {
     int depth = 0;
     bool inString = false, escaped = false;
     for (size_t i = 0; i < text.size(); ++i) {

@@ -10,14 +10,18 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace runtime {
+
+// "line 3, column 14" for a byte offset into `text` (also declared in json_value.h).
+std::string positionInText(const std::string& text, size_t byteOffset);
 
 // Arrays and objects inside one another, the outermost counting 1.
 constexpr int kJsonMaxDepth = 64;
 
 // The byte offset of the first bracket that opens level maxDepth + 1, if any.
-std::optional<size_t> jsonTooDeepAt(const std::string& text, int maxDepth = kJsonMaxDepth);
+std::optional<size_t> jsonTooDeepAt(std::string_view text, int maxDepth = kJsonMaxDepth);
 
 // The depth check's refusal ("nested more than 64 levels deep at line 1, column 65"), or
 // "" when the text is within the limit.
