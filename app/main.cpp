@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     // The run was asked to keep its progress in the data folder: a store that could not
     // save it fails the run (after playing it in memory).
-    if (!game.store().save()) {
-        std::fprintf(stderr, "vormel: this run's progress could not be saved in '%s'\n", game.options().dataDir.c_str());
+    if (std::string unsaved = game.unsavedAtQuit(); !unsaved.empty()) {
+        std::fprintf(stderr, "vormel: %s\n", unsaved.c_str());
         return 1;
     }
     const runtime::WorldCore& world = game.world();

@@ -9,6 +9,7 @@
 #include "runtime/host/game_host.h"
 #include "runtime/host/scene_file.h"
 #include "runtime/host/window_host.h"
+#include "runtime/store/sqlite_store.h"
 
 namespace app {
 
@@ -87,7 +88,7 @@ int runAutopilotWindow(const Options& o, const std::string& contentDir) {
         std::fprintf(stderr, "vormel: %s\n", failure.c_str());
         return 1;
     }
-    return r.setupFailed || pictureFailed ? 1 : 0;
+    return r.setupFailed || pictureFailed || r.progressUnsaved ? 1 : 0;
 }
 
 }  // namespace
@@ -103,6 +104,8 @@ int runWindow(const Options& o, const char* argv0) {
     host.seed = o.seed;
     host.soundDevice = true;  // a window run is heard
     runtime::GameHost game(host);
+    // A store that cannot use its file says so in the log, here, and on screen (the save watch).
+    if (!game.store().problem().empty()) std::fprintf(stderr, "vormel: %s\n", game.store().problem().c_str());
     if (!game.setupError().empty()) return 1;
     if (o.offline) game.context().app.setReachability(engine::Reachability::NotReachable);
     game.context().app.setHandOff(true);  // the played game opens links on the desktop
@@ -118,7 +121,13 @@ int runWindow(const Options& o, const char* argv0) {
         std::fprintf(stderr, "vormel: the scene %s does not load: %s\n", first.c_str(), error.c_str());
         return 1;
     }
-    return window.run();
+    int status = window.run();
+    // A quit that would lose progress says so and fails, as a headless run does.
+    if (std::string unsaved = game.unsavedAtQuit(); !unsaved.empty()) {
+        std::fprintf(stderr, "vormel: %s\n", unsaved.c_str());
+        return 1;
+    }
+    return status;
 }
 
 }  // namespace app

@@ -120,8 +120,7 @@ void ItemSelectionMain::BtnUnLock() {
         engine::setActive(noMoney, true);
         startSequence(wait());
     } else {
-        prefs.setCoins(prefs.Coins() - *price);
-        prefs.unlockItem(i);
+        prefs.buyItem(i, *price);
         displayUnlocked();
     }
     showCoins();

@@ -53,13 +53,16 @@ void StoreSelection::BackBtn() {
     if (MainMenu) MainMenu->setActive(true);
 }
 
+// One change: the count, the pay and the count's reset reach the store together.
 void StoreSelection::packSuccess(int pack) {
-    setPackProgress(pack, packProgress(pack) + 1);
-    if (packProgress(pack) == entry(Videos, "Videos", pack, -1)) {
-        Preferences& p = Preferences::Instance();
-        p.setCoins(p.Coins() + entry(Coins, "Coins", pack, 0));
-        setPackProgress(pack, 0);
-    }
+    Preferences& p = Preferences::Instance();
+    p.change([&] {
+        setPackProgress(pack, packProgress(pack) + 1);
+        if (packProgress(pack) == entry(Videos, "Videos", pack, -1)) {
+            p.setCoins(p.Coins() + entry(Coins, "Coins", pack, 0));
+            setPackProgress(pack, 0);
+        }
+    });
 }
 
 void StoreSelection::SuccessFirstPackVideo() { packSuccess(0); }
@@ -116,6 +119,9 @@ VORMEL_REGISTER(StoreSelection) {
     type.field("coinsText", &StoreSelection::coinsText);
     type.field("StorePanel", &StoreSelection::StorePanel);
     type.field("MainMenu", &StoreSelection::MainMenu);
+    // Pack i needs Videos[i] and pays Coins[i]: the two lists have as many entries.
+    type.indexedLike("Coins", "Videos");
+    type.indexedLike("Videos", "Coins");
     type.method("BackBtn", &StoreSelection::BackBtn);
     type.method("SuccessFirstPackVideo", &StoreSelection::SuccessFirstPackVideo);
     type.method("SuccessSecondPackVideo", &StoreSelection::SuccessSecondPackVideo);

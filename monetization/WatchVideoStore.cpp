@@ -98,10 +98,12 @@ void WatchVideoStore::BtnClick(std::string name) {
 
 void WatchVideoStore::Watch0Success() { payWatch0(); }
 
+// One change: the count, the pay and the count's reset reach the store together.
 void WatchVideoStore::watchSuccess(int slot) {
     static const int kPays[] = {0, 1000, 2500, 4000};
-    setCounter(slot, counter(slot) + 1);
-    if (counter(slot) == target(slot)) {
+    Preferences::Instance().change([&] {
+        setCounter(slot, counter(slot) + 1);
+        if (counter(slot) != target(slot)) return;
         int pays = slot < 4 ? kPays[slot] : 0;
         if (slot == 4) {
             if (reward.size() > 3)
@@ -111,7 +113,7 @@ void WatchVideoStore::watchSuccess(int slot) {
         }
         Preferences::Instance().setCoins(Preferences::Instance().Coins() + pays);
         setCounter(slot, 0);
-    }
+    });
     setLabel(watchvideoCount, "watchvideoCount", slot - 1, counter(slot));
     showMoney();
 }
@@ -172,6 +174,11 @@ VORMEL_REGISTER(WatchVideoStore) {
     type.field("mainPannel", &WatchVideoStore::mainPannel);
     type.field("erroPanel", &WatchVideoStore::erroPanel);
     type.field("gunStore", &WatchVideoStore::gunStore);
+    // Slot i + 1 has its target numberOfvideo[i], its count label watchvideoCount[i] and
+    // (slot 4) its pay reward[i]: the three lists go together.
+    type.indexedLike("watchvideoCount", "numberOfvideo");
+    type.indexedLike("numberOfvideo", "watchvideoCount");
+    type.indexedLike("reward", "numberOfvideo");
     type.method("BtnClick", &WatchVideoStore::BtnClick);
     type.method("Watch0Success", &WatchVideoStore::Watch0Success);
     type.method("Watch1Success", &WatchVideoStore::Watch1Success);

@@ -78,7 +78,8 @@ bool Preferences::CheckInternetConnectivity() const {
 
 void Preferences::write(int& field, int value) {
     field = value;
-    Save();
+    if (_changing == 0) Save();
+    else _changed = true;
 }
 
 void Preferences::setLevel(int value) { write(_levelSelected, value); }
@@ -98,7 +99,8 @@ void Preferences::setControl(int value) { write(_control, value); }
 
 void Preferences::setUnlockedItems(const std::string& value) {
     _unlockedItems = value;
-    Save();
+    if (_changing == 0) Save();
+    else _changed = true;
 }
 
 bool Preferences::isItemUnlocked(const std::string& list, int item) {
@@ -113,3 +115,10 @@ std::string Preferences::withItemUnlocked(const std::string& list, int item) {
 }
 
 void Preferences::unlockItem(int item) { setUnlockedItems(withItemUnlocked(_unlockedItems, item)); }
+
+void Preferences::buyItem(int item, int price) {
+    change([&] {
+        setCoins(_coins - price);
+        unlockItem(item);
+    });
+}

@@ -7,6 +7,7 @@
 //   int coins = prefs.Coins();                      // read a property
 //   prefs.setCoins(coins - price);                  // write it: all fifteen keys are
 //                                                   // written and the store committed
+//   prefs.change([&] { prefs.setCoins(c); prefs.setFirstPack(0); });  // both in one commit
 //
 // Every property has a reader named after it (`Level()`, `Coins()`, `UnlockedItems()`)
 // and a writer `set` + its name (`setLevel(int)`, `setUnlockedItems(text)`). An increment
@@ -82,6 +83,22 @@ public:
     // Appends "," and the item's decimal text to the list, whatever the list holds, and
     // saves. Item selection unlocks only items it found locked, so no index comes twice.
     void unlockItem(int item);
+    // Runs `writes` (any of the writers above, and writes of other store keys) and saves
+    // once, at the end, when a writer above ran: a change of several values reaches the
+    // store in one commit, so that no crash can keep part of it (coins spent and the item
+    // still locked, a pack's count at its target and its coins unpaid). Changes may nest;
+    // the outermost saves.
+    template <class Writes>
+    void change(Writes&& writes) {
+        ++_changing;
+        writes();
+        if (--_changing == 0 && _changed) {
+            _changed = false;
+            Save();
+        }
+    }
+    // A purchase: `price` coins spent and the item unlocked, in one change.
+    void buyItem(int item, int price);
     // The same rules on a list text.
     static bool isItemUnlocked(const std::string& list, int item);
     static std::string withItemUnlocked(const std::string& list, int item);
@@ -100,6 +117,8 @@ private:
     void write(int& field, int value);
 
     static std::unique_ptr<Preferences> _instance;
+    int _changing = 0;      // change() calls under way: writes wait for the outermost to save
+    bool _changed = false;  // a writer ran during them
 
     // Given their values when absent by the constructor, from the key table.
     int _levelSelected;

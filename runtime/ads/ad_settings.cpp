@@ -4,6 +4,7 @@
 #include "runtime/ads/ad_settings.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/log.h"
 
@@ -198,10 +199,15 @@ AdSettings AdSettings::read(const json& networks, engine::Log& log) {
                 else
                     log.warning(here + " must be a number of seconds above 0; using 5");
             } else if (role == engine::AdRole::Event && key == "rewardAmount") {
-                if (value.is_number_integer())
-                    s.rewardAmount = value.get<int>();
+                // A whole number that fits the coin count (JSON text gives others as well).
+                constexpr int64_t kMost = std::numeric_limits<int>::max(), kLeast = std::numeric_limits<int>::min();
+                const bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= static_cast<uint64_t>(kMost)
+                                  : value.is_number_integer() ? value.get<int64_t>() >= kLeast && value.get<int64_t>() <= kMost
+                                                              : false;
+                if (fits)
+                    s.rewardAmount = static_cast<int>(value.get<int64_t>());
                 else
-                    log.warning(here + " must be a whole number; using 10");
+                    log.warning(here + " must be a whole number of coins (at most " + std::to_string(kMost) + "); using 10");
             } else if (role == engine::AdRole::Event && key == "currency") {
                 if (value.is_string())
                     s.currency = value.get<std::string>();

@@ -29,10 +29,11 @@ std::shared_ptr<const engine::AnimatorControllerData> AnimationSystem::load(cons
     if (it == loaded_.end()) {
         Loaded entry;
         std::string path;
+        FileError readError;
         if (!contentPath(folder_, name, ".json", path, entry.error)) {
             entry.error = "the name " + entry.error;
-        } else if (std::string text; !readFile(path, text)) {
-            entry.error = "cannot read " + path;
+        } else if (std::string text; !readFile(path, text, fileKinds::kAnimationController, &readError)) {
+            entry.error = "cannot read " + path + " (" + readError.why + ")";
         } else {
             auto parsed = std::make_shared<engine::AnimatorControllerData>();
             std::string why;

@@ -10,6 +10,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "runtime/core/json_read.h"
+
 namespace runtime {
 
 namespace {
@@ -153,8 +155,12 @@ engine::AnimState readState(const json& js, const std::string& where) {
 
 bool parseController(const std::string& name, const std::string& source, engine::AnimatorControllerData& out,
                      std::string& error) {
-    json doc = json::parse(source, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    json doc;
+    if (std::string why; !runtime::parseJson(source, doc, why)) {
+        error = why;
+        return false;
+    }
+    if (!doc.is_object()) {
         error = "not a JSON object";
         return false;
     }

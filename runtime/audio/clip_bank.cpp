@@ -51,7 +51,7 @@ bool ClipBank::load(const std::string& path, int rate, int channels, Clip& out, 
     }
     std::vector<unsigned char> bytes;
     FileError why;
-    if (!readFile(path, bytes, &why)) {
+    if (!readFile(path, bytes, fileKinds::kSound, &why)) {
         error = why.message();
         return false;
     }

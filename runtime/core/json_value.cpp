@@ -96,17 +96,4 @@ nlohmann::json valueToJson(const engine::Value& v) {
     }
 }
 
-std::string positionInText(const std::string& text, size_t byteOffset) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < byteOffset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 }  // namespace runtime

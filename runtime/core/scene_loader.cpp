@@ -20,6 +20,7 @@
 #include "engine/reflect.h"
 #include "engine/world.h"
 #include "runtime/core/core_access.h"
+#include "runtime/core/json_read.h"
 #include "runtime/core/json_value.h"
 
 namespace runtime {
@@ -313,6 +314,10 @@ bool buildObject(World& world, const Doc& d, uint32_t j, SceneObject* parent, co
 
 bool buildScene(World& world, const std::string& text, const std::string& label, SceneBuild& out,
                 std::string& error) {
+    if (std::string deep = runtime::jsonDepthProblem(text); !deep.empty()) {
+        error = label + ": " + deep;
+        return false;
+    }
     Doc doc;
     DocBuilder builder(doc, text.size());
     if (!json::sax_parse(text, &builder) || doc.nodes.empty()) {

@@ -368,7 +368,7 @@ bool WorldCore::loadSceneTextNow(const std::string& name, const std::string& jso
 std::string WorldCore::readSceneFile(const std::string& name, std::string& error) const {
     std::string path = sceneFolder_ + "/" + name + ".json";
     std::string text;
-    if (!readFile(path, text)) error = path + ": cannot read the scene file";
+    if (FileError why; !readFile(path, text, fileKinds::kScene, &why)) error = path + ": cannot read the scene file (" + why.why + ")";
     return text;
 }
 

@@ -7,7 +7,7 @@
 
 #include "engine/reflect.h"
 #include "runtime/core/content_path.h"
-#include "runtime/core/json_value.h"
+#include "runtime/core/json_read.h"
 #include "runtime/core/read_file.h"
 #include "runtime/input/input_queue.h"
 #include "runtime/store/sqlite_store.h"
@@ -17,6 +17,7 @@
 #include "runtime/audio/sdl_audio_output.h"
 #include "runtime/navigation/detour_navigation.h"
 #include "runtime/physics/bullet_world.h"
+#include "runtime/host/save_watch.h"
 #include "runtime/host/settings_system.h"
 #include "runtime/web/curl_web.h"
 #include "runtime/web/deployment_settings.h"
@@ -85,6 +86,15 @@ struct WebService : GameHost::Service {
         context.web = &web;
     }
     ~WebService() override { context.web = nullptr; }  // after the world is gone
+};
+
+// Retries a failed save and keeps the player's notice of it.
+struct SaveWatchService : GameHost::Service {
+    SaveWatch watch;
+    SaveWatchService(engine::Context& c, WorldCore& world, std::function<SqliteStore&()> store)
+        : watch(c, std::move(store)) {
+        world.addSystem(&watch);
+    }
 };
 
 // The simulated ad networks, with their identifiers and fills from the deployment settings.
@@ -168,6 +178,12 @@ void GameHost::installServices() {
     auto ads = std::make_unique<AdsService>(*context_, *world_, *deployment_);
     ads_ = &ads->ads;
     services_.push_back(std::move(ads));
+    services_.push_back(std::make_unique<SaveWatchService>(*context_, *world_, [this]() -> SqliteStore& { return *store_; }));
+}
+
+std::string GameHost::unsavedAtQuit() {
+    if (store_->save()) return "";
+    return "this run's progress could not be saved in '" + options_.dataDir + "'";
 }
 
 Captions& GameHost::captions() { return audio_->captions(); }
@@ -191,15 +207,13 @@ bool readBuildList(const std::string& contentDir, std::vector<SceneEntry>& out, 
     out.clear();
     std::string path = contentDir + "/scenes/build.json";
     std::string text;
-    if (!readFile(path, text)) {
-        error = path + ": cannot read the build's scene list";
+    if (FileError why; !readFile(path, text, fileKinds::kBuildList, &why)) {
+        error = path + ": cannot read the build's scene list (" + why.why + ")";
         return false;
     }
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = path + ": syntax error at " + positionInText(text, e.byte > 0 ? e.byte - 1 : 0);
+    if (std::string why; !parseJson(text, doc, why)) {
+        error = path + ": " + why;
         return false;
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {

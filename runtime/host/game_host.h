@@ -62,6 +62,11 @@ public:
     bool start(const std::string& scene);
     void frame(float realDeltaSeconds) { world_->frame(realDeltaSeconds); }
 
+    // The quit's last save: "" when the progress is on the disk, else the line a run
+    // prints on standard error before it exits with status 1 ("this run's progress could
+    // not be saved in 'DIR'").
+    std::string unsavedAtQuit();
+
     // Closes the store as the application would on quit (committing what is pending)
     // and opens it again, as the next run of the game would find it.
     void reopenStore();

@@ -32,8 +32,8 @@ bool loadSceneOrFile(WorldCore& world, const std::string& scene, std::string& er
     std::string name = scene.substr(scene.find_last_of('/') + 1);
     if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) name.resize(name.size() - 5);
     std::string text;
-    if (!readFile(scene, text)) {
-        error = scene + ": the file cannot be read";
+    if (FileError why; !readFile(scene, text, fileKinds::kScene, &why)) {
+        error = scene + ": the file cannot be read (" + why.why + ")";
         return false;
     }
     int buildIndex = -1;

@@ -13,8 +13,8 @@ namespace runtime {
 
 bool loadImageFile(const std::string& path, engine::Texture& out, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes)) {
-        error = path + ": cannot read";
+    if (FileError why; !readFile(path, bytes, fileKinds::kPicture, &why)) {
+        error = path + ": cannot read" + (why.kind == FileError::Kind::Missing ? "" : " (" + why.why + ")");
         return false;
     }
     std::string why;

@@ -41,7 +41,7 @@ std::string readFont(const fs::path& path, std::vector<unsigned char>& out, floa
     auto size = fs::file_size(path, ec);
     if (ec || size == 0) return "an empty file";
     if (size > kMaxFontBytes) return "larger than " + std::to_string(kMaxFontBytes >> 20) + " MB";
-    if (!runtime::readFile(path.string(), out)) return "cannot be read";
+    if (!runtime::readFile(path.string(), out, runtime::fileKinds::kFont)) return "cannot be read";
     FontFaceInfo info;
     std::string why = checkFontFace(out, info);
     if (ratio && why.empty()) *ratio = info.emRatio;

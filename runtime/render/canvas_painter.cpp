@@ -144,6 +144,7 @@ void CanvasPainter::drawOverlay(int width, int height) {
                        0.0f, 0, std::max(2.0f, 4.0f * map_.sy));
         }
     drawCaptions(dl);
+    drawNotice(dl);
 
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();

@@ -8,8 +8,9 @@
 // lit under the mouse, dimmed when not interactable; a button without a picture gets the
 // menus' look: a shaded face with a border), the touch-controls overlay (its drawn zones
 // where the overlay says they are, and the stick, semi-transparent by the player's touch
-// opacity), and last the captions at the bottom centre over a dark band when the
-// player's captions setting is on.
+// opacity), the captions at the bottom centre over a dark band when the player's captions
+// setting is on, and last the platform's notice (engine::Application::notice(): progress
+// that cannot be saved) at the top centre over a red band, whatever the settings.
 //
 // Drawn through Dear ImGui's draw lists only (the background list of a context of its
 // own, the font atlas and the OpenGL3 backend): no ImGui window is ever opened. ImGui's
@@ -62,6 +63,7 @@ public:
         int buttonsPressed = 0;
         int zones = 0;
         int captions = 0;
+        bool notice = false;  // the platform's notice was drawn
         int drawCommands = 0;
         int vertices = 0;
         // Labels whose text does not fit their rectangle (wider than it in one word, more
@@ -91,6 +93,8 @@ private:
     void drawZones(ImDrawList& dl, const engine::TouchControls& controls, int index);
     void drawStick(ImDrawList& dl, const engine::TouchControls& controls, int index);
     void drawCaptions(ImDrawList& dl);
+    void drawNotice(ImDrawList& dl);
+    void drawTextBand(ImDrawList& dl, const std::vector<std::string>& texts, float edgeY, bool fromTop, engine::Color band);
     // The overlay's stick in UI pixels; false while it is off.
     bool stickOnScreen(const engine::TouchControls& controls, engine::Vec2& centre, float& radius) const;
     float uiScale() const;

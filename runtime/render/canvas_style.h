@@ -32,6 +32,9 @@ constexpr float kCaptionBottom = 40;     // the band's bottom edge above the scr
 constexpr float kCaptionMaxWidth = 640;  // wider lines wrap
 constexpr float kCaptionPadding = 12;
 constexpr float kCaptionBandAlpha = 0.7f;
+// The platform's notice: a band of the captions' text at the top of the screen.
+constexpr float kNoticeTop = 16;         // the band's top edge below the screen's
+constexpr float kNoticeBandAlpha = 0.9f;
 
 inline engine::Color clamp01(engine::Color c) { return glm::clamp(c, engine::Color(0), engine::Color(1)); }
 

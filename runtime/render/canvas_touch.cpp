@@ -1,5 +1,6 @@
 // The canvas painter's touch overlay (the drawn zones and the stick, where the overlay
-// component places them, at the player's touch opacity) and the captions band.
+// component places them, at the player's touch opacity), the captions band and the
+// platform's notice (a band at the top: progress that cannot be saved).
 #include <imgui.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/application.h"
 #include "engine/context.h"
 #include "engine/object.h"
 #include "engine/touch_controls.h"
@@ -103,6 +105,24 @@ void CanvasPainter::drawCaptions(ImDrawList& dl) {
     if (!captions_ || !context_.settings.captions) return;
     std::vector<Caption> lines = captions_->visible();
     if (lines.empty()) return;
+    std::vector<std::string> texts;
+    for (const Caption& c : lines) texts.push_back(c.text);
+    float scale = uiScale() * map_.sy;
+    drawTextBand(dl, texts, map_.height - kCaptionBottom * scale, false, Color(0, 0, 0, kCaptionBandAlpha));
+    stats_.captions = static_cast<int>(lines.size());
+}
+
+void CanvasPainter::drawNotice(ImDrawList& dl) {
+    const std::string& notice = context_.app.notice();
+    stats_.notice = !notice.empty();
+    if (notice.empty()) return;
+    drawTextBand(dl, {notice}, kNoticeTop * uiScale() * map_.sy, true, Color(0.45f, 0.05f, 0.05f, kNoticeBandAlpha));
+}
+
+// Texts wrapped to the caption width, centred, over a band whose bottom (or, `fromTop`,
+// top) edge is at `edgeY` drawable pixels from the top.
+void CanvasPainter::drawTextBand(ImDrawList& dl, const std::vector<std::string>& texts, float edgeY, bool fromTop,
+                                 Color band) {
     float scale = uiScale() * map_.sy;
     float px = fonts_->bakeSize(kCaptionSize * scale);
     ImFont* font = fonts_->font(px);
@@ -113,9 +133,9 @@ void CanvasPainter::drawCaptions(ImDrawList& dl) {
         float width;
     };
     std::vector<Row> rows;
-    for (const Caption& c : lines) {
-        const char* s = c.text.c_str();
-        const char* end = s + c.text.size();
+    for (const std::string& text : texts) {
+        const char* s = text.c_str();
+        const char* end = s + text.size();
         while (s < end) {
             const char* wrap = font->CalcWordWrapPositionA(px / font->FontSize, s, end, maxWidth);
             if (wrap == s) ++wrap;
@@ -131,16 +151,15 @@ void CanvasPainter::drawCaptions(ImDrawList& dl) {
     float lineHeight = px * 1.2f;
     float height = lineHeight * static_cast<float>(rows.size());
     float cx = static_cast<float>(ImGui::GetIO().DisplaySize.x) * 0.5f;
-    float bottom = map_.height - kCaptionBottom * scale;
+    float bottom = fromTop ? edgeY + height + pad * 0.5f : edgeY;
     ImVec2 a(cx - width * 0.5f - pad, bottom - height - pad), b(cx + width * 0.5f + pad, bottom + pad * 0.5f);
-    dl.AddRectFilled(a, b, color(Color(0, 0, 0, kCaptionBandAlpha)), 4 * scale);
+    dl.AddRectFilled(a, b, color(band), 4 * scale);
     float y = a.y + pad;
     for (const Row& r : rows) {
         dl.AddText(font, px, ImVec2(std::round(cx - r.width * 0.5f), std::round(y)), color(Color(0.96f, 0.95f, 0.9f, 1)),
                    r.text.c_str());
         y += lineHeight;
     }
-    stats_.captions = static_cast<int>(lines.size());
 }
 
 }  // namespace runtime

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string_view>
+
+#include "runtime/core/json_read.h"
+#include "runtime/core/read_file.h"
 
 namespace runtime {
 
@@ -72,10 +75,10 @@ bool readBounded(const std::string& path, std::vector<unsigned char>& out, std::
         error = path + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    out.resize(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size))) {
-        error = "cannot read " + path;
+    // The game's whole-file read: a regular file still (it never blocks on a FIFO put in
+    // its place since), within the model cap.
+    if (FileError why; !readFile(path, out, fileKinds::kModel, &why)) {
+        error = "cannot read " + path + " (" + why.why + ")";
         return false;
     }
     return true;
@@ -98,24 +101,10 @@ bool writeNothing(std::string*, const std::string&, const std::vector<unsigned c
 
 // Whether JSON text nests arrays and objects at most kMaxJsonDepth deep (strings skipped):
 // tinygltf copies a model's extras and extensions recursively, so a deep one would take the
-// stack. The text's validity is the parser's business.
+// stack. The text's validity is the parser's business. The scan is the game's JSON
+// reader's (runtime/core/json_read.h).
 bool shallowJson(const unsigned char* p, size_t n) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char c = p[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
+    return !runtime::jsonTooDeepAt(std::string_view(reinterpret_cast<const char*>(p), n), kMaxJsonDepth);
 }
 
 // The model's JSON text within `bytes` (a .glb's first chunk), or false when it is over the caps.

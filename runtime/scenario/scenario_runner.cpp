@@ -6,6 +6,7 @@
 #include <set>
 
 #include "runtime/ads/simulated_ads.h"
+#include "runtime/core/json_read.h"
 #include "runtime/core/json_value.h"
 #include "runtime/core/read_file.h"
 #include "runtime/host/temp_folder.h"
@@ -108,11 +109,13 @@ std::vector<ScenarioResult> ScenarioRunner::runFile(const std::string& path) {
         return std::vector<ScenarioResult>{r};
     };
     std::string text;
-    if (runtime::FileError error; !runtime::readFile(path, text, &error)) {
+    if (runtime::FileError error; !runtime::readFile(path, text, runtime::fileKinds::kScenario, &error)) {
         switch (error.kind) {
             case runtime::FileError::Kind::Missing: return unreadable("no such file");
             case runtime::FileError::Kind::Folder: return unreadable("not a file (a folder?)");
             case runtime::FileError::Kind::Unreadable: return unreadable("cannot read the file");
+            case runtime::FileError::Kind::NotRegular:
+            case runtime::FileError::Kind::TooLarge: return unreadable(error.why);
         }
     }
     json doc;
@@ -127,11 +130,7 @@ std::vector<ScenarioResult> ScenarioRunner::runFile(const std::string& path) {
             duplicate = parsed.get<std::string>();
         return true;
     };
-    try {
-        doc = json::parse(text, noDuplicates);
-    } catch (const json::parse_error& e) {
-        return {ScenarioResult{path, path, false, "syntax error at " + positionInText(text, e.byte > 0 ? e.byte - 1 : 0)}};
-    }
+    if (std::string why; !parseJson(text, doc, why, noDuplicates)) return {ScenarioResult{path, path, false, why}};
     if (!duplicate.empty()) return {ScenarioResult{path, path, false, "the key '" + duplicate + "' is given twice in one object"}};
     std::vector<FormatProblem> problems = checkScenarioFile(doc);
     if (!problems.empty()) {

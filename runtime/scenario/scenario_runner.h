@@ -122,8 +122,8 @@ std::string checkExpectation(ScenarioRun& run, const nlohmann::json& e);
 // below adds its kinds through ScenarioRunner::addStep / addExpectation.
 void addScenarioKinds();
 void addExpectScenarioSteps();   // expect, until
-void addSceneScenarioSteps();    // scene loads, restart, reachability; the scene, quitting, opened links
-void addTimeScenarioSteps();     // frames, seconds, time scale, audio pause
+void addSceneScenarioSteps();    // scene loads, restart, reachability; the scene, quitting, opened and refused links
+void addTimeScenarioSteps();     // frames, seconds, time scale, audio pause; the audio volume
 void addFieldScenarioSteps();    // operations, fields and statics by name
 void addStoreScenarioSteps();    // the persistent store: writes, commits, reopening; what it holds
 void addUiScenarioSteps();       // taps, drags, the back key; labels and images

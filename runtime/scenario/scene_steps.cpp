@@ -1,6 +1,7 @@
 // Scenario steps and expectations of the game's run as a whole: loading a scene (by name
 // or written inline), a restart (a quit or a crash) and the network's reachability; which
-// scene is open, whether the game asked to quit, and the links it opened.
+// scene is open, whether the game asked to quit, and the links it opened or had refused.
+#include "engine/application.h"
 #include "runtime/scenario/scenario_runner.h"
 #include "runtime/scenario/scenario_support.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 std::string linkList(ScenarioRun& run) {
     std::string seen;
-    for (auto& l : run.context().app.openedLinks()) seen += " \"" + l + "\"";
+    for (auto& l : run.context().app.openedLinks()) seen += " \"" + engine::Application::shownLink(l) + "\"";
     return seen;
 }
 
@@ -67,6 +68,21 @@ void addSceneScenarioSteps() {
             if (l == want) return "";
         std::string seen = linkList(run);
         return "expected the link \"" + want + "\" to be opened, saw" + (seen.empty() ? " none" : seen);
+    }});
+    // {"refusedLink": LINK, "why": "a control character in it"}: the game gave that link to the
+    // system and it was refused (for a reason that starts with "why", when given).
+    ScenarioRunner::addExpectation("refusedLink", {{}, {"why"}, [](ScenarioRun& run, const json& e) -> std::string {
+        if (!e["refusedLink"].is_string()) return "\"refusedLink\" must be a link";
+        if (e.contains("why") && !e["why"].is_string()) return "\"why\" must be a text";
+        const std::string want = e["refusedLink"].get<std::string>();
+        const std::string why = e.value("why", "");
+        std::string seen;
+        for (const auto& r : run.context().app.refusedLinks()) {
+            if (r.link == want && r.why.rfind(why, 0) == 0) return "";
+            seen += " \"" + engine::Application::shownLink(r.link) + "\" (" + r.why + ")";
+        }
+        return "expected the link \"" + engine::Application::shownLink(want) + "\" to be refused" +
+               (why.empty() ? "" : " (" + why + ")") + ", saw" + (seen.empty() ? " none refused" : seen);
     }});
     ScenarioRunner::addExpectation("noOpenedLink", {{}, {}, [](ScenarioRun& run, const json& e) -> std::string {
         if (!e["noOpenedLink"].is_boolean() || !e["noOpenedLink"].get<bool>()) return "\"noOpenedLink\" takes only true";

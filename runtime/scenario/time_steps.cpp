@@ -1,5 +1,5 @@
 // Scenario steps and expectations of time: frames at the run's frame time (or another),
-// seconds of play, the time scale and the audio pause.
+// seconds of play, the time scale, the audio pause and the audio volume.
 #include <cmath>
 
 #include "engine/audio.h"
@@ -44,6 +44,13 @@ void addTimeScenarioSteps() {
         float want = e["timeScale"].get<float>();
         float seen = run.context().time.timeScale();
         return std::abs(seen - want) < 1e-4f ? "" : "expected time scale " + formatNumber(want) + ", saw " + formatNumber(seen);
+    }});
+    ScenarioRunner::addExpectation("volume", {{}, {}, [](ScenarioRun& run, const json& e) -> std::string {
+        if (!e["volume"].is_number() || e["volume"].get<double>() < 0 || e["volume"].get<double>() > 1)
+            return "\"volume\" must be a number from 0 to 1";
+        float want = e["volume"].get<float>();
+        float seen = run.context().audio->volume();
+        return std::abs(seen - want) < 1e-4f ? "" : "expected the audio volume " + formatNumber(want) + ", saw " + formatNumber(seen);
     }});
     ScenarioRunner::addExpectation("audioPaused", {{}, {}, [](ScenarioRun& run, const json& e) -> std::string {
         if (!e["audioPaused"].is_boolean()) return "\"audioPaused\" must be true or false";

@@ -83,6 +83,7 @@ SqliteStore::~SqliteStore() {
 void SqliteStore::open() {
     std::string why;
     if (connect(true, why)) return;
+    saveProblem_ = why;
     problem_ = "Store file '" + path_ + "' " + why + "; running in memory only" +
                (fileUnread_ ? " on defaults: nothing of this run will be saved, and the file is left as it is."
                             : ", trying again at each save.");
@@ -242,24 +243,40 @@ void SqliteStore::deleteAll() {
     pendingDeleteAll_ = true;
 }
 
-bool SqliteStore::save() {
+bool SqliteStore::save() { return saveLogging(false); }
+
+bool SqliteStore::retrySave() { return saveLogging(true); }
+
+void SqliteStore::saveFailed(const std::string& why, const std::string& line, bool quietRepeat) {
+    const bool repeat = why == saveProblem_;
+    saveProblem_ = why;
+    if (!(quietRepeat && repeat)) log_.error(line);
+}
+
+bool SqliteStore::saveLogging(bool quietRepeat) {
     if (db_ == nullptr) {
         std::string why = "the saved file could not be read as the game started";
         if (fileUnread_ || !connect(false, why)) {
-            log_.error("Store '" + path_ + "' is in memory only (" + why + "); " + std::to_string(pending_.size()) +
-                       " change(s) not saved.");
+            saveFailed(why, "Store '" + path_ + "' is in memory only (" + why + "); " + std::to_string(pending_.size()) +
+                                " change(s) not saved.", quietRepeat);
             return false;
         }
         log_.info("Store file '" + path_ + "' can be written again; saving this run's changes.");
     }
-    if (!pendingDeleteAll_ && pending_.empty()) return true;
+    if (!pendingDeleteAll_ && pending_.empty()) {
+        saveProblem_.clear();
+        return true;
+    }
     if (commitPending()) {
         pending_.clear();
         pendingDeleteAll_ = false;
+        saveProblem_.clear();
         return true;
     }
-    log_.error("Store save to '" + path_ + "' failed (" + sqlite3_errmsg(db_) + "); " +
-               std::to_string(pending_.size() + (pendingDeleteAll_ ? 1 : 0)) + " change(s) kept for the next save.");
+    const std::string why = sqlite3_errmsg(db_);
+    saveFailed(why, "Store save to '" + path_ + "' failed (" + why + "); " +
+                        std::to_string(pending_.size() + (pendingDeleteAll_ ? 1 : 0)) + " change(s) kept for the next save.",
+               quietRepeat);
     if (!sqlite3_get_autocommit(db_)) {
         sqlite3_step(rollback_.get());
         sqlite3_reset(rollback_.get());

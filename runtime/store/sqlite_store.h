@@ -69,6 +69,15 @@ public:
     void deleteAll() override;
 
     bool save() override;
+    // save() for a retry the game makes on its own (the save watch): a failure that
+    // repeats the last one logged is not logged again.
+    bool retrySave();
+
+    // Changes made in memory that no commit has reached the file with yet.
+    bool hasUnsaved() const { return pendingDeleteAll_ || !pending_.empty(); }
+    // Why the last save failed, in a few words ("database or disk is full"); "" when it
+    // went through (or none was made yet).
+    const std::string& saveProblem() const { return saveProblem_; }
 
     // Closes the file without committing what is pending, as if the game had been killed:
     // the file keeps its last committed state. Only destruction may follow.
@@ -96,6 +105,8 @@ private:
     bool openForWriting(bool createSchema, std::string& error);
     void closeDatabase();
     bool commitPending();
+    bool saveLogging(bool quietRepeat);
+    void saveFailed(const std::string& why, const std::string& line, bool quietRepeat);
 
     std::string path_;
     engine::Log& log_;
@@ -107,6 +118,7 @@ private:
     bool pendingDeleteAll_ = false;
 
     std::string problem_;
+    std::string saveProblem_;
     // An existing file could not be read as the store opened: it is never written to.
     bool fileUnread_ = false;
 

@@ -5,7 +5,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
-#include "runtime/core/json_value.h"
+#include "runtime/core/json_read.h"
 #include "runtime/core/read_file.h"
 
 namespace runtime {
@@ -23,6 +23,22 @@ void resolveAll(nlohmann::json& j, const std::string& contentDir) {
     } else if (j.is_structured()) {
         for (auto& child : j) resolveAll(child, contentDir);
     }
+}
+
+// The settings the game reads as texts (the ad networks' area checks its own values).
+struct KnownSetting {
+    const char* area;
+    const char* key;
+};
+const KnownSetting kKnownSettings[] = {
+    {"links", "appDetails"},  {"links", "developerPage"}, {"links", "incentiveStorePage"},
+    {"promotion", "listUrl"}, {"rating", "listUrl"},      {"network", "reachability"},
+};
+
+// A value as JSON text for a log line, cut to a few dozen characters.
+std::string shortJson(const nlohmann::json& value) {
+    std::string text = value.is_structured() ? (value.is_array() ? "a list" : "an object") : value.dump();
+    return text.size() > 40 ? text.substr(0, 40) + "..." : text;
 }
 
 void flattenInto(const nlohmann::json& j, const std::string& path, std::map<std::string, std::string>& out) {
@@ -51,9 +67,9 @@ std::string resolveContentAddress(const std::string& value, const std::string& c
 DeploymentSettings DeploymentSettings::read(const std::string& contentDir, engine::Log& log) {
     const std::string path = contentDir + "/" + kFileName;
     std::string text;
-    if (!readFile(path, text)) {
+    if (FileError error; !readFile(path, text, fileKinds::kSettings, &error)) {
         DeploymentSettings s;
-        s.problem_ = path + ": cannot read the deployment settings; using the defaults";
+        s.problem_ = path + ": cannot read the deployment settings (" + error.why + "); using the defaults";
         log.warning(s.problem_);
         return s;
     }
@@ -64,11 +80,8 @@ DeploymentSettings DeploymentSettings::parse(const std::string& text, const std:
                                              const std::string& contentDir, engine::Log& log) {
     DeploymentSettings s;
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        s.problem_ = source + ": syntax error at " + positionInText(text, e.byte > 0 ? e.byte - 1 : 0) +
-                     " in the deployment settings; using the defaults";
+    if (std::string why; !parseJson(text, doc, why)) {
+        s.problem_ = source + ": " + why + " in the deployment settings; using the defaults";
         log.warning(s.problem_);
         return s;
     }
@@ -83,6 +96,18 @@ DeploymentSettings DeploymentSettings::parse(const std::string& text, const std:
             log.warning(s.problem_);
             return s;
         }
+    // A known setting of the wrong kind is left out, as if absent, with one line naming it.
+    for (const KnownSetting& known : kKnownSettings) {
+        auto area = doc.find(known.area);
+        if (area == doc.end()) continue;
+        auto value = area->find(known.key);
+        if (value == area->end() || value->is_string()) continue;
+        std::string line = source + ": " + known.area + "." + known.key + " is " + shortJson(*value) +
+                           ", not a text; that setting is left out (its default is used)";
+        log.warning(line);
+        if (s.problem_.empty()) s.problem_ = line;
+        area->erase(value);
+    }
     resolveAll(doc, contentDir);
     s.root_ = std::move(doc);
     return s;

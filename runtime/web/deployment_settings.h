@@ -10,8 +10,11 @@
 // Every text value that starts with "content:" names a file of the content folder and is
 // turned into an absolute file:// address when the file is read, so the committed file
 // holds no machine path. A missing or malformed file (or a top-level value that is not an
-// object) gives one log line naming the file and what is wrong, and every value falls
-// back to its default; it never throws. Does not watch the file, does not write it.
+// object, or nesting deeper than the JSON reader's limit) gives one log line naming the
+// file and what is wrong, and every value falls back to its default; a setting the game
+// reads as a text (links.*, promotion.listUrl, rating.listUrl, network.reachability) that
+// holds another kind of value ("appDetails": 0) is left out, as if absent, with one log
+// line naming it. It never throws. Does not watch the file, does not write it.
 //
 // Depends on nlohmann_json. Backends read the parsed areas (area()); components see the
 // same values as flat text through engine::Application::deploymentSetting("area.key"),
@@ -50,7 +53,7 @@ public:
     // Hands the flat values to the application, where components read them.
     void publish(engine::Application& app) const;
 
-    // "" when the file was read without a problem, else the logged line.
+    // "" when the file was read without a problem, else the (first) logged line.
     const std::string& problem() const { return problem_; }
 
 private:

@@ -4,4 +4,5 @@ list(APPEND VORMEL_SCENARIOS
   monetization/downloaded_icons.json
   monetization/ads_menu.json
   monetization/ads_gameplay.json
+  monetization/volume_and_links.json
 )

@@ -65,6 +65,25 @@ TEST(AdSettings, BadValuesAreLoggedOnceAndKeepTheirDefaults) {
     for (const auto& l : log.lines()) EXPECT_NE(l.text.find("networks."), std::string::npos) << l.text;
 }
 
+// A reward amount the coin count cannot hold is refused like one of the wrong kind.
+TEST(AdSettings, RewardAmountsOutOfRangeKeepTheDefault) {
+    for (const char* amount : {"4294967306", "-4294967306", "18446744073709551615", "1e3", "true"}) {
+        engine::Log log;
+        json networks = json::parse(std::string(R"({"event": {"rewardAmount": )") + amount + "}}");
+        runtime::AdSettings s = runtime::AdSettings::read(networks, log);
+        EXPECT_EQ(s.rewardAmount, 10) << amount;
+        ASSERT_EQ(log.lines().size(), 1u) << amount;
+        EXPECT_NE(log.lines()[0].text.find("networks.event.rewardAmount must be a whole number"), std::string::npos);
+    }
+    for (int amount : {0, 25, 2147483647, -3}) {
+        engine::Log log;
+        runtime::AdSettings s =
+            runtime::AdSettings::read(json::parse(R"({"event": {"rewardAmount": )" + std::to_string(amount) + "}}"), log);
+        EXPECT_EQ(s.rewardAmount, amount);
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
 // A settings file that cannot be read leaves the networks on their test settings.
 TEST(AdSettings, BrokenFileGivesTestSettings) {
     engine::Log log;

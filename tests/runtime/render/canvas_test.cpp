@@ -16,6 +16,7 @@
 #include "game/control/GameManager.h"
 #include "game/enemy/VormelDetection.h"
 #include "game/player/Detection.h"
+#include "engine/application.h"
 #include "runtime/audio/captions.h"
 #include "runtime/host/temp_folder.h"
 #include "runtime/input/first_person_controller.h"
@@ -403,6 +404,25 @@ TEST_F(CanvasTest, CaptionsAtTheBottomCentreWhenOn) {
     Shot off = shot("captions_off");
     EXPECT_EQ(off.count(light, band), 0);
     EXPECT_EQ(off.count(dark, band), 0);
+}
+
+// The platform's notice (progress that cannot be saved): a red band at the top centre with
+// its text, whatever the captions setting, gone once the notice is cleared.
+TEST_F(CanvasTest, NoticeAtTheTopCentreWhileThereIsOne) {
+    intoTheHouse();
+    context().settings.captions = false;
+    context().app.setNotice("Your progress cannot be saved (database or disk is full). The game keeps trying; "
+                            "quitting now would lose it.");
+    ScreenRect band{Vec2(kWidth * 0.5f - 300, kHeight - 134), Vec2(kWidth * 0.5f + 300, kHeight - 10)};
+    auto red = [](const Pixel& p) { return p.r > 90 && p.g < 30 && p.b < 30; };
+    Shot on = shot("notice_on");
+    EXPECT_TRUE(painter_->stats().notice);
+    EXPECT_GT(on.count(light, band), 500);
+    context().app.setNotice("");
+    Shot off = shot("notice_off");
+    EXPECT_FALSE(painter_->stats().notice);
+    EXPECT_GT(on.count(red, band), off.count(red, band) + 20000);  // the health bar is red too
+    EXPECT_EQ(off.count(light, band), 0);
 }
 
 // Each panel the game shows, drawn over what lies below it when it shows it.

@@ -112,6 +112,12 @@ void install(int callAt, Act what) {
 
 void lift() { lifted = true; }
 
+void actAgainAfter(int n, Act what) {
+    at = count + n;
+    act = what;
+    lifted = false;
+}
+
 int calls() { return count; }
 
 }  // namespace faultvfs

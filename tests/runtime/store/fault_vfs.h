@@ -18,6 +18,8 @@ enum class Act {
 void install(int at, Act act);
 // Calls counted since install().
 int calls();
+// Acts again, at the `n`th file call from now (counting from 1).
+void actAgainAfter(int n, Act act);
 // Ends the act: every later call goes through.
 void lift();
 

@@ -75,6 +75,47 @@ TEST(DeploymentSettings, FlattensAndResolvesContentAddresses) {
     EXPECT_EQ(app.deploymentSetting("networks.absent"), "");
 }
 
+// A setting the game reads as a text that holds another kind of value is left out, as if
+// absent, with one line naming it; the other settings stay.
+TEST(DeploymentSettings, WrongKindsAreLeftOutWithOneLineEach) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;  // what each line says after the file's name
+    };
+    const Case cases[] = {
+        {R"({ "links": { "appDetails": 0, "developerPage": "https://d" } })",
+         {"links.appDetails is 0, not a text; that setting is left out (its default is used)"}},
+        {R"({ "links": { "appDetails": ["https://a"], "incentiveStorePage": true },
+              "promotion": { "listUrl": { "url": "x" } }, "rating": { "listUrl": null },
+              "network": { "reachability": 3.5 } })",
+         {"links.appDetails is a list, not a text", "links.incentiveStorePage is true, not a text",
+          "promotion.listUrl is an object, not a text", "rating.listUrl is null, not a text",
+          "network.reachability is 3.5, not a text"}},
+        {R"({ "links": { "developerPage": 123456789012345678901234567890123456789012345678901234567890 } })",
+         {"links.developerPage is 1.2345678901234567e+59, not a text"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::Log log;
+        DeploymentSettings s = DeploymentSettings::parse(c.text, "settings.json", "content", log);
+        ASSERT_EQ(log.lines().size(), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(log.lines()[i].text.rfind("settings.json: " + c.lines[i], 0), 0u) << log.lines()[i].text;
+        EXPECT_EQ(s.problem(), log.lines()[0].text);
+        std::map<std::string, std::string> flat = s.flatten();
+        for (const char* setting : {"links.appDetails", "links.incentiveStorePage", "promotion.listUrl", "rating.listUrl",
+                                    "network.reachability"})
+            EXPECT_EQ(flat.count(setting), 0u) << setting;
+    }
+    // The game's own link from the store page and the identifier: never "0com.vormel.game".
+    engine::Log log;
+    DeploymentSettings s = DeploymentSettings::parse(cases[0].text, "settings.json", "content", log);
+    engine::Application app(log);
+    s.publish(app);
+    EXPECT_EQ(app.deploymentSetting("links.appDetails"), "");
+    EXPECT_EQ(app.deploymentSetting("links.developerPage"), "https://d");
+}
+
 // The settings' network answer reaches the application of a game started on them.
 TEST(DeploymentSettings, NetworkAnswerReachesTheGame) {
     struct Case {

@@ -74,8 +74,9 @@ protected:
 
 TEST_F(Links, HandedToTheOpenerAndReaped) {
     app.setHandOff(true);
+    app.setDeploymentSettings({{"links.appDetails", "https://store.example/apps/details?id="}});
     app.openURL("https://games.example/a?x=1&y=$(touch /tmp/never)");
-    app.openURL("market://details?id=com.vormel.game");
+    app.openURL("market://details?id=com.vormel.game");  // a desktop opens the store's web page
     waitForLines(2);
     // Each link has an opener process of its own: their lines may come in either order.
     std::istringstream opened(openedByOpener());
@@ -83,7 +84,8 @@ TEST_F(Links, HandedToTheOpenerAndReaped) {
     for (std::string line; std::getline(opened, line);) lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"https://games.example/a?x=1&y=$(touch /tmp/never)",
-                                               "market://details?id=com.vormel.game"}));
+                                               "https://store.example/apps/details?id=com.vormel.game"}));
+    EXPECT_TRUE(app.refusedLinks().empty());
     int zombies = 1;
     for (int i = 0; i < 200 && zombies > 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -100,6 +102,66 @@ TEST_F(Links, OtherSchemesAreRefusedWithALine) {
     EXPECT_EQ(log.lines().size(), 6u);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(openedByOpener(), "");
+}
+
+// Links refused before they leave the game, and by the desktop: each recorded with its
+// reason, one log line of a shortened, escaped form, nothing handed to the opener.
+TEST_F(Links, RefusedWithOneShortEscapedLine) {
+    const std::string longLink = "https://games.example/" + std::string(135 * 1024, 'a');
+    struct Case {
+        std::string link;
+        std::string why;
+        std::string appDetails;  // the deployment setting links.appDetails
+    };
+    const Case cases[] = {
+        {"https://games.example/a\nb\x01\x1b[2J\x7f", "a control character in it", ""},
+        {"https://games.example/a\nSet-Cookie: x", "a control character in it", ""},
+        {"https://games.example/a\tb", "a control character in it", ""},
+        {"https://games.example/\x7f", "a control character in it", ""},
+        {longLink, "longer than 2048 bytes (" + std::to_string(longLink.size()) + ")", ""},
+        {"market://details?id=com.vormel.game", "no store on this desktop", ""},
+        {"market://search?q=vormel", "no store on this desktop", "https://store.example/apps/details?id="},
+        {"market://details?id=com.vormel.game", "no store on this desktop", "file:///etc/passwd?"},
+        {"market://details?id=" + std::string(2020, 'x'), "its store web page is longer than 2048",
+         "https://store.example/apps/details?id="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(engine::Application::shownLink(c.link));
+        engine::Log caseLog;
+        engine::Application caseApp(caseLog);
+        caseApp.setHandOff(true);
+        caseApp.setDeploymentSettings({{"links.appDetails", c.appDetails}});
+        caseApp.openURL(c.link);
+        ASSERT_EQ(caseApp.refusedLinks().size(), 1u);
+        EXPECT_EQ(caseApp.refusedLinks()[0].link, c.link);
+        EXPECT_EQ(caseApp.refusedLinks()[0].why.rfind(c.why, 0), 0u) << caseApp.refusedLinks()[0].why;
+        EXPECT_TRUE(caseApp.openedLinks().empty() || c.link.rfind("market://", 0) == 0);
+        ASSERT_EQ(caseLog.lines().size(), 1u);
+        const std::string& line = caseLog.lines()[0].text;
+        EXPECT_NE(line.find(c.why), std::string::npos) << line;
+        EXPECT_LT(line.size(), 400u);
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f;
+        })) << line;
+    }
+    EXPECT_EQ(engine::Application::shownLink(std::string("a\x01'b\\")), "a\\x01\\x27b\\x5c");
+    EXPECT_EQ(engine::Application::shownLink(longLink),
+              longLink.substr(0, 96) + "... (" + std::to_string(longLink.size()) + " bytes)");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(openedByOpener(), "") << "no link of the table reached the opener";
+}
+
+// A desktop without an opener: the spawn's own error, as it is.
+TEST_F(Links, AnOpenerThatCannotStartIsReportedAsItIs) {
+    runtime::TempFolder empty("vormel-no-opener");
+    setenv("PATH", empty.path().c_str(), 1);
+    app.setHandOff(true);
+    app.openURL("https://games.example/c");
+    ASSERT_EQ(app.refusedLinks().size(), 1u);
+    EXPECT_EQ(app.refusedLinks()[0].why, "the desktop's opener xdg-open could not be started (No such file or directory)");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text, "Cannot open link 'https://games.example/c': the desktop's opener xdg-open could not be "
+                                   "started (No such file or directory).");
 }
 
 TEST_F(Links, RecordedOnlyWithoutHandOff) {
