@@ -4,7 +4,8 @@
 // started has run its length in real time (a global audio pause holds that clock). The
 // runtime's audio device (runtime/audio/) mixes to SDL2 in a window and to nothing headless.
 // A spatial source is heard from its object's place: quieter with distance from the
-// listener (the main camera) and panned to its side; any other sounds the same everywhere.
+// listener (the main camera) and panned to its side, and not heard while the scene has no
+// camera; any other sounds the same everywhere.
 //
 // Lengths are seconds, distances metres, volumes 0..1.
 #pragma once

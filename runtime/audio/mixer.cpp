@@ -7,7 +7,7 @@
 namespace runtime {
 
 StereoGains spatialGains(const engine::Vec3& source, const Listener& listener, float minDistance, float maxDistance) {
-    if (!listener.present) return {};
+    if (!listener.present) return {0, 0};
     minDistance = std::max(minDistance, 0.01f);
     maxDistance = std::max(maxDistance, minDistance);
     engine::Vec3 d = source - listener.position;

@@ -35,8 +35,9 @@ struct Listener {
 
 // A sound at `source`: full within `minDistance` metres, falling as minDistance / distance
 // beyond, fading to silence at `maxDistance`; panned by its side on the ground plane (less
-// so within minDistance of the listener) and a little softer behind. Without a listener,
-// both gains are 1.
+// so within minDistance of the listener) and a little softer behind. Without a listener
+// (no camera in the scene) a sound at a place is heard from nowhere: both gains are 0, and
+// a voice that plays on comes in once a listener does.
 StereoGains spatialGains(const engine::Vec3& source, const Listener& listener, float minDistance, float maxDistance);
 
 class Mixer {

@@ -66,6 +66,35 @@ TEST_F(SoundTest, GlobalVolumeAndSettingsScaleTheMixAndPauseSilencesIt) {
     EXPECT_TRUE(drone.isPlaying());  // a loop plays on across the pause
 }
 
+// With no camera in the scene a sound at a place is not heard (not at full loudness from
+// nowhere), while a sound heard the same everywhere is; a loop playing on comes in as
+// heard from the camera once one shows.
+TEST_F(SoundTest, ASoundAtAPlaceIsSilentUntilAListenerComes) {
+    json ears = listener(vec(0, 1, 0));
+    ears["active"] = false;
+    load(json::array({ears, speaker("Vormel", vec(0, 1, 2)), speaker("Music", vec(0, 1, 2), false)}));
+    auto loop = [&](const char* name) -> engine::AudioSource& {
+        auto& s = get<engine::AudioSource>(name);
+        s.clip.name = "house_drone";
+        s.loop = true;
+        return s;
+    };
+    engine::AudioSource& vormel = loop("Vormel");
+    engine::AudioSource& music = loop("Music");
+    music.Play();
+    double everywhere = levels(record(0.5f)).left;
+    ASSERT_GT(everywhere, 0.02) << "the mixer plays without a listener";
+    music.Stop();
+    vormel.Play();
+    std::vector<float> alone = record(0.5f);
+    keepRecording("no_listener", alone, output().rate());
+    EXPECT_EQ(levels(alone).left + levels(alone).right, 0.0) << "heard from nowhere";
+    find("Listener").setActive(true);
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_NEAR(levels(record(0.5f)).left / everywhere, 0.5, 0.05) << "2 m from the camera: minDistance / distance";
+}
+
 class FallbackTest : public SoundFixture {
 protected:
     void SetUp() override {
