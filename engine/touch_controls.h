@@ -4,7 +4,9 @@
 // The overlay is a component on a UI object (under a canvas); it works while that object
 // is shown. Its zones are rectangles in canvas units of `referenceResolution` (1280 x 720,
 // origin bottom-left, y up) spread over the overlay object's own rectangle. Each zone can
-// be switched for drawing and for producing its key on its own. The reference units keep
+// be switched for drawing and for producing its key on its own, and a zone marked
+// `withStick` goes with the stick: while the stick is off (its element hidden) the zone is
+// neither drawn nor pressed, and a press on it ends. The reference units keep
 // their shape on any window: they scale by the overlay's side that is shorter for the
 // reference, and each zone keeps to the edges it is nearer (a zone that reaches an edge of
 // the reference reaches that edge of the overlay), so a square stays square and a thumb's
@@ -19,10 +21,11 @@
 // The player's settings shape the layout: `touchSize` scales the stick and the zones that
 // take presses but do not look about their own centres, and `leftHanded` mirrors the whole
 // overlay left to right (the stick on the right, the actions on the left). zoneScreenRect
-// and stickScreenRect give the zones and the stick where presses find them, for drawing.
+// and stickScreenRect give the zones and the stick where presses find them, for drawing;
+// each is empty while what it gives is off.
 //
 // The default layout: zone 0 the look area (the right half of the screen, not drawn),
-// zones 1 "Jump" (Space), 2 "Crouch" (C), 3 "Run" (Shift, above the stick), 4 "Throw" (F)
+// zones 1 "Jump" (Space), 2 "Crouch" (C), 3 "Run" (Shift, above the stick and with it), 4 "Throw" (F)
 // and 5 "Action" (E). The stick is the element `stick` (its rectangle, centre and half
 // its smaller side) or, with no element set, a circle at `stickCentre` of `stickRadius`;
 // hiding the stick's element switches the stick off.
@@ -82,16 +85,20 @@ struct TouchZone {
     bool drawn = true;        // shown on the screen
     bool producesKey = true;  // a press produces `key`
     bool look = false;        // drags in it turn the view
+    bool withStick = false;   // drawn and pressed only while the stick is on
 
     bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
     bool takesPresses() const { return drawn || producesKey || look; }
 };
 
 // A zone in a scene: { "name": "Action", "min": [x, y], "max": [x, y], "key": "E",
-// "drawn": true, "producesKey": true, "look": false }; absent entries keep their defaults.
+// "drawn": true, "producesKey": true, "look": false, "withStick": false }; absent entries
+// keep their defaults.
 template <>
 struct Codec<TouchZone> {
-    static std::string kind() { return "touch zone {\"name\", \"min\", \"max\", \"key\", \"drawn\", \"producesKey\", \"look\"}"; }
+    static std::string kind() {
+        return "touch zone {\"name\", \"min\", \"max\", \"key\", \"drawn\", \"producesKey\", \"look\", \"withStick\"}";
+    }
     static std::string read(TouchZone& out, const Value& v, Resolver& r);
     static Value write(const TouchZone& z);
 };
@@ -118,7 +125,7 @@ public:
     // A pointer is down on the zone.
     bool zonePressed(int index) const;
     // Where zone `index` lies on the screen, in pixels, as the settings place it (for
-    // drawing and for scripted presses).
+    // drawing and for scripted presses); empty while it goes with a stick that is off.
     ScreenRect zoneScreenRect(int index) const;
     // The square around the stick's circle on the screen, in pixels; empty while it is off.
     ScreenRect stickScreenRect() const;
@@ -180,6 +187,8 @@ private:
     // The stick's centre and radius in screen pixels, as the settings place it; false while
     // it is off. `frame`: the rectangles as this frame laid them out.
     bool stickArea(const std::optional<ScreenRect>& overlay, bool frame, Vec2& centre, float& radius) const;
+    // Zone `index` is on: it does not go with the stick, or the stick is on.
+    bool zoneOn(int index, bool stickOn) const;
     Press* pressOf(int pointer);
 
     std::vector<Press> presses_;

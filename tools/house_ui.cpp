@@ -21,19 +21,20 @@ void addInterface(House& h) {
         // The overlay's six zones as a phone lays them out, with the jump, crouch and throw
         // zones switched off (not drawn, no key): nothing in the house reads those keys, and
         // the throw, hide and leave buttons of the play screen stand where they would lie.
-        // What is left: the look area, Run by the stick, and Action (zone 5, key E), which the
-        // player's Detection switches on while something is in reach (off until then), a
+        // What is left: the look area, Run by the stick and with it (so both stay off through
+        // the intro fly-over, until the player can walk), and Action (zone 5, key E), which
+        // the player's Detection switches on while something is in reach (off until then), a
         // little left of where a phone puts it, clear of the hide and leave buttons.
         if (c.value("name", "") == "TouchControls") {
             struct Zone {
                 const char* name;
                 double minX, minY, maxX, maxY;
                 const char* key;
-                bool on, look;
+                bool on, look, withStick = false;
             };
             const Zone layout[6] = {
                 {"Look", 640, 0, 1280, 720, "None", false, true},  {"Jump", 1130, 50, 1250, 170, "Space", false, false},
-                {"Crouch", 1130, 200, 1250, 320, "C", false, false}, {"Run", 60, 360, 180, 480, "Shift", true, false},
+                {"Crouch", 1130, 200, 1250, 320, "C", false, false}, {"Run", 60, 360, 180, 480, "Shift", true, false, true},
                 {"Throw", 980, 50, 1100, 170, "F", false, false},   {"Action", 980, 330, 1140, 490, "E", false, false},
             };
             Json zones = Json::array();
@@ -44,7 +45,8 @@ void addInterface(House& h) {
                                  {"key", z.key},
                                  {"drawn", z.on},
                                  {"producesKey", z.on},
-                                 {"look", z.look}});
+                                 {"look", z.look},
+                                 {"withStick", z.withStick}});
             give(c, {{"type", "TouchControls"}, {"stick", "@Canvas/TouchControls/JoyStick"}, {"zones", std::move(zones)}});
         }
         // The throw button throws a copy of the dart waiting on the gun.

@@ -64,7 +64,7 @@ std::string Codec<ControlKey>::read(ControlKey& out, const Value& v, Resolver&) 
 
 std::string Codec<TouchZone>::read(TouchZone& out, const Value& v, Resolver& r) {
     if (!v.isRecord()) return "expected " + kind() + ", got " + v.kindName();
-    static const char* const known[] = {"name", "min", "max", "key", "drawn", "producesKey", "look"};
+    static const char* const known[] = {"name", "min", "max", "key", "drawn", "producesKey", "look", "withStick"};
     for (const auto& [name, value] : v.asRecord())
         if (std::find(std::begin(known), std::end(known), name) == std::end(known))
             return "touch zone: unknown entry '" + name + "'";
@@ -84,6 +84,7 @@ std::string Codec<TouchZone>::read(TouchZone& out, const Value& v, Resolver& r) 
     take("drawn", z.drawn);
     take("producesKey", z.producesKey);
     take("look", z.look);
+    take("withStick", z.withStick);
     if (!e.empty()) return e;
     out = std::move(z);
     return "";
@@ -96,7 +97,8 @@ Value Codec<TouchZone>::write(const TouchZone& z) {
                                {"key", Codec<ControlKey>::write(z.key)},
                                {"drawn", Value(z.drawn)},
                                {"producesKey", Value(z.producesKey)},
-                               {"look", Value(z.look)}});
+                               {"look", Value(z.look)},
+                               {"withStick", Value(z.withStick)}});
 }
 
 std::vector<TouchZone> TouchControls::defaultZones() {
@@ -105,7 +107,7 @@ std::vector<TouchZone> TouchControls::defaultZones() {
         TouchZone{"Look", {640, 0}, {1280, 720}, ControlKey::None, false, false, true},
         TouchZone{"Jump", {1130, 50}, {1250, 170}, ControlKey::Space, true, true, false},
         TouchZone{"Crouch", {1130, 200}, {1250, 320}, ControlKey::C, true, true, false},
-        TouchZone{"Run", {60, 360}, {180, 480}, ControlKey::Shift, true, true, false},
+        TouchZone{"Run", {60, 360}, {180, 480}, ControlKey::Shift, true, true, false, true},
         TouchZone{"Throw", {980, 50}, {1100, 170}, ControlKey::F, true, true, false},
         TouchZone{"Action", {1000, 330}, {1160, 490}, ControlKey::E, true, true, false},
     };
@@ -273,9 +275,17 @@ ScreenRect TouchControls::onScreen(const TouchZone& z, const std::optional<Scree
     return out;
 }
 
+bool TouchControls::zoneOn(int index, bool stickOn) const {
+    return index >= 0 && index < zoneCount() && (stickOn || !zones[static_cast<size_t>(index)].withStick);
+}
+
 ScreenRect TouchControls::zoneScreenRect(int index) const {
     if (index < 0 || index >= zoneCount()) return ScreenRect{};
-    return onScreen(placed(index), overlayRect(false));
+    std::optional<ScreenRect> overlay = overlayRect(false);
+    Vec2 centre{0, 0};
+    float radius = 0;
+    if (!zoneOn(index, stickArea(overlay, false, centre, radius))) return ScreenRect{};
+    return onScreen(placed(index), overlay);
 }
 
 ScreenRect TouchControls::stickScreenRect() const {
@@ -314,10 +324,12 @@ TouchControls::Press* TouchControls::pressOf(int pointer) {
 }
 
 void TouchControls::takePointers() {
-    if (stick && !stick->activeInHierarchy()) {
-        std::erase_if(presses_, [](const Press& p) { return p.zone < 0; });
+    // The stick off: its press ends, and so do the presses of the zones that go with it.
+    auto stickOff = [this] {
+        std::erase_if(presses_, [this](const Press& p) { return p.zone < 0 || !zoneOn(p.zone, false); });
         stickValue_ = Vec2(0);
-    }
+    };
+    if (stick && !stick->activeInHierarchy()) stickOff();
     // Without pointer events nothing changes; the layout is read only when they come.
     const Input* input = this->input();
     if (!input || input->pointerEvents().empty()) return;
@@ -325,7 +337,7 @@ void TouchControls::takePointers() {
     Vec2 centre{0, 0};
     float radius = 0;
     bool stickOn = stickArea(overlay, true, centre, radius);
-    if (!stickOn) std::erase_if(presses_, [](const Press& p) { return p.zone < 0; });
+    if (!stickOn) stickOff();
     std::vector<ScreenRect> placedZones;
     placedZones.reserve(zones.size());
     for (int i = 0; i < zoneCount(); ++i) placedZones.push_back(onScreen(placed(i), overlay));
@@ -344,7 +356,8 @@ void TouchControls::takePointers() {
                     press.zone = -1;
                 } else {
                     for (int i = zoneCount() - 1; i >= 0; --i)
-                        if (zones[static_cast<size_t>(i)].takesPresses() && placedZones[static_cast<size_t>(i)].contains(at)) {
+                        if (zones[static_cast<size_t>(i)].takesPresses() && zoneOn(i, stickOn) &&
+                            placedZones[static_cast<size_t>(i)].contains(at)) {
                             press.zone = i;
                             break;
                         }

@@ -1,5 +1,6 @@
 // The touch-controls overlay through the real frame: pointers from the engine's input,
-// zone 5 and key E, the held-key query's sources, the stick and movement keys.
+// zone 5 and key E, the held-key query's sources, the stick and movement keys, and the
+// zones that go with the stick.
 #include <functional>
 
 #include "runtime/ui/ui_backend.h"
@@ -183,6 +184,40 @@ TEST_F(TouchControlsTest, StickKeysAndGamepadMove) {
     drag(4, 180, 300);
     frames(1);
     EXPECT_EQ(controls().move(), Vec2(0, 0)) << "a hidden stick takes no press";
+}
+
+// Run goes with the stick: while the stick's element is hidden (the player cannot walk)
+// the zone lies nowhere, a press where it stood runs nothing, and its held press ends;
+// the zones that do not go with the stick stay.
+TEST_F(TouchControlsTest, AZoneThatGoesWithTheStickIsOffWhileTheStickIs) {
+    constexpr int kRun = 3;
+    const Vec2 run{120, 420};  // the centre of Run, above the stick
+    load(json::array({scene::overlayCanvas()}));
+    ASSERT_TRUE(controls().zone(kRun).withStick);
+    engine::ScreenRect placed = controls().zoneScreenRect(kRun);
+    EXPECT_TRUE(placed.contains(run));
+    press(0, run.x, run.y);
+    frames(1);
+    ASSERT_TRUE(controls().keyHeld(ControlKey::Shift));
+
+    find("Canvas/TouchControls/JoyStick").setActive(false);
+    frames(1);
+    EXPECT_FALSE(controls().keyHeld(ControlKey::Shift)) << "the held press ends with the stick";
+    EXPECT_EQ(controls().zoneScreenRect(kRun).size(), Vec2(0, 0)) << "not drawn";
+    EXPECT_GT(controls().zoneScreenRect(engine::TouchControls::kActionZone).size().x, 0) << "Action stays";
+    release(0, run.x, run.y);
+    press(1, run.x, run.y);
+    frames(1);
+    EXPECT_FALSE(controls().keyHeld(ControlKey::Shift)) << "a new press finds no zone";
+    EXPECT_FALSE(controls().zonePressed(kRun));
+    release(1, run.x, run.y);
+
+    find("Canvas/TouchControls/JoyStick").setActive(true);
+    frames(1);
+    EXPECT_EQ(controls().zoneScreenRect(kRun).min, placed.min);
+    press(2, run.x, run.y);
+    frames(1);
+    EXPECT_TRUE(controls().keyHeld(ControlKey::Shift)) << "back with the stick";
 }
 
 TEST_F(TouchControlsTest, ZonesComeFromTheSceneAndABadKeyIsASceneError) {
