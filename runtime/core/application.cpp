@@ -3,19 +3,26 @@
 // Links go to the desktop's opener (xdg-open) through posix_spawn with an argument
 // vector, never through a shell, and only for the schemes the game uses (http, https,
 // market); each opener process is reaped by a small waiting thread, so none is left a
-// zombie. Reachability is the answer fixed by the deployment settings, a scenario or
+// zombie. In the browser build the same links open in a new tab (window.open with
+// "noopener", so the page opened cannot reach the game's). Reachability is the answer fixed by the deployment settings, a scenario or
 // --offline, else a local network. Does not check that a link's page exists.
 #include "engine/application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <thread>
+#endif
 
 #include "engine/log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace engine {
 
@@ -26,6 +33,7 @@ bool supportedLink(const std::string& url) {
     return false;
 }
 
+#ifndef __EMSCRIPTEN__
 // Waits for the opener to end (xdg-open hands the link on and exits soon).
 void reap(pid_t pid) {
     std::thread([pid] {
@@ -34,6 +42,7 @@ void reap(pid_t pid) {
         }
     }).detach();
 }
+#endif
 }  // namespace
 
 void Application::openURL(const std::string& url) {
@@ -43,6 +52,9 @@ void Application::openURL(const std::string& url) {
     }
     opened_.push_back(url);
     if (!handOff_) return;
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+#else
     pid_t pid;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
@@ -50,6 +62,7 @@ void Application::openURL(const std::string& url) {
         return;
     }
     reap(pid);
+#endif
 }
 
 Reachability Application::reachability() const { return fixed_ ? reachability_ : Reachability::ViaLocalAreaNetwork; }

@@ -256,6 +256,7 @@ bool SqliteStore::save() {
     if (commitPending()) {
         pending_.clear();
         pendingDeleteAll_ = false;
+        if (committed_) committed_();
         return true;
     }
     log_.error("Store save to '" + path_ + "' failed (" + sqlite3_errmsg(db_) + "); " +
