@@ -34,7 +34,10 @@ endfunction()
 vormel_web_lib(nlohmann_json::nlohmann_json INCLUDES "${VORMEL_SYSTEM_HEADERS}")
 vormel_web_lib(glm::glm INCLUDES "${VORMEL_SYSTEM_HEADERS}")
 vormel_web_lib(SQLite::SQLite3 INCLUDES "${P}/include" LIBS "${P}/lib/libsqlite3.a")
-vormel_web_lib(SDL2::SDL2 INCLUDES "${P}/include/SDL2" LIBS "${P}/lib/libSDL2.a")
+# SDL2's browser code calls these JavaScript helpers of emscripten's, which are only linked
+# in when asked for.
+vormel_web_lib(SDL2::SDL2 INCLUDES "${P}/include/SDL2" LIBS "${P}/lib/libSDL2.a"
+  OPTIONS "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/sdl2_library_funcs.txt")
 # WebGL 2 through the GLES 3.0 headers.
 vormel_web_lib(OpenGL::GL OPTIONS "-sMAX_WEBGL_VERSION=2;-sMIN_WEBGL_VERSION=2")
 # stb's and tinygltf's implementations are compiled here (the desktop takes them from
