@@ -23,13 +23,16 @@
 #include "runtime/host/game_host.h"
 #include "runtime/host/scene_file.h"
 #include "runtime/host/window_host.h"
+#include "engine/object.h"
+#include "engine/store.h"
+#include "engine/world.h"
 #include "runtime/store/sqlite_store.h"
 
 namespace {
 
 constexpr const char* kContentDir = "/content";
 constexpr const char* kDataDir = "/data";
-constexpr int kAutopilotFramesPerDraw = 4;  // the page's autopilot plays faster than it draws
+constexpr int kAutopilotFramesPerDraw = 8;  // the page's autopilot plays faster than it draws
 
 struct Page {
     app::Options options;
@@ -39,6 +42,8 @@ struct Page {
     runtime::WindowOptions windowOptions;
     int autopilotFrame = 0;
     bool failed = false;
+    bool firstFrameTold = false;
+    std::string probe;  // the last answer of vormel_probe()
 };
 
 Page* page = nullptr;
@@ -67,7 +72,15 @@ void frame() {
         }
         return;
     }
-    if (!page->window->step()) emscripten_cancel_main_loop();
+    if (!page->window->step()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    if (!page->firstFrameTold) {
+        page->firstFrameTold = true;
+        // From the navigation's start: the page's start-up time, as a player waits for it.
+        EM_ASM({ console.log('vormel: first frame drawn at ' + performance.now().toFixed(0) + ' ms'); });
+    }
 }
 
 void startAutopilot() {
@@ -130,6 +143,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vormel_start() {
 // and commit now.
 extern "C" EMSCRIPTEN_KEEPALIVE void vormel_background() {
     if (page && page->window && !page->autopilot) page->window->loseFocus();
+}
+
+// For the page's tests: where an object of the running game stands and which way it faces
+// ("tag:Player" for the active object with that tag, else a path of names from a root), or
+// a value of the store ("store:coins"), as JSON; "{}" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vormel_probe(const char* what) {
+    page->probe = "{}";
+    runtime::GameHost* game = page->game ? page->game.get() : (page->autopilot ? page->autopilot->game() : nullptr);
+    if (!game || !what) return page->probe.c_str();
+    std::string name = what;
+    char buf[256];
+    if (name.rfind("store:", 0) == 0) {
+        const engine::PersistentStore& store = game->store();
+        std::string key = name.substr(6);
+        if (store.hasKey(key)) {
+            std::snprintf(buf, sizeof buf, "{\"int\":%d}", store.getInt(key));
+            page->probe = buf;
+        }
+        return page->probe.c_str();
+    }
+    engine::SceneObject* o = name.rfind("tag:", 0) == 0 ? game->world().findWithTag(name.substr(4)) : game->world().find(name);
+    if (!o) return page->probe.c_str();
+    engine::Vec3 p = o->position(), e = o->eulerAngles();
+    std::snprintf(buf, sizeof buf, "{\"x\":%.4f,\"y\":%.4f,\"z\":%.4f,\"pitch\":%.3f,\"yaw\":%.3f,\"roll\":%.3f,\"scene\":\"%s\"}",
+                  p.x, p.y, p.z, e.x, e.y, e.z, game->world().activeSceneName().c_str());
+    page->probe = buf;
+    return page->probe.c_str();
 }
 
 int main(int argc, char** argv) {

@@ -72,7 +72,8 @@ window.addEventListener('pagehide', function () {
       }).catch(function () {});
     }
   }
-  ['pointerdown', 'touchend', 'keydown'].forEach(function (type) {
+  // Only events that carry the user's activation: a touch's end, a mouse press, a key.
+  ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
     window.addEventListener(type, first, { capture: true, passive: true });
   });
 })();

@@ -77,3 +77,47 @@ export async function shot(page, name) {
   await page.screenshot({ path });
   return path;
 }
+
+// The mean colour [r, g, b] (0..255) of a region of the page, in CSS pixels, decoded by the
+// page's own image decoder from a screenshot of that region.
+export async function meanColour(page, { x, y, w, h }) {
+  const b64 = await page.screenshot({ clip: { x, y, width: w, height: h }, encoding: 'base64' });
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const sum = [0, 0, 0];
+    for (let i = 0; i < px.length; i += 4) for (let k = 0; k < 3; ++k) sum[k] += px[i + k];
+    const n = px.length / 4;
+    return sum.map((s) => s / n);
+  }, b64);
+}
+
+// What the running game reports of an object ("tag:Player") or a store key ("store:coins").
+export async function probe(page, what) {
+  return page.evaluate((w) => JSON.parse(Module.ccall('vormel_probe', 'string', ['string'], [w])), what);
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A finger pressed at `from`, moved to `to` in steps, held there `holdMs`, then lifted,
+// through the browser's touch input (as a phone's finger would).
+export async function drag(page, from, to, { steps = 10, holdMs = 0, id = 0 } = {}) {
+  const cdp = await page.target().createCDPSession();
+  const point = (p) => [{ x: p[0], y: p[1], id }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
+  for (let i = 1; i <= steps; ++i) {
+    const p = [from[0] + ((to[0] - from[0]) * i) / steps, from[1] + ((to[1] - from[1]) * i) / steps];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(p) });
+    await sleep(30);
+  }
+  if (holdMs) await sleep(holdMs);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
