@@ -146,7 +146,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vormel_background() {
 }
 
 // For the page's tests: where an object of the running game stands and which way it faces
-// ("tag:Player" for the active object with that tag, else a path of names from a root), or
+// ("tag:Player" for the active object with that tag, else a path of names from a root),
+// with whether it is active and the game's time scale, or
 // a value of the store ("store:coins"), as JSON; "{}" when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vormel_probe(const char* what) {
     page->probe = "{}";
@@ -158,7 +159,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vormel_probe(const char* what) {
         const engine::PersistentStore& store = game->store();
         std::string key = name.substr(6);
         if (store.hasKey(key)) {
-            std::snprintf(buf, sizeof buf, "{\"int\":%d}", store.getInt(key));
+            bool integer = store.getString(key, "\x01") == "\x01";  // an integer key reads as absent text
+            if (integer) std::snprintf(buf, sizeof buf, "{\"int\":%d}", store.getInt(key));
+            else std::snprintf(buf, sizeof buf, "{\"text\":\"%.200s\"}", store.getString(key).c_str());
             page->probe = buf;
         }
         return page->probe.c_str();
@@ -166,8 +169,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vormel_probe(const char* what) {
     engine::SceneObject* o = name.rfind("tag:", 0) == 0 ? game->world().findWithTag(name.substr(4)) : game->world().find(name);
     if (!o) return page->probe.c_str();
     engine::Vec3 p = o->position(), e = o->eulerAngles();
-    std::snprintf(buf, sizeof buf, "{\"x\":%.4f,\"y\":%.4f,\"z\":%.4f,\"pitch\":%.3f,\"yaw\":%.3f,\"roll\":%.3f,\"scene\":\"%s\"}",
-                  p.x, p.y, p.z, e.x, e.y, e.z, game->world().activeSceneName().c_str());
+    std::snprintf(buf, sizeof buf,
+                  "{\"x\":%.4f,\"y\":%.4f,\"z\":%.4f,\"pitch\":%.3f,\"yaw\":%.3f,\"roll\":%.3f,\"active\":%s,"
+                  "\"timeScale\":%.3f,\"scene\":\"%s\"}",
+                  p.x, p.y, p.z, e.x, e.y, e.z, o->activeInHierarchy() ? "true" : "false", game->context().time.timeScale(),
+                  game->world().activeSceneName().c_str());
     page->probe = buf;
     return page->probe.c_str();
 }

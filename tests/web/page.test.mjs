@@ -9,7 +9,20 @@ import { serve, launch, phonePage, waitForLine, shot, meanColour, probe, sleep, 
 const AT = {
   adClose: [772, 39], play: [422, 153], normal: [422, 93], freeMode: [230, 309], skip: [422, 337],
   playButton: { x: 330, y: 135, w: 170, h: 36 }, stickArea: [120, 300], lookArea: [640, 220],
+  store: [83, 345], freeCoins: [742, 345], watchOne: [159, 291], closeOffer: [83, 345], back: [83, 345],
+  settings: [83, 37], fieldOfViewPlus: [397, 159], settingsBack: [730, 356],
+  coinCounter: { x: 690, y: 20, w: 135, h: 36 },
 };
+
+// The page goes to the background as a phone's browser sends it there.
+async function toBackground(page) {
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+}
+const saves = (page) => page.evaluate(() => Module.vormelSaved || 0);
 
 let server, browser;
 before(async () => {
@@ -79,6 +92,102 @@ test('taps through the menus start a game; the stick walks, the right half turns
   const yaw = Math.abs(((turned.yaw - walked.yaw + 540) % 360) - 180);
   assert.ok(yaw > 5, `the view turned ${yaw.toFixed(1)} degrees`);
   await shot(page, '04-turned');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('going to the background pauses the game', async () => {
+  const page = await phonePage(browser);
+  await toMainMenu(page);
+  await startGame(page);
+  assert.equal((await probe(page, 'Canvas/PausePanel')).active, false);
+  await toBackground(page);
+  const panel = await probe(page, 'Canvas/PausePanel');
+  assert.equal(panel.active, true, 'the pause panel shows');
+  assert.equal(panel.timeScale, 0, 'the game stands still');
+  await shot(page, '05-background-paused');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a reload keeps the coins earned and a changed setting ', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await phonePage(browser, { context });
+  await toMainMenu(page);
+  // A setting: the field of view one step up.
+  await page.touchscreen.tap(...AT.settings);
+  await sleep(1500);
+  await page.touchscreen.tap(...AT.fieldOfViewPlus);
+  await sleep(500);
+  assert.deepEqual(await probe(page, 'store:settings.fieldOfView'), { text: '65' });
+  await shot(page, '06-settings-changed');
+  await page.touchscreen.tap(...AT.settingsBack);
+  await waitForLine(page, /didDisplayInterstitial at location MainMenuEnd/);  // leaving a screen shows an ad
+  await sleep(500);
+  await page.touchscreen.tap(...AT.adClose);
+  await waitForLine(page, /didCloseInterstitial at location MainMenuEnd/);
+  await sleep(1000);
+  // Coins: the store's free offer, one video watched.
+  await page.touchscreen.tap(...AT.store);
+  await sleep(1500);
+  await page.touchscreen.tap(...AT.freeCoins);
+  await sleep(1500);
+  await page.touchscreen.tap(...AT.watchOne);
+  await waitForLine(page, /Reward Received/);
+  await sleep(1500);
+  assert.deepEqual(await probe(page, 'store:coins'), { int: 50 });
+  await shot(page, '07-coins-earned');
+  // The game commits as it goes (and once more as the page leaves, if anything is left);
+  // every commit is copied to IndexedDB.
+  assert.ok((await saves(page)) > 0, 'commits were copied to IndexedDB');
+  await toBackground(page);
+  await sleep(1000);
+  page.lines.length = 0;
+  await page.reload({ waitUntil: 'load' });
+  await waitForLine(page, /didDisplayInterstitial at location MainMenuStart/);
+  assert.deepEqual(await probe(page, 'store:coins'), { int: 50 });
+  assert.deepEqual(await probe(page, 'store:settings.fieldOfView'), { text: '65' });
+  await page.touchscreen.tap(...AT.adClose);
+  await sleep(1500);
+  await shot(page, '08-after-reload');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('after a first visit the game starts offline, from the service worker\'s cache', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await phonePage(browser, { context });
+  await toMainMenu(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  for (let i = 0; i < 100 && !(await page.evaluate(() => !!navigator.serviceWorker.controller)); ++i) {
+    if (i === 20) await page.reload({ waitUntil: 'load' });
+    await sleep(100);
+  }
+  server.offline();
+  try {
+    page.lines.length = 0;
+    await page.reload({ waitUntil: 'load' });
+    await waitForLine(page, /didDisplayInterstitial at location MainMenuStart/);
+    await page.touchscreen.tap(...AT.adClose);
+    await sleep(1500);
+    await shot(page, '09-offline-start');
+    assert.ok(reddish(await meanColour(page, AT.playButton)), 'the main menu is drawn offline');
+  } finally {
+    server.online();
+  }
+  await context.close();
+});
+
+test('the autopilot plays a whole game in the page and escapes', async () => {
+  const page = await phonePage(browser);
+  const seed = 3;
+  await page.goto(`${server.url}?autopilot=1&seed=${seed}`, { waitUntil: 'load' });
+  await waitForLine(page, /day 1 begins/, 60000);
+  await sleep(3000);
+  await shot(page, '10-autopilot');
+  const result = await waitForLine(page, /^RESULT /, 900000);
+  console.log(`# ${result}`);
+  assert.match(result, /escaped=1/);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
