@@ -10,6 +10,16 @@ set(VORMEL_WEB_PREFIX "" CACHE PATH "The libraries built for the browser (tools/
 if(NOT EXISTS "${VORMEL_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "VORMEL_WEB_PREFIX (${VORMEL_WEB_PREFIX}) holds no libraries: run tools/web/build_libraries.sh")
 endif()
+# C++ exceptions stay on: the game reports bad input (a scene, a scenario, a settings file
+# with a syntax error) by catching the JSON reader's exception, which emscripten would
+# otherwise turn into an abort of the whole page. They cost part of the game step
+# (docs/web.md gives the measurement); emscripten's native wasm exceptions would cost
+# less but need runtime libraries that Debian's emscripten does not ship.
+option(VORMEL_WEB_EXCEPTIONS "Catch C++ exceptions in the browser build" ON)
+if(VORMEL_WEB_EXCEPTIONS)
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+endif()
 list(APPEND CMAKE_FIND_ROOT_PATH "${VORMEL_WEB_PREFIX}")
 list(APPEND CMAKE_PREFIX_PATH "${VORMEL_WEB_PREFIX}")
 set(P "${VORMEL_WEB_PREFIX}")
