@@ -189,9 +189,11 @@ int main(int argc, char** argv) {
     page = new Page;  // lives as long as the page
     page->options = *options;
     page->windowOptions.title = "Vormel";
-    // The window takes the page's size; SDL follows the page's resizes and pixel ratio.
-    page->windowOptions.width = EM_ASM_INT({ return window.innerWidth || 844; });
-    page->windowOptions.height = EM_ASM_INT({ return window.innerHeight || 390; });
+    // The canvas's size is the page's (its style fills the safe area). Asked for a window of
+    // another size, SDL takes the canvas's size from the style, and follows it through every
+    // resize and turn of the phone, at the device's pixel ratio.
+    page->windowOptions.width = 64;
+    page->windowOptions.height = 64;
     setenv("VORMEL_FONT", "/fonts/DejaVuSans.ttf", 1);
     setenv("VORMEL_FONT_BOLD", "/fonts/DejaVuSans-Bold.ttf", 1);
     // The data folder from IndexedDB first; the page's script calls vormel_start() then.
