@@ -66,7 +66,7 @@ test('the page loads to the main menu with no console error, the first frame in 
   const page = await phonePage(browser);
   await toMainMenu(page);
   const first = await waitForLine(page, /first frame drawn at \d+ ms/);
-  console.log(`# ${first}`);
+  console.log(first);
   await shot(page, '01-main-menu');
   assert.ok(reddish(await meanColour(page, AT.playButton)), 'the Play button is drawn');
   assert.deepEqual(page.errors, []);
@@ -186,7 +186,7 @@ test('the autopilot plays a whole game in the page and escapes', async () => {
   await sleep(3000);
   await shot(page, '10-autopilot');
   const result = await waitForLine(page, /^RESULT /, 900000);
-  console.log(`# ${result}`);
+  console.log(result);
   assert.match(result, /escaped=1/);
   assert.deepEqual(page.errors, []);
   await page.close();
