@@ -25,6 +25,7 @@
 #include "runtime/host/window_host.h"
 #include "engine/object.h"
 #include "engine/store.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "runtime/store/sqlite_store.h"
 
@@ -168,11 +169,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vormel_probe(const char* what) {
     }
     engine::SceneObject* o = name.rfind("tag:", 0) == 0 ? game->world().findWithTag(name.substr(4)) : game->world().find(name);
     if (!o) return page->probe.c_str();
+    // A shown element of a canvas: its centre in the canvas's units (CSS pixels, up from the
+    // bottom of the page) and whether a finger
+    // there would reach it.
+    std::string onScreen;
+    if (engine::UI* ui = game->context().ui) {
+        if (auto rect = ui->screenRect(*o)) {
+            engine::Vec2 c = rect->centre();
+            engine::SceneObject* hit = ui->hitTest(c);
+            bool reached = hit && (hit == o || hit->isDescendantOf(*o) || o->isDescendantOf(*hit));
+            std::snprintf(buf, sizeof buf, "\"cx\":%.1f,\"cy\":%.1f,\"reached\":%s,", c.x, c.y, reached ? "true" : "false");
+            onScreen = buf;
+        }
+    }
     engine::Vec3 p = o->position(), e = o->eulerAngles();
     std::snprintf(buf, sizeof buf,
-                  "{\"x\":%.4f,\"y\":%.4f,\"z\":%.4f,\"pitch\":%.3f,\"yaw\":%.3f,\"roll\":%.3f,\"active\":%s,"
+                  "{%s\"x\":%.4f,\"y\":%.4f,\"z\":%.4f,\"pitch\":%.3f,\"yaw\":%.3f,\"roll\":%.3f,\"active\":%s,"
                   "\"timeScale\":%.3f,\"scene\":\"%s\"}",
-                  p.x, p.y, p.z, e.x, e.y, e.z, o->activeInHierarchy() ? "true" : "false", game->context().time.timeScale(),
+                  onScreen.c_str(), p.x, p.y, p.z, e.x, e.y, e.z, o->activeInHierarchy() ? "true" : "false", game->context().time.timeScale(),
                   game->world().activeSceneName().c_str());
     page->probe = buf;
     return page->probe.c_str();

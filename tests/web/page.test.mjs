@@ -5,24 +5,11 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, phonePage, waitForLine, shot, meanColour, probe, sleep, drag } from './support.mjs';
 
-// Places on the 844 x 390 screen (CSS pixels).
+// Places on the 844 x 390 screen (CSS pixels) that are not elements of a canvas: the
+// simulated ads' close button, the stick's and the look area's places, the Play button's box.
 const AT = {
-  adClose: [772, 39], play: [422, 153], normal: [422, 93], freeMode: [230, 309], skip: [422, 337],
-  playButton: { x: 330, y: 135, w: 170, h: 36 }, stickArea: [120, 300], lookArea: [640, 220],
-  store: [83, 345], freeCoins: [742, 345], watchOne: [159, 291], closeOffer: [83, 345], back: [83, 345],
-  settings: [83, 37], fieldOfViewPlus: [397, 159], settingsBack: [730, 356],
-  coinCounter: { x: 690, y: 20, w: 135, h: 36 },
+  adClose: [772, 39], stickArea: [120, 300], lookArea: [640, 220],
 };
-
-// The page goes to the background as a phone's browser sends it there.
-async function toBackground(page) {
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
-    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
-}
-const saves = (page) => page.evaluate(() => Module.vormelSaved || 0);
 
 let server, browser;
 before(async () => {
@@ -36,30 +23,77 @@ after(async () => {
 
 const reddish = ([r, g, b]) => r > 60 && r > g * 1.6 && r > b * 1.6;
 
-// From the address to the main menu: the splash, the start-up ad closed.
-async function toMainMenu(page, url = server.url) {
-  await page.goto(url, { waitUntil: 'load' });
-  await waitForLine(page, /didDisplayInterstitial at location MainMenuStart/);
-  await sleep(500);
-  await page.touchscreen.tap(...AT.adClose);
-  await waitForLine(page, /didCloseInterstitial at location MainMenuStart/);
-  await sleep(800);
+// An ad shown and not yet closed (the simulated networks log both).
+const adOpen = (page) => {
+  const shown = page.lines.filter((l) => /^ads: .* shows an? (interstitial|rewarded)/.test(l)).length;
+  const closed = page.lines.filter((l) => /^ads: .*'s ad at .* (closed|finished)/.test(l)).length;
+  return shown > closed;
+};
+async function closeAds(page) {
+  for (let i = 0; i < 3 && adOpen(page); ++i) {
+    await sleep(600);
+    await page.touchscreen.tap(...AT.adClose);
+    await sleep(1200);
+  }
 }
 
-// From the main menu into the house: Play, the ad closed, Normal, Free mode, the intro skipped.
-async function startGame(page) {
-  await page.touchscreen.tap(...AT.play);
-  await waitForLine(page, /HandleInterstitialOpened|didDisplayInterstitial at location MainMenuEnd/);
-  await sleep(600);
-  await page.touchscreen.tap(...AT.adClose);
+// Waits until the element at `path` is shown and reachable; returns its centre.
+async function element(page, path, timeout = 60000) {
+  const start = Date.now();
+  for (;;) {
+    await closeAds(page);
+    const p = await probe(page, path);
+    // The canvas's units run up from the bottom of the screen; the page's down from the top.
+    if (p.active && p.reached) return [p.cx, page.viewport().height - p.cy];
+    if (Date.now() - start > timeout) throw new Error(`${path} not shown and reachable: ${JSON.stringify(p)}`);
+    await sleep(200);
+  }
+}
+// A finger's tap on a canvas element, as a player finds it on the screen.
+async function tap(page, path) {
+  await page.touchscreen.tap(...(await element(page, path)));
+  await sleep(900);
+}
+
+// From the address to the main menu (the splash, any ad closed).
+async function toMainMenu(page, url = server.url) {
+  await page.goto(url, { waitUntil: 'load' });
+  await element(page, 'Canvas/MainMenu/BtnPlay');
   await sleep(1200);
-  await page.touchscreen.tap(...AT.normal);
-  await sleep(500);
-  await page.touchscreen.tap(...AT.freeMode);
-  for (let i = 0; i < 200 && (await probe(page, 'tag:Player')).scene !== 'GamePlay'; ++i) await sleep(100);
+  await closeAds(page);
+}
+
+// From the main menu into the house: Play, Normal, Free mode, the intro skipped.
+async function startGame(page) {
+  await tap(page, 'Canvas/MainMenu/BtnPlay');
+  await tap(page, 'Canvas/GameType/BtnNormal');
+  await tap(page, 'Canvas/GameType/BtnFreeMode');
+  for (let i = 0; i < 300 && (await probe(page, 'tag:Player')).scene !== 'GamePlay'; ++i) await sleep(100);
+  // The intro: skipped where its Skip button shows; play begins with the gameplay panel.
+  for (let i = 0; i < 300 && !(await probe(page, 'Canvas/GamePlayPanel')).active; ++i) {
+    await closeAds(page);
+    const skip = await probe(page, 'IntroCamera/IntroUI/BtnSkip');
+    if (skip.active && skip.reached) await page.touchscreen.tap(skip.cx, page.viewport().height - skip.cy);
+    await sleep(200);
+  }
   await sleep(1500);
-  await page.touchscreen.tap(...AT.skip);
-  await sleep(2500);
+  await closeAds(page);
+}
+
+// The page goes to the background as a phone's browser sends it there.
+async function toBackground(page) {
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+}
+const saves = (page) => page.evaluate(() => Module.vormelSaved || 0);
+
+// The Play button's box, around its centre.
+async function playBox(page) {
+  const [x, y] = await element(page, 'Canvas/MainMenu/BtnPlay');
+  return { x: x - 60, y: y - 10, w: 120, h: 20 };
 }
 
 test('the page loads to the main menu with no console error, the first frame in good time', async () => {
@@ -68,7 +102,7 @@ test('the page loads to the main menu with no console error, the first frame in 
   const first = await waitForLine(page, /first frame drawn at \d+ ms/);
   console.log(first);
   await shot(page, '01-main-menu');
-  assert.ok(reddish(await meanColour(page, AT.playButton)), 'the Play button is drawn');
+  assert.ok(reddish(await meanColour(page, await playBox(page))), 'the Play button is drawn');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -110,31 +144,23 @@ test('going to the background pauses the game', async () => {
   await page.close();
 });
 
-test('a reload keeps the coins earned and a changed setting ', async () => {
+test('a reload keeps the coins earned and a changed setting', async () => {
   const context = await browser.createBrowserContext();
   const page = await phonePage(browser, { context });
   await toMainMenu(page);
   // A setting: the field of view one step up.
-  await page.touchscreen.tap(...AT.settings);
-  await sleep(1500);
-  await page.touchscreen.tap(...AT.fieldOfViewPlus);
-  await sleep(500);
+  await tap(page, 'Canvas/MainMenu/BtnSettings');
+  await tap(page, 'Canvas/Settings/Rows/fieldOfView/Plus');
   assert.deepEqual(await probe(page, 'store:settings.fieldOfView'), { text: '65' });
   await shot(page, '06-settings-changed');
-  await page.touchscreen.tap(...AT.settingsBack);
-  await waitForLine(page, /didDisplayInterstitial at location MainMenuEnd/);  // leaving a screen shows an ad
-  await sleep(500);
-  await page.touchscreen.tap(...AT.adClose);
-  await waitForLine(page, /didCloseInterstitial at location MainMenuEnd/);
-  await sleep(1000);
+  await tap(page, 'Canvas/Settings/BtnBack');
   // Coins: the store's free offer, one video watched.
-  await page.touchscreen.tap(...AT.store);
-  await sleep(1500);
-  await page.touchscreen.tap(...AT.freeCoins);
-  await sleep(1500);
-  await page.touchscreen.tap(...AT.watchOne);
+  await tap(page, 'Canvas/MainMenu/BtnStore');
+  await tap(page, 'Canvas/Store/BtnFreeCoins');
+  await tap(page, 'Canvas/VideoStore/Slots/Slot0/watc0');
   await waitForLine(page, /Reward Received/);
   await sleep(1500);
+  await closeAds(page);
   assert.deepEqual(await probe(page, 'store:coins'), { int: 50 });
   await shot(page, '07-coins-earned');
   // The game commits as it goes (and once more as the page leaves, if anything is left);
@@ -144,11 +170,11 @@ test('a reload keeps the coins earned and a changed setting ', async () => {
   await sleep(1000);
   page.lines.length = 0;
   await page.reload({ waitUntil: 'load' });
-  await waitForLine(page, /didDisplayInterstitial at location MainMenuStart/);
+  await element(page, 'Canvas/MainMenu/BtnPlay');
   assert.deepEqual(await probe(page, 'store:coins'), { int: 50 });
   assert.deepEqual(await probe(page, 'store:settings.fieldOfView'), { text: '65' });
-  await page.touchscreen.tap(...AT.adClose);
-  await sleep(1500);
+  await sleep(1200);
+  await closeAds(page);
   await shot(page, '08-after-reload');
   assert.deepEqual(page.errors, []);
   await context.close();
@@ -167,11 +193,11 @@ test('after a first visit the game starts offline, from the service worker\'s ca
   try {
     page.lines.length = 0;
     await page.reload({ waitUntil: 'load' });
-    await waitForLine(page, /didDisplayInterstitial at location MainMenuStart/);
-    await page.touchscreen.tap(...AT.adClose);
-    await sleep(1500);
+    await element(page, 'Canvas/MainMenu/BtnPlay');
+    await sleep(1200);
+    await closeAds(page);
     await shot(page, '09-offline-start');
-    assert.ok(reddish(await meanColour(page, AT.playButton)), 'the main menu is drawn offline');
+    assert.ok(reddish(await meanColour(page, await playBox(page))), 'the main menu is drawn offline');
   } finally {
     server.online();
   }

@@ -101,7 +101,9 @@ export async function meanColour(page, { x, y, w, h }) {
 
 // What the running game reports of an object ("tag:Player") or a store key ("store:coins").
 export async function probe(page, what) {
-  return page.evaluate((w) => JSON.parse(Module.ccall('vormel_probe', 'string', ['string'], [w])), what);
+  // Nothing to ask before the program has started.
+  return page.evaluate((w) => (typeof Module !== 'undefined' && Module.calledRun
+    ? JSON.parse(Module.ccall('vormel_probe', 'string', ['string'], [w])) : {}), what);
 }
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
