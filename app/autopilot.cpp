@@ -2,6 +2,7 @@
 #include "app/autopilot.h"
 
 #include <chrono>
+#include <memory>
 
 #include "app/autopilot_warning.h"
 #include "game/control/GameManager.h"
@@ -28,10 +29,25 @@ int daysForDifficulty(const std::string& d) {
     return -1;
 }
 
-AutopilotResult runAutopilot(const AutopilotOptions& options, std::FILE* out) {
+// Everything one game holds while it runs.
+struct AutopilotRun::State {
+    AutopilotOptions options;
     AutopilotResult result;
-    Story story(out);
-    story.setQuiet(!options.story);
+    Story story;
+    std::unique_ptr<runtime::FreshGame> fresh;
+    std::unique_ptr<Pilot> pilot;
+    WarningWatch warning;
+    LoadWatch watch;
+    int seenLoads = 0;
+    double gameTime = 0;
+    bool stopped = false;  // the frame callback ended the game
+    bool over = false;
+    explicit State(const AutopilotOptions& o, std::FILE* out) : options(o), story(out) {}
+};
+
+AutopilotRun::AutopilotRun(const AutopilotOptions& options, std::FILE* out) : s_(std::make_unique<State>(options, out)) {
+    State& s = *s_;
+    s.story.setQuiet(!options.story);
     int days = daysForDifficulty(options.difficulty);
     if (days < 0) days = 3;
 
@@ -40,81 +56,100 @@ AutopilotResult runAutopilot(const AutopilotOptions& options, std::FILE* out) {
     host.dataDir = options.dataDir;  // a temporary folder when empty
     host.seed = options.seed;
     host.echoLog = options.echoLog;
-    runtime::FreshGame fresh("vormel-autopilot", host);
-    if (!fresh.ok()) {
-        if (out) std::fprintf(out, "autopilot: %s\n", fresh.error().c_str());
-        result.setupFailed = true;
-        story.result(false, 0, 0);
-        return result;
+    host.soundDevice = options.soundDevice;
+    s.fresh = std::make_unique<runtime::FreshGame>("vormel-autopilot", host);
+    if (!s.fresh->ok()) {
+        if (out) std::fprintf(out, "autopilot: %s\n", s.fresh->error().c_str());
+        s.result.setupFailed = true;
+        s.story.result(false, 0, 0);
+        s.over = true;
+        return;
     }
     // The store's warning, as every run prints it where the player sees it.
-    if (!fresh.storeProblem().empty()) std::fprintf(stderr, "vormel: %s\n", fresh.storeProblem().c_str());
-    runtime::GameHost& game = fresh.host();
+    if (!s.fresh->storeProblem().empty()) std::fprintf(stderr, "vormel: %s\n", s.fresh->storeProblem().c_str());
+    runtime::GameHost& game = s.fresh->host();
     // A new game as the game-mode screen starts one: the days by the difficulty, the first day.
     Preferences& prefs = Preferences::Instance();
     prefs.setItemselected(0);
     prefs.setDays(days);
     prefs.setCurrentDays(0);
 
-    LoadWatch watch;
-    game.world().addSystem(&watch);
+    game.world().addSystem(&s.watch);
     if (!game.start("GamePlay")) {
-        game.world().removeSystem(&watch);
-    if (options.onEnd) options.onEnd(game);
-        result.setupFailed = true;
-        story.result(false, 0, 0);
-        return result;
+        game.world().removeSystem(&s.watch);
+        if (options.onEnd) options.onEnd(game);
+        s.result.setupFailed = true;
+        s.story.result(false, 0, 0);
+        s.over = true;
+        return;
     }
-    Pilot pilot(game.world(), story, options.policy, options.seed);
-    WarningWatch warning;
-    int seenLoads = 0;
-    double gameTime = 0;
-    bool stopped = false;  // the frame callback ended the game
-    auto startDay = [&]() {
-        ++result.daysUsed;
-        pilot.newDay();
-        warning.newDay();
-        story.tell(gameTime, "day " + std::to_string(result.daysUsed) + " begins (day panel " +
-                                 std::to_string(prefs.CurrentDays() + 1) + ", " + std::to_string(prefs.Days()) +
-                                 " day(s) left after it)");
-    };
-    watch.loads = 1;  // the start above
-    while (gameTime < options.maxGameSeconds) {
-        if (watch.loads != seenLoads) {
-            seenLoads = watch.loads;
-            startDay();
+    s.pilot = std::make_unique<Pilot>(game.world(), s.story, options.policy, options.seed);
+    s.watch.loads = 1;  // the start above
+}
+
+AutopilotRun::~AutopilotRun() {
+    if (s_->fresh && s_->fresh->ok() && !s_->over) s_->fresh->host().world().removeSystem(&s_->watch);
+}
+
+runtime::GameHost* AutopilotRun::game() { return s_->fresh && s_->fresh->ok() ? &s_->fresh->host() : nullptr; }
+
+const AutopilotResult& AutopilotRun::result() const { return s_->result; }
+
+bool AutopilotRun::step() {
+    State& s = *s_;
+    if (s.over) return false;
+    runtime::GameHost& game = s.fresh->host();
+    Preferences& prefs = Preferences::Instance();
+    bool ended = s.gameTime >= s.options.maxGameSeconds;
+    if (!ended) {
+        if (s.watch.loads != s.seenLoads) {
+            s.seenLoads = s.watch.loads;
+            ++s.result.daysUsed;
+            s.pilot->newDay();
+            s.warning.newDay();
+            s.story.tell(s.gameTime, "day " + std::to_string(s.result.daysUsed) + " begins (day panel " +
+                                         std::to_string(prefs.CurrentDays() + 1) + ", " + std::to_string(prefs.Days()) +
+                                         " day(s) left after it)");
         }
         auto t0 = std::chrono::steady_clock::now();
-        pilot.beforeFrame(gameTime, options.dt);
-        result.pilotSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        game.frame(options.dt);
-        gameTime += options.dt;
-        warning.afterFrame(game.world(), gameTime, story);
-        if (options.onFrame && !options.onFrame(game, options.dt)) {
-            stopped = true;
-            break;
-        }
-        if (GameManager::isLevelComplete) {
-            result.escaped = true;
-            story.tell(gameTime, "walks out through the exit: escaped");
-            break;
-        }
-        if (GameManager::isGameOver) {
-            result.gameOver = true;
-            story.tell(gameTime, "no day is left: game over");
-            break;
+        s.pilot->beforeFrame(s.gameTime, s.options.dt);
+        s.result.pilotSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        game.frame(s.options.dt);
+        s.gameTime += s.options.dt;
+        s.warning.afterFrame(game.world(), s.gameTime, s.story);
+        if (s.options.onFrame && !s.options.onFrame(game, s.options.dt)) {
+            s.stopped = true;
+            ended = true;
+        } else if (GameManager::isLevelComplete) {
+            s.result.escaped = true;
+            s.story.tell(s.gameTime, "walks out through the exit: escaped");
+            ended = true;
+        } else if (GameManager::isGameOver) {
+            s.result.gameOver = true;
+            s.story.tell(s.gameTime, "no day is left: game over");
+            ended = true;
         }
     }
-    if (!result.escaped && !result.gameOver) story.tell(gameTime, stopped ? "stopped: not escaped" : "time is up: not escaped");
-    result.gameTime = gameTime;
-    game.world().removeSystem(&watch);
-    if (options.onEnd) options.onEnd(game);
-    if (fresh.keepsProgress() && !fresh.saveProgress()) {
-        result.progressUnsaved = true;
-        std::fprintf(stderr, "vormel: this game's progress could not be saved in '%s'\n", options.dataDir.c_str());
+    if (!ended) return true;
+    if (!s.result.escaped && !s.result.gameOver)
+        s.story.tell(s.gameTime, s.stopped ? "stopped: not escaped" : "time is up: not escaped");
+    s.result.gameTime = s.gameTime;
+    game.world().removeSystem(&s.watch);
+    if (s.options.onEnd) s.options.onEnd(game);
+    if (s.fresh->keepsProgress() && !s.fresh->saveProgress()) {
+        s.result.progressUnsaved = true;
+        std::fprintf(stderr, "vormel: this game's progress could not be saved in '%s'\n", s.options.dataDir.c_str());
     }
-    story.result(result.escaped, result.daysUsed, gameTime);
-    return result;
+    s.story.result(s.result.escaped, s.result.daysUsed, s.gameTime);
+    s.over = true;
+    return false;
+}
+
+AutopilotResult runAutopilot(const AutopilotOptions& options, std::FILE* out) {
+    AutopilotRun run(options, out);
+    while (run.step()) {
+    }
+    return run.result();
 }
 
 }  // namespace app

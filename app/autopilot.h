@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/autopilot_pilot.h"
@@ -27,6 +28,7 @@ struct AutopilotOptions {
     double maxGameSeconds = 1800;
     bool story = true;       // print the story (the RESULT line is always printed)
     bool echoLog = false;    // also print the game's developer log
+    bool soundDevice = false;  // heard through the sound device (the game in a page)
     // Called after each frame with the game and the frame's seconds (the window draws the
     // game through it); returning false ends the game there, reported as not escaped.
     std::function<bool(runtime::GameHost&, float)> onFrame;
@@ -53,5 +55,24 @@ int daysForDifficulty(const std::string& difficulty);
 
 // Plays one game; prints the story and the RESULT line to `out` (none when null).
 AutopilotResult runAutopilot(const AutopilotOptions& options, std::FILE* out);
+
+// The same game a frame at a time, for a caller that owns the loop (the browser's
+// animation frame): runAutopilot() is `while (run.step()) {}`.
+class AutopilotRun {
+public:
+    AutopilotRun(const AutopilotOptions& options, std::FILE* out);
+    ~AutopilotRun();
+    AutopilotRun(const AutopilotRun&) = delete;
+    AutopilotRun& operator=(const AutopilotRun&) = delete;
+    // One frame; false once the game has ended (the RESULT line printed, result() final).
+    bool step();
+    const AutopilotResult& result() const;
+    // The running game; null when it could not be set up.
+    runtime::GameHost* game();
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
 
 }  // namespace app

@@ -3,18 +3,21 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 
 namespace app {
 
 namespace {
-bool parseLong(const std::string& s, long& out) {
+// A whole number from 0 that fits `T` (long is 32 bits in the browser build, 64 here).
+template <class T>
+bool parseLong(const std::string& s, T& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (errno || *end || v < 0) return false;
-    out = v;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno || *end || v < 0 || v > std::numeric_limits<T>::max()) return false;
+    out = static_cast<T>(v);
     return true;
 }
 bool parseFloat(const std::string& s, float& out) {
@@ -101,8 +104,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return error = "--dt needs seconds per frame above 0 and at most 1, got '" + v + "'", std::nullopt;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
-            long s;
-            if (!parseLong(v, s) || s > 4294967295L) return error = "--seed needs a number 0..4294967295, got '" + v + "'", std::nullopt;
+            long long s;
+            if (!parseLong(v, s) || s > 4294967295LL) return error = "--seed needs a number 0..4294967295, got '" + v + "'", std::nullopt;
             o.seed = static_cast<uint32_t>(s);
         } else if (a == "--screenshot" || a == "--record" || a == "--every" || a == "--size") {
             // The window's pictures.

@@ -366,6 +366,8 @@ private:
         using Plain = std::decay_t<R>;
         if constexpr (std::is_same_v<R, Sequence>) {
             c.startSequence((c.*fn)(std::get<I>(values)...));
+        } else if constexpr (std::is_void_v<Plain>) {
+            (c.*fn)(std::get<I>(values)...);
         } else if constexpr (requires(const Plain& x) { Codec<Plain>::write(x); }) {
             Value returned = Codec<Plain>::write((c.*fn)(std::get<I>(values)...));
             if (result) *result = std::move(returned);

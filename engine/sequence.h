@@ -13,7 +13,7 @@
 // destroyed. A sequence may await another sequence, which then runs as its step.
 #pragma once
 
-#include <coroutine>
+#include "engine/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -34,7 +34,11 @@ struct Settings {
     float brightness = 1;       // 0.5..1.5, multiplies the drawn picture
     int frameCap = 60;          // frames a second: 30, 60, or 0 for no cap
     float renderScale = 1;      // 0.5..1, the 3D view's resolution as a fraction of the window's
+#ifdef __EMSCRIPTEN__
+    bool autoRenderScale = true;   // in the browser on by default: phones' screens have 3 pixels a point
+#else
     bool autoRenderScale = false;  // the render scale follows the frame time (0.5..1) in place of renderScale
+#endif
     float touchSize = 1;        // 0.75..1.5, the touch overlay's stick and zones
     float touchOpacity = 0.5f;  // 0.1..1
     bool leftHanded = false;    // the overlay mirrored: stick on the right, actions on the left

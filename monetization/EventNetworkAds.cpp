@@ -1,9 +1,9 @@
 #include "monetization/EventNetworkAds.h"
 
-#include <charconv>
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/format.h"
 #include "engine/object.h"
 #include "engine/reflect.h"
 #include "engine/store.h"
@@ -37,10 +37,9 @@ bool EventNetworkAds::readReward(const std::string& ev, double& amount) {
     const std::string& text = fields[1];
     size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
     if (b == std::string::npos) return false;
-    const char* first = text.data() + b;
-    const char* last = text.data() + e + 1;
-    auto [end, error] = std::from_chars(first, last, amount);
-    return error == std::errc() && end == last;
+    std::optional<double> number = engine::parseDecimal(std::string_view(text).substr(b, e + 1 - b));
+    if (number) amount = *number;
+    return number.has_value();
 }
 
 void EventNetworkAds::onNetworkEventReceived(std::string ev) {

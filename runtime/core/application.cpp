@@ -8,21 +8,29 @@
 // identifier (the deployment setting links.appDetails followed by ID), or, where there is
 // no such page, refused with a line saying so. Each opener process is reaped by a small
 // waiting thread, so none is left a zombie. Reachability is the answer fixed by the
-// deployment settings, a scenario or --offline, else a local network. Does not check that
-// a link's page exists.
+// deployment settings, a scenario or --offline, else a local network. In the browser build
+// the same links open in a new tab (window.open with "noopener", so the page opened cannot
+// reach the game's). Does not check that a link's page exists.
 #include "engine/application.h"
 
+#include <cstdio>
+#include <cstring>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <thread>
+#endif
 
 #include "engine/log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace engine {
 
@@ -47,6 +55,7 @@ std::string refusal(const std::string& url) {
     return "unsupported";
 }
 
+#ifndef __EMSCRIPTEN__
 // Waits for the opener to end (xdg-open hands the link on and exits soon).
 void reap(pid_t pid) {
     std::thread([pid] {
@@ -55,6 +64,7 @@ void reap(pid_t pid) {
         }
     }).detach();
 }
+#endif
 
 }  // namespace
 
@@ -95,11 +105,15 @@ void Application::openURL(const std::string& url) {
         if (std::string bad = refusal(target); !bad.empty()) return refuse(url, "its store web page is " + bad);
         log_.info("Opening market link '" + shownLink(url) + "' as the store's web page '" + shownLink(target) + "'.");
     }
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, target.c_str());
+#else
     pid_t pid;
     const char* argv[] = {"xdg-open", target.c_str(), nullptr};
     if (int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ); error != 0)
         return refuse(url, std::string("the desktop's opener xdg-open could not be started (") + std::strerror(error) + ")");
     reap(pid);
+#endif
 }
 
 Reachability Application::reachability() const { return fixed_ ? reachability_ : Reachability::ViaLocalAreaNetwork; }

@@ -1,6 +1,7 @@
 // Number formatting and parsing with the game's fixed, culture-free rules.
 #include "engine/format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -94,6 +95,85 @@ std::optional<int> parseInt(const std::string& text) {
     long long v = std::strtoll(core.c_str(), nullptr, 10);
     if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return std::nullopt;
     return static_cast<int>(v);
+}
+
+// The fewest significant digits that read back to the same float (printf and strtof round
+// correctly; 9 digits always do), then written plainly or with an exponent, whichever is
+// shorter, plainly on a tie: "90", "0.001", "1e+10", "1.5e-07". No culture (the game never
+// sets a locale).
+std::string shortestText(float value) {
+    if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
+    char buf[48];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, static_cast<double>(value));
+        if (std::strtof(buf, nullptr) == value) break;
+    }
+    // buf is [-]d[.ddd]e(+|-)XX
+    std::string text = buf;
+    bool negative = text[0] == '-';
+    size_t e = text.find('e');
+    std::string mantissa = text.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+    int exponent = std::atoi(text.c_str() + e + 1);
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.') digits += c;
+    std::string sign = negative ? "-" : "";
+    std::string scientific = sign;
+    scientific.push_back(digits[0]);
+    if (digits.size() > 1) scientific.append(".").append(digits, 1, std::string::npos);
+    scientific.append(text, e, std::string::npos);
+    std::string plain;
+    int n = static_cast<int>(digits.size());
+    if (exponent >= n - 1) {
+        plain = digits + std::string(static_cast<size_t>(exponent - (n - 1)), '0');
+    } else if (exponent >= 0) {
+        plain = digits.substr(0, static_cast<size_t>(exponent) + 1) + "." + digits.substr(static_cast<size_t>(exponent) + 1);
+    } else {
+        plain.assign("0.");
+        plain.append(static_cast<size_t>(-exponent - 1), '0');
+        plain.append(digits);
+    }
+    plain.insert(0, sign);
+    return plain.size() <= scientific.size() ? plain : scientific;
+}
+
+std::string fixedText(double value, int decimals) {
+    char buf[400];  // a double's integer part has at most 309 digits
+    std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 60), value);
+    return buf;
+}
+
+std::optional<double> parseDecimal(std::string_view text) {
+    size_t i = 0, n = text.size();
+    auto digitsFrom = [&](size_t from) {
+        size_t k = from;
+        while (k < n && std::isdigit(static_cast<unsigned char>(text[k]))) ++k;
+        return k;
+    };
+    if (i < n && text[i] == '-') ++i;
+    size_t intEnd = digitsFrom(i);
+    size_t mantissaDigits = intEnd - i;
+    i = intEnd;
+    if (i < n && text[i] == '.') {
+        size_t fracEnd = digitsFrom(i + 1);
+        mantissaDigits += fracEnd - (i + 1);
+        i = fracEnd;
+    }
+    if (mantissaDigits == 0) return std::nullopt;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        size_t k = i + 1;
+        if (k < n && (text[k] == '+' || text[k] == '-')) ++k;
+        size_t expEnd = digitsFrom(k);
+        if (expEnd == k) return std::nullopt;
+        i = expEnd;
+    }
+    if (i != n) return std::nullopt;
+    std::string copy(text);
+    errno = 0;
+    double value = std::strtod(copy.c_str(), nullptr);
+    if (errno == ERANGE && (std::isinf(value) || value == 0)) return std::nullopt;  // beyond a double
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 }  // namespace engine

@@ -19,7 +19,7 @@
 #include "runtime/physics/bullet_world.h"
 #include "runtime/host/save_watch.h"
 #include "runtime/host/settings_system.h"
-#include "runtime/web/curl_web.h"
+#include "runtime/web/web_service_impl.h"
 #include "runtime/web/deployment_settings.h"
 #include "runtime/ads/simulated_ads.h"
 
@@ -74,18 +74,18 @@ struct FrameService : GameHost::Service {
     ~FrameService() override { context.*slot = nullptr; }
 };
 
-// The downloads: a libcurl worker whose results are handed back in the frame step.
-struct WebService : GameHost::Service {
-    CurlWeb web;
+// The downloads (libcurl on a worker, or the browser's fetch), handed back in the frame step.
+struct WebDownloads : GameHost::Service {
+    WebService web;
     engine::Context& context;
-    WebService(engine::Context& c, WorldCore& world, const std::string& contentDir) : context(c) {
+    WebDownloads(engine::Context& c, WorldCore& world, const std::string& contentDir) : context(c) {
         WebOptions options;
         options.contentDir = contentDir;
         web.setOptions(options);
         world.addSystem(&web);
         context.web = &web;
     }
-    ~WebService() override { context.web = nullptr; }  // after the world is gone
+    ~WebDownloads() override { context.web = nullptr; }  // after the world is gone
 };
 
 // Retries a failed save and keeps the player's notice of it.
@@ -172,7 +172,7 @@ void GameHost::installServices() {
     audio_ = audio->output.get();
     services_.push_back(std::move(audio));
     services_.push_back(std::make_unique<SettingsService>(*world_));
-    auto web = std::make_unique<WebService>(*context_, *world_, options_.contentDir);
+    auto web = std::make_unique<WebDownloads>(*context_, *world_, options_.contentDir);
     web_ = &web->web;
     services_.push_back(std::move(web));
     auto ads = std::make_unique<AdsService>(*context_, *world_, *deployment_);

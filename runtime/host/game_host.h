@@ -9,13 +9,13 @@
 
 #include "engine/context.h"
 #include "runtime/core/world_core.h"
+#include "runtime/web/web_service.h"
 
 namespace runtime {
 
 class SqliteStore;
 class AudioOutput;
 class Captions;
-class CurlWeb;
 class DeploymentSettings;
 class SimulatedAds;
 class UiBackend;
@@ -46,9 +46,9 @@ public:
     const std::string& setupError() const { return setupError_; }
     // The game's store: its problem() is the line a run repeats on standard error.
     SqliteStore& store() { return *store_; }
-    // The downloads (runtime/web/curl_web.h) and the deployment settings read at start
+    // The downloads (runtime/web/web_service.h) and the deployment settings read at start
     // (content/settings.json, runtime/web/deployment_settings.h).
-    CurlWeb& web() { return *web_; }
+    WebService& web() { return *web_; }
     const DeploymentSettings& deployment() const { return *deployment_; }
     // The simulated ad networks (runtime/ads/simulated_ads.h).
     SimulatedAds& ads() { return *ads_; }
@@ -88,7 +88,7 @@ private:
     std::vector<std::unique_ptr<Service>> services_;  // destroyed after the world
     std::unique_ptr<WorldCore> world_;
     AudioOutput* audio_ = nullptr;  // owned by services_
-    CurlWeb* web_ = nullptr;        // owned by services_
+    WebService* web_ = nullptr;        // owned by services_
     SimulatedAds* ads_ = nullptr;   // owned by services_
     UiBackend* ui_ = nullptr;       // owned by services_
     InputQueue* input_ = nullptr;   // owned by services_

@@ -45,12 +45,14 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::open() {
+#ifndef __EMSCRIPTEN__
     // No display at all: draw offscreen (Mesa's llvmpipe) rather than probe for one.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
         std::printf("vormel: no display; drawing offscreen\n");
         std::fflush(stdout);
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         error_ = std::string("no display could be opened (") + SDL_GetError() + ")";
         return false;
@@ -58,11 +60,17 @@ bool WindowHost::open() {
     sdlStarted_ = true;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    // Desktop GL 3.3 core first, then GLES 3.0 (phones, some drivers).
+    // Desktop GL 3.3 core first, then GLES 3.0 (phones, some drivers); in the browser GLES
+    // 3.0 alone, which is WebGL 2 there.
     struct Attempt {
         int profile, major, minor;
         GlFlavour flavour;
-    } attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, GlFlavour::Desktop}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, GlFlavour::Es}};
+    };
+#ifdef __EMSCRIPTEN__
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, GlFlavour::Es}};
+#else
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, GlFlavour::Desktop}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, GlFlavour::Es}};
+#endif
     std::string why;
     for (const Attempt& a : attempts) {
         SDL_GL_ResetAttributes();
@@ -127,6 +135,17 @@ bool WindowHost::handleWindowKey(const SDL_Event& e) {
         renderer_->setFlashlight(!renderer_->flashlight());
     }
     return true;
+}
+
+void WindowHost::loseFocus() {
+    if (!input_) {
+        if (engine::PersistentStore* store = game_.context().store) store->save();
+        return;
+    }
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    input_->handle(e);
 }
 
 // Everything that is not the window's own goes to the input.
@@ -208,13 +227,16 @@ bool WindowHost::present(float frameSeconds) {
     SDL_GL_SwapWindow(window_);
     // With vsync the swap waits for the display: time the automatic render scale leaves out.
     if (options_.vsync) waitedMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - swapStart).count();
+#ifndef __EMSCRIPTEN__
     // At most one frame in flight: a swap that does not wait (SDL's offscreen driver, some
-    // drivers with vsync off) would let a software renderer queue frames without end.
+    // drivers with vsync off) would let a software renderer queue frames without end. (In
+    // the browser the page's animation frame paces the drawing, and nothing may block.)
     if (frameFence_) {
         glClientWaitSync(static_cast<GLsync>(frameFence_), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
         glDeleteSync(static_cast<GLsync>(frameFence_));
     }
     frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
     pace();
     return !closed_;
 }
@@ -223,6 +245,7 @@ void WindowHost::pace() {
     auto now = std::chrono::steady_clock::now();
     double ms = std::chrono::duration<double, std::milli>(now - frameStart_).count();
     double sleptMs = 0;
+#ifndef __EMSCRIPTEN__  // the browser calls each frame when it wants one: no waiting there
     if (options_.pace) {
         int cap = game_.context().settings.frameCap;
         if (cap > 0) {
@@ -234,23 +257,32 @@ void WindowHost::pace() {
             ms = paced;
         }
     }
+#endif
     renderer_->setFrameTime(ms, std::max(0.0, ms - waitedMs_ - sleptMs));
     frameStart_ = now;
 }
 
+bool WindowHost::step() {
+    if (!ok() || closed_ || game_.context().app.quitRequested() || (options_.frames >= 0 && framesDrawn_ >= options_.frames))
+        return false;
+    float dt = options_.fixedDt;
+    auto now = std::chrono::steady_clock::now();
+    if (dt <= 0) dt = framesDrawn_ == 0 ? 1.0f / 60 : std::min(0.1f, std::chrono::duration<float>(now - lastStep_).count());
+    lastStep_ = now;
+    game_.frame(dt);
+    present(dt);
+    return true;
+}
+
 int WindowHost::run() {
     if (!ok()) return 1;
-    auto last = std::chrono::steady_clock::now();
-    while (!closed_ && !game_.context().app.quitRequested() && (options_.frames < 0 || framesDrawn_ < options_.frames)) {
-        float dt = options_.fixedDt;
-        if (dt <= 0) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-            last = now;
-        }
-        game_.frame(dt);
-        present(dt);
+    while (step()) {
     }
+    return finish();
+}
+
+int WindowHost::finish() {
+    if (!ok()) return 1;
     if (!options_.screenshot.empty()) {
         std::string error;
         if (!writeScreenshot(options_.screenshot, error)) {

@@ -53,9 +53,19 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
-    // Frames until the game quits, the window closes or `frames` have run; writes the
-    // screenshot at the end. Returns the process exit code (0, or 1 when a PNG failed).
+    // Frames until the game quits, the window closes or `frames` have run (step() after
+    // step()), then finish(). Returns the process exit code (0, or 1 when a PNG failed).
     int run();
+    // One frame: the game stepped by the real time since the last step (the fixed frame
+    // time when one is set, 1/60 s the first time, 0.1 s at most), then presented. False,
+    // doing nothing, once the run is over. The browser calls it from the page's animation
+    // frame; it never blocks there.
+    bool step();
+    // The end of a run: writes the screenshot. The exit code, as run()'s.
+    int finish();
+    // The window lost the player's attention outside SDL's events (a page going to the
+    // background): the same pause and commit as a focus loss, at once.
+    void loseFocus();
     // Events, drawing, recording, swap and pacing for a frame the caller has stepped
     // (the autopilot steps its own game). False once the window was closed.
     bool present(float frameSeconds);
@@ -101,6 +111,7 @@ private:
     void* frameFence_ = nullptr;  // GLsync of the frame drawn last
     double waitedMs_ = 0;         // the last swap's wait for the display (with vsync)
     std::chrono::steady_clock::time_point frameStart_;
+    std::chrono::steady_clock::time_point lastStep_;
 };
 
 }  // namespace runtime

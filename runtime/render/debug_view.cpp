@@ -84,7 +84,8 @@ void DebugView::gatherWorld(const engine::World& world) {
                     for (int k = 0; k < 3; ++k) line(tv[static_cast<size_t>(ti[i + k])], tv[static_cast<size_t>(ti[i + (k + 1) % 3])], kTriggerColor);
                 continue;
             }
-            const engine::TypeInfo* info = engine::findTypeInfo(typeid(*c));
+            const engine::Component& component = *c;
+            const engine::TypeInfo* info = engine::findTypeInfo(typeid(component));
             const engine::FieldInfo* field = info ? info->field("wayPoints") : nullptr;
             if (!field) continue;
             engine::Value v = field->get(*c);

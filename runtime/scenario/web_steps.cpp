@@ -11,7 +11,7 @@
 #include "runtime/core/content_path.h"
 #include "runtime/core/read_file.h"
 #include "runtime/scenario/scenario_runner.h"
-#include "runtime/web/curl_web.h"
+#include "runtime/web/web_service_impl.h"
 
 namespace runtime {
 
@@ -68,7 +68,7 @@ std::string serve(ScenarioRun& run, const json& s) {
 // most), and one more, in which the sequences that waited for the last ones go on.
 std::string finishDownloads(ScenarioRun& run, const json& s) {
     if (s["finishDownloads"] != true) return "expected \"finishDownloads\": true";
-    CurlWeb& web = run.host().web();
+    WebService& web = run.host().web();
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     do {
         web.waitForCompletion(10);

@@ -5,11 +5,10 @@
 // settings panel saves on each change) and it reaches nothing but the store interface
 // and the log. Depends on engine/settings.h, engine/store.h and engine/log.h only.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <system_error>
 
+#include "engine/format.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "engine/store.h"
@@ -97,17 +96,11 @@ size_t nearestChoice(const SettingInfo& info, double value) {
 }
 
 // Shortest text that reads back to the same float, with a point.
-std::string decimal(float value) {
-    char buffer[32];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, r.ptr);
-}
+std::string decimal(float value) { return engine::shortestText(value); }
 
 // A number rounded to at most two decimals, without trailing zeros: "1.25", "60", "0.5".
 std::string shortNumber(double value) {
-    char buffer[32];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    std::string s(buffer, r.ptr);
+    std::string s = engine::fixedText(value, 2);
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s == "-0" ? "0" : s;
@@ -115,9 +108,9 @@ std::string shortNumber(double value) {
 
 // The whole text as a finite number, or nothing.
 bool parseNumber(const std::string& text, double& out) {
-    const char* end = text.data() + text.size();
-    auto r = std::from_chars(text.data(), end, out);
-    return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
+    std::optional<double> number = engine::parseDecimal(text);
+    if (number) out = *number;
+    return number.has_value();
 }
 
 // Whether a key holds an integer (rather than text): an integer key read as text reads

@@ -271,6 +271,7 @@ bool SqliteStore::saveLogging(bool quietRepeat) {
         pending_.clear();
         pendingDeleteAll_ = false;
         saveProblem_.clear();
+        if (committed_) committed_();
         return true;
     }
     const std::string why = sqlite3_errmsg(db_);

@@ -22,6 +22,7 @@
 // Not thread-safe: one owner thread, like the rest of the game state.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,6 +90,9 @@ public:
     // The line logged when the file could not be used as it opened ("" when it could), for
     // a run to repeat where the player sees it.
     const std::string& problem() const { return problem_; }
+    // Called after every commit that reached the file (the browser copies the data folder
+    // to its lasting storage there).
+    void onCommitted(std::function<void()> after) { committed_ = std::move(after); }
 
 private:
     using Value = std::variant<int, std::string>;
@@ -122,6 +126,7 @@ private:
     // An existing file could not be read as the store opened: it is never written to.
     bool fileUnread_ = false;
 
+    std::function<void()> committed_;
     sqlite3* db_ = nullptr;
     Statement begin_, commit_, rollback_, upsert_, erase_, eraseAll_;
 };

@@ -2,7 +2,12 @@
 // integer parsing; no grouping, no culture.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <utility>
 #include <clocale>
 
 #include "engine/format.h"
@@ -74,6 +79,50 @@ TEST(NumbersAsText, ReadingAnIntegerAcceptsWhiteSpaceAndOneSign) {
         {"2147483648", {}},   {"-2147483649", {}}, {"99999999999999999999", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(engine::parseInt(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(NumbersAsText, ShortestTextReadsBackToTheSameFloat) {
+    const float fixed[] = {0.0f, -0.0f, 0.1f, 1.0f, 2.5e-7f, 3.4028235e38f, 1.17549435e-38f, 1e-45f, 16777217.0f, -123.456f};
+    for (float v : fixed) EXPECT_EQ(std::strtof(engine::shortestText(v).c_str(), nullptr), v) << engine::shortestText(v);
+    // Plainly or with an exponent, whichever is shorter (plainly on a tie).
+    const std::pair<float, const char*> texts[] = {{0.1f, "0.1"},    {0.75f, "0.75"},     {90.0f, "90"},
+                                                   {-0.0f, "-0"},    {1e10f, "1e+10"},    {123456.0f, "123456"},
+                                                   {0.001f, "0.001"}, {1.5e-7f, "1.5e-07"}, {100.0f, "100"},
+                                                   {1e5f, "1e+05"}, {-2.5f, "-2.5"},      {3e38f, "3e+38"}};
+    for (const auto& [v, text] : texts) EXPECT_EQ(engine::shortestText(v), text);
+    // Every 4099th bit pattern of the finite floats, both signs.
+    for (uint32_t bits = 0; bits < 0x7f800000u; bits += 4099u) {
+        for (uint32_t sign : {0u, 0x80000000u}) {
+            float v = std::bit_cast<float>(bits | sign);
+            std::string text = engine::shortestText(v);
+            ASSERT_EQ(std::bit_cast<uint32_t>(std::strtof(text.c_str(), nullptr)), bits | sign) << text;
+        }
+    }
+}
+
+TEST(NumbersAsText, FixedTextRoundsToItsDecimals) {
+    EXPECT_EQ(engine::fixedText(1.25, 2), "1.25");
+    EXPECT_EQ(engine::fixedText(60, 2), "60.00");
+    EXPECT_EQ(engine::fixedText(0.125, 2), "0.12");  // exactly half: to even, as the binary value is exact
+    EXPECT_EQ(engine::fixedText(0.1 + 0.2, 2), "0.30");
+    EXPECT_EQ(engine::fixedText(-2.5, 0), "-2");
+}
+
+TEST(NumbersAsText, DecimalsReadStrictly) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"0", 0.0},        {"-1.5", -1.5},   {"2.", 2.0},        {".5", 0.5},        {"1e3", 1000.0},
+        {"1E-2", 0.01},    {"-0", -0.0},     {"007", 7.0},       {"1.5e+2", 150.0},  {"", std::nullopt},
+        {"-", std::nullopt}, {".", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"+1", std::nullopt},
+        {"0x10", std::nullopt}, {"1e", std::nullopt}, {"1e+", std::nullopt}, {"inf", std::nullopt},
+        {"nan", std::nullopt}, {"1e400", std::nullopt}, {"1,5", std::nullopt}, {"--1", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::parseDecimal(c.text), c.value) << '"' << c.text << '"';
+    // What the shortest text writes, the reader reads back.
+    for (float v : {0.1f, -3.75f, 1e-30f, 12345.678f}) EXPECT_EQ(static_cast<float>(engine::parseDecimal(engine::shortestText(v)).value()), v);
 }
 
 }  // namespace

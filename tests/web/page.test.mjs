@@ -1,0 +1,219 @@
+// The game in a phone's browser: Debian's Chromium headless at 844 x 390, touch, device pixel
+// ratio 3, over loopback. Screenshots go to $VORMEL_WEB_SHOTS (build-web/shots); checks probe
+// regions of the page, and the running game's own positions through the page's probe.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { serve, launch, phonePage, waitForLine, shot, meanColour, probe, sleep, drag } from './support.mjs';
+
+// Places on the 844 x 390 screen (CSS pixels) that are not elements of a canvas: the
+// simulated ads' close button, the stick's and the look area's places, the Play button's box.
+const AT = {
+  adClose: [772, 39], stickArea: [120, 300], lookArea: [640, 220],
+};
+
+let server, browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const reddish = ([r, g, b]) => r > 60 && r > g * 1.6 && r > b * 1.6;
+
+// An ad shown and not yet closed (the simulated networks log both).
+const adOpen = (page) => {
+  const shown = page.lines.filter((l) => /^ads: .* shows an? (interstitial|rewarded)/.test(l)).length;
+  const closed = page.lines.filter((l) => /^ads: .*'s ad at .* (closed|finished)/.test(l)).length;
+  return shown > closed;
+};
+async function closeAds(page) {
+  for (let i = 0; i < 3 && adOpen(page); ++i) {
+    await sleep(600);
+    await page.touchscreen.tap(...AT.adClose);
+    await sleep(1200);
+  }
+}
+
+// Waits until the element at `path` is shown and reachable; returns its centre.
+async function element(page, path, timeout = 60000) {
+  const start = Date.now();
+  for (;;) {
+    await closeAds(page);
+    const p = await probe(page, path);
+    // The canvas's units run up from the bottom of the screen; the page's down from the top.
+    if (p.active && p.reached) return [p.cx, page.viewport().height - p.cy];
+    if (Date.now() - start > timeout) throw new Error(`${path} not shown and reachable: ${JSON.stringify(p)}`);
+    await sleep(200);
+  }
+}
+// A finger's tap on a canvas element, as a player finds it on the screen.
+async function tap(page, path) {
+  await page.touchscreen.tap(...(await element(page, path)));
+  await sleep(900);
+}
+
+// From the address to the main menu (the splash, any ad closed).
+async function toMainMenu(page, url = server.url) {
+  await page.goto(url, { waitUntil: 'load' });
+  await element(page, 'Canvas/MainMenu/BtnPlay');
+  await sleep(1200);
+  await closeAds(page);
+}
+
+// From the main menu into the house: Play, Normal, Free mode, the intro skipped.
+async function startGame(page) {
+  await tap(page, 'Canvas/MainMenu/BtnPlay');
+  await tap(page, 'Canvas/GameType/BtnNormal');
+  await tap(page, 'Canvas/GameType/BtnFreeMode');
+  for (let i = 0; i < 300 && (await probe(page, 'tag:Player')).scene !== 'GamePlay'; ++i) await sleep(100);
+  // The intro: skipped where its Skip button shows; play begins with the gameplay panel.
+  for (let i = 0; i < 300 && !(await probe(page, 'Canvas/GamePlayPanel')).active; ++i) {
+    await closeAds(page);
+    const skip = await probe(page, 'IntroCamera/IntroUI/BtnSkip');
+    if (skip.active && skip.reached) await page.touchscreen.tap(skip.cx, page.viewport().height - skip.cy);
+    await sleep(200);
+  }
+  await sleep(1500);
+  await closeAds(page);
+}
+
+// The page goes to the background as a phone's browser sends it there.
+async function toBackground(page) {
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+}
+const saves = (page) => page.evaluate(() => Module.vormelSaved || 0);
+
+// The Play button's box, around its centre.
+async function playBox(page) {
+  const [x, y] = await element(page, 'Canvas/MainMenu/BtnPlay');
+  return { x: x - 60, y: y - 10, w: 120, h: 20 };
+}
+
+test('the page loads to the main menu with no console error, the first frame in good time', async () => {
+  const page = await phonePage(browser);
+  await toMainMenu(page);
+  const first = await waitForLine(page, /first frame drawn at \d+ ms/);
+  console.log(first);
+  await shot(page, '01-main-menu');
+  assert.ok(reddish(await meanColour(page, await playBox(page))), 'the Play button is drawn');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('taps through the menus start a game; the stick walks, the right half turns', async () => {
+  const page = await phonePage(browser);
+  await toMainMenu(page);
+  await startGame(page);
+  await shot(page, '02-in-the-house');
+  const start = await probe(page, 'tag:Player');
+  assert.equal(start.scene, 'GamePlay');
+  // The stick: a finger on the left half pushed up (forward) and held.
+  await drag(page, AT.stickArea, [AT.stickArea[0], AT.stickArea[1] - 60], { holdMs: 1500 });
+  const walked = await probe(page, 'tag:Player');
+  const moved = Math.hypot(walked.x - start.x, walked.z - start.z);
+  assert.ok(moved > 0.3, `the player walked ${moved.toFixed(2)} m`);
+  await shot(page, '03-walked');
+  // A drag on the right half turns the view.
+  await drag(page, AT.lookArea, [AT.lookArea[0] - 150, AT.lookArea[1]], { steps: 15 });
+  const turned = await probe(page, 'tag:Player');
+  const yaw = Math.abs(((turned.yaw - walked.yaw + 540) % 360) - 180);
+  assert.ok(yaw > 5, `the view turned ${yaw.toFixed(1)} degrees`);
+  await shot(page, '04-turned');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('going to the background pauses the game', async () => {
+  const page = await phonePage(browser);
+  await toMainMenu(page);
+  await startGame(page);
+  assert.equal((await probe(page, 'Canvas/PausePanel')).active, false);
+  await toBackground(page);
+  const panel = await probe(page, 'Canvas/PausePanel');
+  assert.equal(panel.active, true, 'the pause panel shows');
+  assert.equal(panel.timeScale, 0, 'the game stands still');
+  await shot(page, '05-background-paused');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a reload keeps the coins earned and a changed setting', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await phonePage(browser, { context });
+  await toMainMenu(page);
+  // A setting: the field of view one step up.
+  await tap(page, 'Canvas/MainMenu/BtnSettings');
+  await tap(page, 'Canvas/Settings/Rows/fieldOfView/Plus');
+  assert.deepEqual(await probe(page, 'store:settings.fieldOfView'), { text: '65' });
+  await shot(page, '06-settings-changed');
+  await tap(page, 'Canvas/Settings/BtnBack');
+  // Coins: the store's free offer, one video watched.
+  await tap(page, 'Canvas/MainMenu/BtnStore');
+  await tap(page, 'Canvas/Store/BtnFreeCoins');
+  await tap(page, 'Canvas/VideoStore/Slots/Slot0/watc0');
+  await waitForLine(page, /Reward Received/);
+  await sleep(1500);
+  await closeAds(page);
+  assert.deepEqual(await probe(page, 'store:coins'), { int: 50 });
+  await shot(page, '07-coins-earned');
+  // The game commits as it goes (and once more as the page leaves, if anything is left);
+  // every commit is copied to IndexedDB.
+  assert.ok((await saves(page)) > 0, 'commits were copied to IndexedDB');
+  await toBackground(page);
+  await sleep(1000);
+  page.lines.length = 0;
+  await page.reload({ waitUntil: 'load' });
+  await element(page, 'Canvas/MainMenu/BtnPlay');
+  assert.deepEqual(await probe(page, 'store:coins'), { int: 50 });
+  assert.deepEqual(await probe(page, 'store:settings.fieldOfView'), { text: '65' });
+  await sleep(1200);
+  await closeAds(page);
+  await shot(page, '08-after-reload');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('after a first visit the game starts offline, from the service worker\'s cache', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await phonePage(browser, { context });
+  await toMainMenu(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  for (let i = 0; i < 100 && !(await page.evaluate(() => !!navigator.serviceWorker.controller)); ++i) {
+    if (i === 20) await page.reload({ waitUntil: 'load' });
+    await sleep(100);
+  }
+  server.offline();
+  try {
+    page.lines.length = 0;
+    await page.reload({ waitUntil: 'load' });
+    await element(page, 'Canvas/MainMenu/BtnPlay');
+    await sleep(1200);
+    await closeAds(page);
+    await shot(page, '09-offline-start');
+    assert.ok(reddish(await meanColour(page, await playBox(page))), 'the main menu is drawn offline');
+  } finally {
+    server.online();
+  }
+  await context.close();
+});
+
+test('the autopilot plays a whole game in the page and escapes', async () => {
+  const page = await phonePage(browser);
+  const seed = 3;
+  await page.goto(`${server.url}?autopilot=1&seed=${seed}`, { waitUntil: 'load' });
+  await waitForLine(page, /day 1 begins/, 60000);
+  await sleep(3000);
+  await shot(page, '10-autopilot');
+  const result = await waitForLine(page, /^RESULT /, 900000);
+  console.log(result);
+  assert.match(result, /escaped=1/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
