@@ -112,6 +112,11 @@ void FetchWeb::begin(std::shared_ptr<engine::DownloadResult> result) {
         return;
     }
     static const std::string contentPrefix = "content:";
+    if (options_.servedOnly && job->url.rfind(contentPrefix, 0) != 0) {
+        job->error = "not served here (only the served addresses and the game's content are)";
+        finish(job);
+        return;
+    }
     if (job->url.rfind(contentPrefix, 0) == 0) {
         std::string path, why;
         if (options_.contentDir.empty()) {
@@ -174,15 +179,24 @@ void FetchWeb::serve(const std::string& url, ServedResponse response) { served_[
 
 void FetchWeb::clearServed() { served_.clear(); }
 
+std::string FetchWeb::downloadedFrom(const engine::Texture* picture) const {
+    for (const Downloaded& d : downloaded_)
+        if (auto held = d.picture.lock(); held && held.get() == picture) return d.address;
+    return "";
+}
+
 void FetchWeb::deliver() {
     std::vector<std::unique_ptr<Job>> finished;
     finished.swap(done_);
+    if (!finished.empty())  // pictures no one holds any more
+        std::erase_if(downloaded_, [](const Downloaded& d) { return d.picture.expired(); });
     for (auto& job : finished) {
         engine::DownloadResult& r = *job->result;
         r.error = std::move(job->error);
         r.status = job->status;
         if (job->kind == engine::DownloadKind::Text) r.text = std::move(job->body);
         r.texture = std::move(job->texture);
+        if (r.texture) downloaded_.push_back({r.texture, r.url});
         r.done = true;
         --pending_;
     }

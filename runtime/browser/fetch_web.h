@@ -46,6 +46,8 @@ public:
     bool waitForCompletion(long timeoutMs);
     WebOptions options() const { return options_; }
     void setOptions(const WebOptions& options) { options_ = options; }
+    // The address a picture still held was downloaded from ("" for any other picture).
+    std::string downloadedFrom(const engine::Texture* picture) const;
 
     // The fetch's callbacks (on the page's thread).
     void finish(Job* job);
@@ -56,6 +58,11 @@ private:
     std::vector<std::unique_ptr<Job>> active_;  // in flight
     std::vector<std::unique_ptr<Job>> done_;    // finished, not yet handed back
     size_t pending_ = 0;
+    struct Downloaded {
+        std::weak_ptr<const engine::Texture> picture;
+        std::string address;
+    };
+    std::vector<Downloaded> downloaded_;
 };
 
 }  // namespace runtime
