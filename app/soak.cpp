@@ -117,7 +117,7 @@ private:
     void sceneLoaded();
     void startGame();
     void endGame(bool escaped);
-    // The menus' next tap, if the screen asks for one; "" when it did or has nothing to ask.
+    // The menus' next tap, when the screen shows something to press and the player has seen it.
     void menuStep();
     void menuMainMenu();
     void menuGamePlay();
