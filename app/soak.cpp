@@ -229,7 +229,7 @@ void Session::menuMainMenu() {
     } else if (finger_.shown("Canvas/ExitPanel")) {
         tap("Canvas/ExitPanel/Frame/BtnNo");
     } else if (finger_.shown("Canvas/LoadingPanel") || finger_.shown("Canvas/LevelSelection/PleaseWait") || awaiting_) {
-        lastTap_ = clock_;  // the game is loading
+        // The game is loading: nothing to press (the patience since the last tap covers it).
     } else if (finger_.shown("Canvas/LevelSelection")) {
         for (int level = 10; level >= 1; --level) {
             std::string play = "Canvas/LevelSelection/Levels/Level" + std::to_string(level) + "/Play";
@@ -329,8 +329,12 @@ SoakResult Session::run() {
         } else if (live_ && gameTime_ > o_.maxGameSeconds) {
             result_.failure = "game " + std::to_string(result_.played + 1) + " went on past " +
                               fixed(o_.maxGameSeconds, 0) + " s of game time";
+        } else if (world.failedLoads() > 0) {
+            result_.failure = "a scene failed to load in game " + std::to_string(result_.played + 1) + ": " + world.firstLoadError();
         } else if (!live_ && clock_ - lastTap_ > kMenuPatience) {
-            std::string why = finger_.blocked().empty() ? "nothing to tap" : finger_.blocked();
+            std::string why = awaiting_                   ? "the game asked for did not start"
+                              : finger_.blocked().empty() ? "nothing to tap"
+                                                          : finger_.blocked();
             result_.failure = "stuck in " + scene_ + " after game " + std::to_string(result_.played) + " for " +
                               fixed(kMenuPatience, 0) + " s: " + why;
         }
