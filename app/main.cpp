@@ -8,6 +8,7 @@
 #include "app/level_checker.h"
 #include "app/list_components.h"
 #include "app/options.h"
+#include "app/soak.h"
 #include "app/window_main.h"
 #include "runtime/host/game_host.h"
 #include "runtime/host/scene_file.h"
@@ -49,6 +50,15 @@ int main(int argc, char** argv) {
     }
     if (options->listComponents) return app::listComponents(options->listType, stdout);
     if (!options->headless && !options->checkLevel) return app::runWindow(*options, argv[0]);
+    if (options->soakGames > 0) {
+        app::SoakOptions soak;
+        soak.games = static_cast<int>(options->soakGames);
+        soak.firstSeed = options->seed;
+        soak.contentDir = options->contentDir.empty() ? runtime::findContentDir(argv[0]) : options->contentDir;
+        soak.dt = options->dt;
+        soak.maxGameSeconds = options->maxGameSeconds;
+        return app::runSoak(soak, stdout).failed() ? 1 : 0;
+    }
     if (options->autopilot) {
         app::AutopilotOptions pilot;
         pilot.seed = options->seed;
@@ -67,6 +77,7 @@ int main(int argc, char** argv) {
     host.dataDir = options->dataDir;
     host.seed = options->seed;
     host.echoLog = !options->checkLevel;  // the check prints its own report only
+    host.records = false;                 // printed as it comes, read by no one afterwards
     runtime::GameHost game(host);
     // A store that cannot use its file says so in the log, and here where the player sees it.
     if (!game.store().problem().empty()) std::fprintf(stderr, "vormel: %s\n", game.store().problem().c_str());

@@ -35,16 +35,20 @@ const char* usage() {
     return "usage: vormel [--headless] [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--data-dir DIR]\n"
            "              [--content DIR] [--offline] [--check-level [SCENE...]] [--list-components [TYPE]]\n"
            "              [--autopilot [--difficulty easy|normal|hard] [--policy escape|reckless] [--max-game-time S]]\n"
+           "              [--soak [GAMES]]\n"
            "              [--screenshot FILE] [--record DIR [--every S]] [--size WxH]\n"
            "Without --headless the game opens a window (F11 or Alt+Enter fullscreen, F3 developer view, F flashlight).\n"
            "--screenshot FILE draws --frames frames (default 120) at the fixed --dt and writes the last as a PNG;\n"
-           "--record DIR writes a PNG every --every seconds of game time (default 5); --size sets the window (1280x720).";
+           "--record DIR writes a PNG every --every seconds of game time (default 5); --size sets the window (1280x720).\n"
+           "--soak plays GAMES (default 200) whole games through the menus in one session, from --seed on, and checks\n"
+           "memory and the log.";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     std::string pilotOnly, notPilot;  // the last flag given that only the autopilot takes, or that it refuses
     std::string pictures;             // the last of the window's picture flags given
+    std::string choice;               // the last of --difficulty and --policy given
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -70,13 +74,20 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.listType = args[++i];
         } else if (a == "--autopilot") {
             o.autopilot = true;
+        } else if (a == "--soak") {
+            o.soakGames = 200;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                v = args[++i];
+                if (!parseLong(v, o.soakGames) || o.soakGames < 1 || o.soakGames > 1000000)
+                    return error = "--soak needs a number of games from 1, got '" + v + "'", std::nullopt;
+            }
         } else if (a == "--difficulty") {
-            pilotOnly = a;
+            pilotOnly = choice = a;
             if (!value(o.difficulty)) return std::nullopt;
             if (o.difficulty != "easy" && o.difficulty != "normal" && o.difficulty != "hard")
                 return error = "--difficulty needs easy, normal or hard, got '" + o.difficulty + "'", std::nullopt;
         } else if (a == "--policy") {
-            pilotOnly = a;
+            pilotOnly = choice = a;
             if (!value(o.policy)) return std::nullopt;
             if (o.policy != "escape" && o.policy != "reckless")
                 return error = "--policy needs escape or reckless, got '" + o.policy + "'", std::nullopt;
@@ -136,6 +147,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     if (o.autopilot && notPilot == "--frames" && (!o.screenshot.empty() || !o.recordDir.empty())) notPilot.clear();
     if (o.autopilot && !notPilot.empty())
         return error = notPilot + " does not apply to --autopilot, which plays whole games from the start", std::nullopt;
+    if (o.soakGames > 0) {
+        // The soak plays its own session: its games, difficulties and scenes are its own.
+        if (o.autopilot) return error = "--soak plays its games itself; it does not go with --autopilot", std::nullopt;
+        if (!notPilot.empty()) return error = notPilot + " does not apply to --soak", std::nullopt;
+        if (o.checkLevel || o.listComponents) return error = "--soak does not go with --check-level or --list-components", std::nullopt;
+        if (!choice.empty())
+            return error = choice + " does not apply to --soak, which goes round the difficulties and plays to escape", std::nullopt;
+        if (!o.screenshot.empty()) return error = "--screenshot does not go with --soak (--record does)", std::nullopt;
+        if (!o.dataDir.empty()) return error = "--soak plays on a temporary store; --data-dir does not apply", std::nullopt;
+        return o;
+    }
     if (!o.autopilot && !pilotOnly.empty()) return error = pilotOnly + " applies only with --autopilot", std::nullopt;
     return o;
 }

@@ -24,6 +24,7 @@ struct Options {
     std::string difficulty = "normal";  // the autopilot's game: "easy", "normal" or "hard"
     std::string policy = "escape";      // the autopilot's play: "escape", or "reckless" (a test policy)
     double maxGameSeconds = 1800;  // the autopilot's cap on game time
+    long soakGames = 0;         // --soak [GAMES]: that many whole games in one session (app/soak.h); 0: no soak
     // The window's pictures (app/window_main.cpp): a PNG of the last frame, or a series.
     std::string screenshot;     // --screenshot FILE: run --frames frames (default 120), write the last one, exit
     std::string recordDir;      // --record DIR: a PNG every `recordEvery` seconds of game time

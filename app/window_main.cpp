@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/autopilot.h"
+#include "app/soak_window.h"
 #include "runtime/host/game_host.h"
 #include "runtime/host/scene_file.h"
 #include "runtime/host/window_host.h"
@@ -97,12 +98,14 @@ int runWindow(const Options& o, const char* argv0) {
     std::string contentDir = o.contentDir.empty() ? runtime::findContentDir(argv0) : o.contentDir;
     if (!prepareRecordDir(o.recordDir)) return 1;
     if (o.autopilot) return runAutopilotWindow(o, contentDir);
+    if (o.soakGames > 0) return runSoakWindow(o, contentDir, windowOptions(o));
 
     runtime::HostOptions host;
     host.contentDir = contentDir;
     host.dataDir = o.dataDir;
     host.seed = o.seed;
     host.soundDevice = true;  // a window run is heard
+    host.records = false;     // a player's session, as long as it lasts
     runtime::GameHost game(host);
     // A store that cannot use its file says so in the log, here, and on screen (the save watch).
     if (!game.store().problem().empty()) std::fprintf(stderr, "vormel: %s\n", game.store().problem().c_str());

@@ -1,6 +1,7 @@
 // A whole game played by the autopilot (seed 1, normal difficulty, at 60 and at 30 frames a second): from
 // the load of the gameplay scene to the escape or the game over. The counter
 // game_per_wall is seconds of game time per second of machine time (the goal is 300 or more).
+// BM_AutopilotEscapeRate plays seeds 1..100 on normal: escape_rate, the share escaped in percent.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,5 +37,25 @@ void BM_AutopilotGame(benchmark::State& state) {
     state.counters["escaped"] = games ? static_cast<double>(escaped) / games : 0;
 }
 BENCHMARK(BM_AutopilotGame)->Arg(60)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AutopilotEscapeRate(benchmark::State& state) {
+    app::AutopilotOptions options;
+    options.difficulty = "normal";
+    options.contentDir = runtime::findContentDir(nullptr);
+    options.story = false;
+    const int games = static_cast<int>(state.range(0));
+    int escaped = 0;
+    for (auto _ : state) {
+        escaped = 0;
+        for (int seed = 1; seed <= games; ++seed) {
+            options.seed = static_cast<uint32_t>(seed);
+            app::AutopilotResult r = app::runAutopilot(options, nullptr);
+            if (r.setupFailed) return state.SkipWithError("the game did not start");
+            escaped += r.escaped ? 1 : 0;
+        }
+    }
+    state.counters["escape_rate"] = 100.0 * escaped / games;
+}
+BENCHMARK(BM_AutopilotEscapeRate)->Arg(100)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -22,7 +22,7 @@ float AudioOutput::clipLength(const std::string& name) {
 void AudioOutput::play(engine::AudioSource& source, const std::string& name, float volumeScale, bool loop, bool oneShot) {
     auto clip = bank_.find(name);
     if (!clip) return;
-    played_.push_back(source.sceneObject().path() + ": " + name);
+    if (recordPlayed_) played_.push_back(source.sceneObject().path() + ": " + name);
     Listener l = listener();
     captions_.clipStarted(name, clip->seconds, source.spatial, source.sceneObject().position(), l.present, l.position,
                           l.forward);

@@ -30,8 +30,13 @@ public:
     void sceneUnloading() override;
 
     Captions& captions() { return captions_; }
-    // Every clip started, in order, as "path: clip" (for tests).
+    // Every clip started, in order, as "path: clip" (for tests), unless the record is off.
     const std::vector<std::string>& played() const { return played_; }
+    // A player's session keeps no record: it would grow with every sound of the session.
+    void setRecordPlayed(bool record) {
+        recordPlayed_ = record;
+        if (!record) played_.clear();
+    }
     // The main camera of the running world now, if any.
     Listener listener() const;
     // The global volume: the audio volume under the player's master and effects volumes.
@@ -51,6 +56,7 @@ protected:
 private:
     Captions captions_;
     std::vector<std::string> played_;
+    bool recordPlayed_ = true;
     double clock_ = 0;
 };
 

@@ -141,6 +141,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     std::vector<SceneEntry> scenes;
     if (!readBuildList(options_.contentDir, scenes, setupError_)) context_->log.error(setupError_);
     world_->setBuildScenes(std::move(scenes), options_.contentDir + "/scenes");
+    // The start's own lines stay readable; a session without records keeps none after them.
+    if (!options_.records) context_->log.setCapture(false);
 }
 
 GameHost::~GameHost() {
@@ -170,6 +172,7 @@ void GameHost::installServices() {
     services_.push_back(std::make_unique<FrameService<AnimationSystem, engine::Animation>>(*context_, *world_, &engine::Context::animation, options_.contentDir + "/animation"));
     auto audio = std::make_unique<AudioService>(*context_, *world_, options_.soundDevice, options_.contentDir + "/sounds");
     audio_ = audio->output.get();
+    audio_->setRecordPlayed(options_.records);
     services_.push_back(std::move(audio));
     services_.push_back(std::make_unique<SettingsService>(*world_));
     auto web = std::make_unique<WebDownloads>(*context_, *world_, options_.contentDir);

@@ -27,6 +27,10 @@ struct HostOptions {
     uint32_t seed = 1;
     bool echoLog = true;     // print every log line to standard output
     bool soundDevice = false;  // mix to the sound card through SDL2 (a window run); else heard by no one
+    // Keep every log line and every sound played for tests and scenarios to read. A player's
+    // session keeps neither (both would grow for as long as it lasts), only the lines the
+    // start itself wrote.
+    bool records = true;
 };
 
 class GameHost {
