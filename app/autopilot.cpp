@@ -116,7 +116,9 @@ bool AutopilotRun::step() {
         s.result.pilotSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         game.frame(s.options.dt);
         s.gameTime += s.options.dt;
+        bool laughedBefore = s.warning.laughed();
         s.warning.afterFrame(game.world(), s.gameTime, s.story);
+        if (!laughedBefore && s.warning.laughed()) s.result.warnings.push_back(s.warning.lastWarning());
         if (s.options.onFrame && !s.options.onFrame(game, s.options.dt)) {
             s.stopped = true;
             ended = true;

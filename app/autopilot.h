@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/autopilot_pilot.h"
 #include "runtime/host/game_host.h"
@@ -47,6 +48,9 @@ struct AutopilotResult {
     // The player's data folder (--data-dir) could not take this game's progress; a game on
     // a temporary store saves nothing anybody asked for and never sets it.
     bool progressUnsaved = false;
+    // For each day with a laugh: seconds from Vormel first heard to its first laugh (0 when
+    // nothing was heard before it), as the story tells them.
+    std::vector<double> warnings;
 };
 
 // Days left after the first at the start of a game: easy 4, normal 3, hard 2; -1 for an

@@ -28,6 +28,8 @@ public:
 
     // The last day's figure, negative while there is none.
     double lastWarning() const { return lastWarning_; }
+    // Whether Vormel has laughed this day.
+    bool laughed() const { return laughed_; }
 
 private:
     size_t seen_ = 0;          // the audio output's clips already looked at

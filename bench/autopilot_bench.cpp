@@ -2,9 +2,14 @@
 // the load of the gameplay scene to the escape or the game over. The counter
 // game_per_wall is seconds of game time per second of machine time (the goal is 300 or more).
 // BM_AutopilotEscapeRate plays seeds 1..100 on normal: escape_rate, the share escaped in percent.
+// BM_VormelWarning plays seeds 1..100 on normal with the reckless policy (it walks at Vormel)
+// and takes, for every day with a laugh, the time from Vormel first heard to that laugh:
+// warning_median_s and warning_p10_s (the 10th percentile), over all those days.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "app/autopilot.h"
 #include "runtime/host/game_host.h"
@@ -57,5 +62,36 @@ void BM_AutopilotEscapeRate(benchmark::State& state) {
     state.counters["escape_rate"] = 100.0 * escaped / games;
 }
 BENCHMARK(BM_AutopilotEscapeRate)->Arg(100)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The value below which a share `q` of the sorted `values` lies (nearest rank).
+double quantile(std::vector<double> values, double q) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t rank = static_cast<size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(rank, values.size() - 1)];
+}
+
+void BM_VormelWarning(benchmark::State& state) {
+    app::AutopilotOptions options;
+    options.difficulty = "normal";
+    options.policy = app::Policy::Reckless;
+    options.contentDir = runtime::findContentDir(nullptr);
+    options.story = false;
+    const int games = static_cast<int>(state.range(0));
+    std::vector<double> warnings;
+    for (auto _ : state) {
+        warnings.clear();
+        for (int seed = 1; seed <= games; ++seed) {
+            options.seed = static_cast<uint32_t>(seed);
+            app::AutopilotResult r = app::runAutopilot(options, nullptr);
+            if (r.setupFailed) return state.SkipWithError("the game did not start");
+            warnings.insert(warnings.end(), r.warnings.begin(), r.warnings.end());
+        }
+    }
+    state.counters["laughs"] = static_cast<double>(warnings.size());
+    state.counters["warning_median_s"] = quantile(warnings, 0.5);
+    state.counters["warning_p10_s"] = quantile(warnings, 0.1);
+}
+BENCHMARK(BM_VormelWarning)->Arg(100)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
