@@ -5,38 +5,20 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "runtime/core/content_path.h"
 #include "runtime/core/read_file.h"
-#include "runtime/images/image_codec.h"
 
 namespace runtime {
 
-struct FetchWeb::Job {
+struct FetchWeb::Job : Transfer {
     FetchWeb* owner = nullptr;
-    std::shared_ptr<engine::DownloadResult> result;
-    std::string url;
-    engine::DownloadKind kind = engine::DownloadKind::Text;
-    size_t cap = 0;
     emscripten_fetch_t* fetch = nullptr;
-    std::string body;
-    std::string error;
-    long status = 0;
-    std::shared_ptr<const engine::Texture> texture;
     double startedMs = 0, timeoutMs = 0;
 };
 
 namespace {
-
-std::string capText(size_t cap) { return "the body is larger than " + std::to_string(cap) + " bytes"; }
-
-std::string lowerPrefix(const std::string& url) {
-    std::string head = url.substr(0, std::min<size_t>(url.size(), 8));
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-    return head;
-}
 
 FetchWeb::Job* jobOf(emscripten_fetch_t* fetch) { return static_cast<FetchWeb::Job*>(fetch->userData); }
 
@@ -132,8 +114,7 @@ void FetchWeb::begin(std::shared_ptr<engine::DownloadResult> result) {
         finish(job);
         return;
     }
-    std::string head = lowerPrefix(job->url);
-    if (job->url.empty() || (head.rfind("http://", 0) != 0 && head.rfind("https://", 0) != 0)) {
+    if (job->url.empty() || (!hasScheme(job->url, "http://") && !hasScheme(job->url, "https://"))) {
         job->error = job->url.empty() ? "no address" : "unsupported address: http and https only in the browser";
         finish(job);
         return;
@@ -158,15 +139,7 @@ void FetchWeb::finish(Job* job) {
         job->fetch = nullptr;
     }
     if (!job->error.empty()) job->body.clear();
-    if (job->error.empty() && job->kind == engine::DownloadKind::Image) {
-        engine::Texture picture;
-        std::string why;
-        if (decodeImage(reinterpret_cast<const uint8_t*>(job->body.data()), job->body.size(), picture, why))
-            job->texture = std::make_shared<const engine::Texture>(std::move(picture));
-        else
-            job->error = why;
-        job->body.clear();
-    }
+    decodePicture(*job);
     auto it = std::find_if(active_.begin(), active_.end(), [job](const auto& j) { return j.get() == job; });
     if (it == active_.end()) return;
     done_.push_back(std::move(*it));
@@ -179,27 +152,15 @@ void FetchWeb::serve(const std::string& url, ServedResponse response) { served_[
 
 void FetchWeb::clearServed() { served_.clear(); }
 
-std::string FetchWeb::downloadedFrom(const engine::Texture* picture) const {
-    for (const Downloaded& d : downloaded_)
-        if (auto held = d.picture.lock(); held && held.get() == picture) return d.address;
-    return "";
-}
+std::string FetchWeb::downloadedFrom(const engine::Texture* picture) const { return handBack_.downloadedFrom(picture); }
 
 void FetchWeb::deliver() {
     std::vector<std::unique_ptr<Job>> finished;
     finished.swap(done_);
-    if (!finished.empty())  // pictures no one holds any more
-        std::erase_if(downloaded_, [](const Downloaded& d) { return d.picture.expired(); });
-    for (auto& job : finished) {
-        engine::DownloadResult& r = *job->result;
-        r.error = std::move(job->error);
-        r.status = job->status;
-        if (job->kind == engine::DownloadKind::Text) r.text = std::move(job->body);
-        r.texture = std::move(job->texture);
-        if (r.texture) downloaded_.push_back({r.texture, r.url});
-        r.done = true;
-        --pending_;
-    }
+    std::vector<Transfer*> transfers;
+    for (auto& job : finished) transfers.push_back(job.get());
+    handBack_.deliver(std::move(transfers));
+    pending_ -= finished.size();
 }
 
 }  // namespace runtime

@@ -22,6 +22,7 @@
 
 #include "engine/web.h"
 #include "runtime/core/world_core.h"
+#include "runtime/web/transfer.h"
 #include "runtime/web/web_service.h"
 
 namespace runtime {
@@ -58,11 +59,7 @@ private:
     std::vector<std::unique_ptr<Job>> active_;  // in flight
     std::vector<std::unique_ptr<Job>> done_;    // finished, not yet handed back
     size_t pending_ = 0;
-    struct Downloaded {
-        std::weak_ptr<const engine::Texture> picture;
-        std::string address;
-    };
-    std::vector<Downloaded> downloaded_;
+    HandBack handBack_;
 };
 
 }  // namespace runtime

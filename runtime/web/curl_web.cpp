@@ -4,7 +4,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -12,43 +11,25 @@
 #include <sys/stat.h>
 
 #include "runtime/core/content_path.h"
-#include "runtime/images/image_codec.h"
 
 namespace runtime {
 
-struct CurlWeb::Job {
-    std::shared_ptr<engine::DownloadResult> result;  // touched on the main thread only
-    std::string url;
-    engine::DownloadKind kind = engine::DownloadKind::Text;
-    size_t cap = 0;
+struct CurlWeb::Job : Transfer {
     // Filled on the worker.
     CURL* easy = nullptr;
-    std::string body;
     std::string statusLine;
-    std::string error;
-    long status = 0;
     bool overCap = false;
-    std::shared_ptr<const engine::Texture> texture;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const std::atomic<bool>* cancel = nullptr;  // the service's quit flag
 };
 
 namespace {
 
-std::string capText(size_t cap) { return "the body is larger than " + std::to_string(cap) + " bytes"; }
-
-std::string lowerPrefix(const std::string& url) {
-    std::string head = url.substr(0, std::min<size_t>(url.size(), 8));
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-    return head;
-}
-
 bool supportedScheme(const std::string& url) {
-    std::string head = lowerPrefix(url);
-    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0 || head.rfind("file://", 0) == 0;
+    return hasScheme(url, "http://") || hasScheme(url, "https://") || hasScheme(url, "file://");
 }
 
-bool fileScheme(const std::string& url) { return lowerPrefix(url).rfind("file://", 0) == 0; }
+bool fileScheme(const std::string& url) { return hasScheme(url, "file://"); }
 
 // A file: address may only name a regular file: a device, a FIFO or a folder could block the
 // worker's read for ever (libcurl reads files synchronously, outside its timeouts). The path is
@@ -177,11 +158,7 @@ WebOptions CurlWeb::options() const {
     return options_;
 }
 
-std::string CurlWeb::downloadedFrom(const engine::Texture* picture) const {
-    for (const Downloaded& d : downloaded_)
-        if (auto held = d.picture.lock(); held && held.get() == picture) return d.address;
-    return "";
-}
+std::string CurlWeb::downloadedFrom(const engine::Texture* picture) const { return handBack_.downloadedFrom(picture); }
 
 bool CurlWeb::waitForCompletion(long timeoutMs) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -194,31 +171,15 @@ void CurlWeb::deliver() {
         std::lock_guard<std::mutex> lock(mutex_);
         finished.swap(done_);
     }
-    if (!finished.empty())  // pictures no one holds any more
-        std::erase_if(downloaded_, [](const Downloaded& d) { return d.picture.expired(); });
-    for (auto& job : finished) {
-        engine::DownloadResult& r = *job->result;
-        r.error = std::move(job->error);
-        r.status = job->status;
-        if (job->kind == engine::DownloadKind::Text) r.text = std::move(job->body);
-        r.texture = std::move(job->texture);
-        if (r.texture) downloaded_.push_back({r.texture, r.url});
-        r.done = true;
-        --pending_;
-    }
+    std::vector<Transfer*> transfers;
+    for (auto& job : finished) transfers.push_back(job.get());
+    handBack_.deliver(std::move(transfers));
+    pending_ -= finished.size();
 }
 
 // On the worker: decodes an image and queues the job for hand-back.
 void CurlWeb::finish(std::unique_ptr<Job> job) {
-    if (job->error.empty() && job->kind == engine::DownloadKind::Image) {
-        engine::Texture picture;
-        std::string why;
-        if (decodeImage(reinterpret_cast<const uint8_t*>(job->body.data()), job->body.size(), picture, why))
-            job->texture = std::make_shared<const engine::Texture>(std::move(picture));
-        else
-            job->error = why;
-        job->body.clear();
-    }
+    decodePicture(*job);
     std::lock_guard<std::mutex> lock(mutex_);
     done_.push_back(std::move(job));
     completed_.notify_all();

@@ -34,6 +34,7 @@
 
 #include "engine/web.h"
 #include "runtime/core/world_core.h"
+#include "runtime/web/transfer.h"
 #include "runtime/web/web_service.h"
 
 namespace runtime {
@@ -81,11 +82,7 @@ private:
     std::vector<std::unique_ptr<Job>> done_;     // finished on the worker, not yet handed back
     std::map<std::string, ServedResponse> served_;
     size_t pending_ = 0;  // main thread only
-    struct Downloaded {
-        std::weak_ptr<const engine::Texture> picture;
-        std::string address;
-    };
-    std::vector<Downloaded> downloaded_;  // main thread only
+    HandBack handBack_;  // main thread only
     bool stop_ = false;
     std::atomic<bool> cancel_{false};  // set when the service goes: transfers abort
     void* multi_ = nullptr;  // CURLM*
