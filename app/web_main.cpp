@@ -12,6 +12,7 @@
 // window's focus-loss path at once, since a hidden page gets no more frames.
 #include <emscripten.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -25,9 +26,11 @@
 #include "runtime/host/window_host.h"
 #include "engine/object.h"
 #include "engine/store.h"
+#include "engine/touch_controls.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "runtime/store/sqlite_store.h"
+#include "runtime/ui/ui_backend.h"
 
 namespace {
 
@@ -45,6 +48,7 @@ struct Page {
     bool failed = false;
     bool firstFrameTold = false;
     std::string probe;  // the last answer of vormel_probe()
+    std::array<float, 4> insets{};  // the page's safe-area insets: left, right, bottom, top (CSS pixels)
 };
 
 Page* page = nullptr;
@@ -62,8 +66,17 @@ void stopWith(const std::string& why) {
     emscripten_cancel_main_loop();
 }
 
+// The running game: the page's own, or the autopilot's (once it has begun).
+runtime::GameHost* runningGame() { return page->game ? page->game.get() : (page->autopilot ? page->autopilot->game() : nullptr); }
+
 void frame() {
+    if (runtime::GameHost* game = runningGame(); game && game->context().ui) {
+        const auto& i = page->insets;
+        runtime::UiBackend::of(*game->context().ui).setSafeInsets(i[0], i[1], i[2], i[3]);
+    }
     if (page->autopilot) {
+        // The wait for this animation frame is no part of the drawn frame's cost.
+        if (page->window) page->window->frameBegins();
         for (int i = 0; i < kAutopilotFramesPerDraw; ++i) {
             if (!page->autopilot->step()) {
                 std::fflush(stdout);
@@ -146,16 +159,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vormel_background() {
     if (page && page->window && !page->autopilot) page->window->loseFocus();
 }
 
+// The page's safe area changed (a notch, rounded corners, the phone turned): its insets from
+// each edge in CSS pixels, the window's units. The 3D view fills the whole page; the
+// canvases that fit, the touch controls and the pause button keep inside the rest.
+// They hold from the next frame on, for whichever game runs then.
+extern "C" EMSCRIPTEN_KEEPALIVE void vormel_safe_insets(float left, float right, float bottom, float top) {
+    if (page) page->insets = {left, right, bottom, top};
+}
+
 // For the page's tests: where an object of the running game stands and which way it faces
 // ("tag:Player" for the active object with that tag, else a path of names from a root),
-// with whether it is active and the game's time scale, or
-// a value of the store ("store:coins"), as JSON; "{}" when there is none.
+// with whether it is active and the game's time scale (and, for a touch-controls overlay,
+// its zones: name, drawn, producing its key, centre), or
+// a value of the store ("store:coins"), or the drawn frame ("render": the 3D view's scale
+// and size, the frame's length and busy time), as JSON; "{}" when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vormel_probe(const char* what) {
     page->probe = "{}";
-    runtime::GameHost* game = page->game ? page->game.get() : (page->autopilot ? page->autopilot->game() : nullptr);
+    runtime::GameHost* game = runningGame();
     if (!game || !what) return page->probe.c_str();
     std::string name = what;
     char buf[256];
+    if (name == "render") {  // the drawn frame: its 3D view's scale and size, its length and busy part
+        if (!page->window) return page->probe.c_str();
+        const runtime::FrameStats& stats = page->window->renderer().stats();
+        std::snprintf(buf, sizeof buf,
+                      "{\"scale\":%.3f,\"automatic\":%s,\"viewWidth\":%d,\"viewHeight\":%d,\"drawableWidth\":%d,"
+                      "\"drawableHeight\":%d,\"frameMs\":%.2f,\"busyMs\":%.2f}",
+                      stats.scale, stats.automatic ? "true" : "false", stats.width, stats.height, page->window->drawableWidth(),
+                      page->window->drawableHeight(), page->window->frameMs(), page->window->busyMs());
+        page->probe = buf;
+        return page->probe.c_str();
+    }
     if (name.rfind("store:", 0) == 0) {
         const engine::PersistentStore& store = game->store();
         std::string key = name.substr(6);
@@ -182,13 +216,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vormel_probe(const char* what) {
             onScreen = buf;
         }
     }
+    // A touch-controls overlay: its zones where the game draws them and takes their presses.
+    if (auto* controls = o->getComponent<engine::TouchControls>()) {
+        onScreen += "\"zones\":[";
+        for (int i = 0; i < controls->zoneCount(); ++i) {
+            const engine::TouchZone& z = controls->zone(i);
+            engine::ScreenRect r = controls->zoneScreenRect(i);
+            bool drawn = z.drawn && controls->visible() && r.size().x > 0;
+            std::snprintf(buf, sizeof buf, "%s{\"name\":\"%.40s\",\"drawn\":%s,\"producesKey\":%s,\"cx\":%.1f,\"cy\":%.1f}",
+                          i ? "," : "", z.name.c_str(), drawn ? "true" : "false", z.producesKey ? "true" : "false", r.centre().x,
+                          r.centre().y);
+            onScreen += buf;
+        }
+        onScreen += "],";
+    }
     engine::Vec3 p = o->position(), e = o->eulerAngles();
     std::snprintf(buf, sizeof buf,
-                  "{%s\"x\":%.4f,\"y\":%.4f,\"z\":%.4f,\"pitch\":%.3f,\"yaw\":%.3f,\"roll\":%.3f,\"active\":%s,"
-                  "\"timeScale\":%.3f,\"scene\":\"%s\"}",
-                  onScreen.c_str(), p.x, p.y, p.z, e.x, e.y, e.z, o->activeInHierarchy() ? "true" : "false", game->context().time.timeScale(),
+                  "\"x\":%.4f,\"y\":%.4f,\"z\":%.4f,\"pitch\":%.3f,\"yaw\":%.3f,\"roll\":%.3f,\"active\":%s,"
+                  "\"timeScale\":%.3f,\"scene\":\"%.60s\"}",
+                  p.x, p.y, p.z, e.x, e.y, e.z, o->activeInHierarchy() ? "true" : "false", game->context().time.timeScale(),
                   game->world().activeSceneName().c_str());
-    page->probe = buf;
+    page->probe = "{" + onScreen + buf;
     return page->probe.c_str();
 }
 
@@ -203,7 +251,7 @@ int main(int argc, char** argv) {
     page = new Page;  // lives as long as the page
     page->options = *options;
     page->windowOptions.title = "Vormel";
-    // The canvas's size is the page's (its style fills the safe area). Asked for a window of
+    // The canvas's size is the page's (its style fills the whole page). Asked for a window of
     // another size, SDL takes the canvas's size from the style, and follows it through every
     // resize and turn of the phone, at the device's pixel ratio.
     page->windowOptions.width = 64;

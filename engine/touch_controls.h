@@ -44,7 +44,8 @@
 // Everything posted before a frame belongs to that frame, which takes it in at its start;
 // within a frame every query gives the same answer. A key or button pressed
 // and released before the same frame (a quick tap) is held for that frame and released in
-// the next, and so is key E of the engine's input.
+// the next, and so are key E of the engine's input and a finger's tap on a zone or the
+// stick (down and up between two frames: the zone is pressed for one frame).
 #pragma once
 
 #include <memory>
@@ -163,6 +164,7 @@ private:
         int pointer = -1;
         int zone = -1;  // -1: the stick
         Vec2 last{0, 0};  // screen pixels
+        bool lifted = false;  // released in this frame's events, after it began in them: ends at the next frame
     };
     struct Posted {
         enum class Kind { Key, Button, Sticks } kind;

@@ -1,6 +1,6 @@
 // The page's side of the game's program (built into vormel.js ahead of emscripten's code):
-// the address's flags as arguments, the canvas, the store folder in IndexedDB, the sound
-// and screen requests of the first tap, and going to the background.
+// the address's flags as arguments, the canvas, the store folder in IndexedDB, the safe
+// area's insets, the sound and screen requests of the first tap, and going to the background.
 var Module = typeof Module !== 'undefined' ? Module : {};
 
 // "?autopilot=1&seed=3&scene=MainMenu" -> --autopilot --seed 3 --scene MainMenu
@@ -23,8 +23,21 @@ Module.vormelLoadStore = function () {
   FS.syncfs(true, function (err) {
     if (err) console.warn('vormel: the saved game could not be read from the browser\'s storage (' + err + '); starting on defaults');
     Module.ccall('vormel_start', null, [], []);
+    Module.vormelInsets();
   });
 };
+
+// The safe area's insets (notches, rounded corners) to the game, in CSS pixels, now and
+// whenever the page's size or the phone's turn changes them.
+Module.vormelInsets = function () {
+  var probe = document.getElementById('safe-area');
+  if (!probe || !Module._vormel_safe_insets) return;
+  var style = getComputedStyle(probe);
+  var px = function (side) { var v = parseFloat(style['padding' + side]); return isFinite(v) ? v : 0; };
+  Module._vormel_safe_insets(px('Left'), px('Right'), px('Bottom'), px('Top'));
+};
+window.addEventListener('resize', function () { Module.vormelInsets(); });
+if (screen.orientation) screen.orientation.addEventListener('change', function () { Module.vormelInsets(); });
 
 // After every commit: the folder to IndexedDB, one copy at a time (a commit during a copy
 // is copied after it). A failed copy is said once until one succeeds again; the game plays

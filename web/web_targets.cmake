@@ -26,7 +26,7 @@ add_dependencies(vormel_page vormel_web_fonts)
 set_target_properties(vormel_page PROPERTIES OUTPUT_NAME vormel SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${VORMEL_SITE}")
 target_link_options(vormel_page PRIVATE
   ${VORMEL_WEB_MEMORY} -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=ccall,FS,IDBFS,UTF8ToString -sEXPORTED_FUNCTIONS=_main,_vormel_start,_vormel_background,_vormel_probe
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS,IDBFS,UTF8ToString -sEXPORTED_FUNCTIONS=_main,_vormel_start,_vormel_background,_vormel_probe,_vormel_safe_insets
   "SHELL:--pre-js ${VORMEL_WEB_DIR}/page_module.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/content/sources"

@@ -258,13 +258,21 @@ void WindowHost::pace() {
         }
     }
 #endif
-    renderer_->setFrameTime(ms, std::max(0.0, ms - waitedMs_ - sleptMs));
+    frameMs_ = ms;
+    busyMs_ = std::max(0.0, ms - waitedMs_ - sleptMs - idleMs_);
+    renderer_->setFrameTime(frameMs_, busyMs_);
+    idleMs_ = 0;
     frameStart_ = now;
+}
+
+void WindowHost::frameBegins() {
+    idleMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_).count();
 }
 
 bool WindowHost::step() {
     if (!ok() || closed_ || game_.context().app.quitRequested() || (options_.frames >= 0 && framesDrawn_ >= options_.frames))
         return false;
+    frameBegins();
     float dt = options_.fixedDt;
     auto now = std::chrono::steady_clock::now();
     if (dt <= 0) dt = framesDrawn_ == 0 ? 1.0f / 60 : std::min(0.1f, std::chrono::duration<float>(now - lastStep_).count());

@@ -69,6 +69,15 @@ public:
     // Events, drawing, recording, swap and pacing for a frame the caller has stepped
     // (the autopilot steps its own game). False once the window was closed.
     bool present(float frameSeconds);
+    // The caller's frame begins now (step() says so itself): the time since the last
+    // present() was spent waiting outside the game (the browser's wait for its next
+    // animation frame), and the automatic render scale leaves it out of the frame's cost.
+    // A caller that does not say so has its own work in between counted.
+    void frameBegins();
+    // The last presented frame: its whole length and the part of it the game kept the
+    // machine busy (without the waits for the display, the frame cap and the caller), in ms.
+    double frameMs() const { return frameMs_; }
+    double busyMs() const { return busyMs_; }
     // The PNG of the frame drawn last (read before its swap).
     bool writeScreenshot(const std::string& path, std::string& error);
     // The pixels of the frame drawn last, when they were read (capture, screenshots).
@@ -110,6 +119,8 @@ private:
     int shotW_ = 0, shotH_ = 0;
     void* frameFence_ = nullptr;  // GLsync of the frame drawn last
     double waitedMs_ = 0;         // the last swap's wait for the display (with vsync)
+    double idleMs_ = 0;           // from the last present to the caller's next frame
+    double frameMs_ = 0, busyMs_ = 0;
     std::chrono::steady_clock::time_point frameStart_;
     std::chrono::steady_clock::time_point lastStep_;
 };

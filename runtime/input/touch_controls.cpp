@@ -319,7 +319,7 @@ bool TouchControls::stickArea(const std::optional<ScreenRect>& overlay, bool fra
 }
 
 TouchControls::Press* TouchControls::pressOf(int pointer) {
-    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == pointer; });
+    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == pointer && !p.lifted; });
     return it == presses_.end() ? nullptr : &*it;
 }
 
@@ -330,6 +330,10 @@ void TouchControls::takePointers() {
         stickValue_ = Vec2(0);
     };
     if (stick && !stick->activeInHierarchy()) stickOff();
+    // A tap of the last frame has had its frame.
+    if (std::erase_if(presses_, [](const Press& p) { return p.lifted; }) > 0 &&
+        std::none_of(presses_.begin(), presses_.end(), [](const Press& p) { return p.zone < 0; }))
+        stickValue_ = Vec2(0);
     // Without pointer events nothing changes; the layout is read only when they come.
     const Input* input = this->input();
     if (!input || input->pointerEvents().empty()) return;
@@ -343,6 +347,7 @@ void TouchControls::takePointers() {
     for (int i = 0; i < zoneCount(); ++i) placedZones.push_back(onScreen(placed(i), overlay));
     const float unit = pixelsPerUnit(overlay);
     const std::vector<PointerEvent>& events = input->pointerEvents();
+    std::vector<int> downNow;  // pointers that went down in this frame's events
     for (size_t n = 0; n < events.size(); ++n) {
         if (input->takenByUi(n)) continue;  // a button's, a drag's or a panel's
         const PointerEvent& e = events[n];
@@ -350,7 +355,7 @@ void TouchControls::takePointers() {
         Press* p = pressOf(e.id);
         switch (e.phase) {
             case PointerPhase::Down: {
-                if (p) std::erase_if(presses_, [&](const Press& q) { return q.pointer == e.id; });
+                if (p) std::erase_if(presses_, [&](const Press& q) { return q.pointer == e.id && !q.lifted; });
                 Press press{e.id, -2, at};
                 if (stickOn && glm::length(at - centre) <= radius) {
                     press.zone = -1;
@@ -362,7 +367,10 @@ void TouchControls::takePointers() {
                             break;
                         }
                 }
-                if (press.zone != -2) presses_.push_back(press);
+                if (press.zone != -2) {
+                    presses_.push_back(press);
+                    downNow.push_back(e.id);
+                }
                 break;
             }
             case PointerPhase::Move:
@@ -371,7 +379,15 @@ void TouchControls::takePointers() {
                 p->last = at;
                 break;
             case PointerPhase::Up:
-                if (p) std::erase_if(presses_, [&](const Press& q) { return q.pointer == e.id; });
+                if (!p) break;
+                // A tap that began in this frame's events holds its zone for this frame, so
+                // that a finger quicker than the frame is not lost.
+                if (std::find(downNow.begin(), downNow.end(), e.id) != downNow.end()) {
+                    p->last = at;
+                    p->lifted = true;  // no longer the finger's: pressOf passes it by
+                } else {
+                    std::erase_if(presses_, [&](const Press& q) { return q.pointer == e.id && !q.lifted; });
+                }
                 break;
         }
     }

@@ -1,6 +1,7 @@
 // Scenario steps and expectations of the player's controls: fingers on the touch zones,
 // hardware keys and gamepad sticks posted to the touch-controls overlay, and where an
 // object stands.
+#include <initializer_list>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -40,8 +41,9 @@ bool keyNamed(const json& name, engine::ControlKey& out) {
 // A finger per zone, so that several zones can be held at once (and apart from taps).
 constexpr int kZoneFingerBase = 100;
 
-// A finger goes down on (or comes up from) the centre of a zone; one frame runs.
-std::string fingerOnZone(ScenarioRun& run, const json& s, const char* key, engine::PointerPhase phase) {
+// A finger goes down on (or comes up from, or taps: both before the frame) the centre of
+// a zone; one frame runs.
+std::string fingerOnZone(ScenarioRun& run, const json& s, const char* key, std::initializer_list<engine::PointerPhase> phases) {
     std::string error;
     engine::TouchControls* overlay = overlayOf(run, s[key], error);
     if (!overlay) return error;
@@ -51,7 +53,7 @@ std::string fingerOnZone(ScenarioRun& run, const json& s, const char* key, engin
         return "no zone " + std::to_string(zone) + " (the overlay has " + std::to_string(overlay->zoneCount()) + ")";
     if (!run.context().input) return "this game has no input service";
     engine::Vec2 at = overlay->zoneScreenRect(zone).centre();
-    InputQueue::of(*run.context().input).postPointer({kZoneFingerBase + zone, phase, at});
+    for (engine::PointerPhase phase : phases) InputQueue::of(*run.context().input).postPointer({kZoneFingerBase + zone, phase, at});
     run.frame();
     return "";
 }
@@ -60,10 +62,13 @@ std::string fingerOnZone(ScenarioRun& run, const json& s, const char* key, engin
 
 void addControlScenarioSteps() {
     ScenarioRunner::addStep("touch", {{"zone"}, {}, [](ScenarioRun& run, const json& s) {
-                                return fingerOnZone(run, s, "touch", engine::PointerPhase::Down);
+                                return fingerOnZone(run, s, "touch", {engine::PointerPhase::Down});
                             }});
     ScenarioRunner::addStep("untouch", {{"zone"}, {}, [](ScenarioRun& run, const json& s) {
-                                return fingerOnZone(run, s, "untouch", engine::PointerPhase::Up);
+                                return fingerOnZone(run, s, "untouch", {engine::PointerPhase::Up});
+                            }});
+    ScenarioRunner::addStep("tapZone", {{"zone"}, {}, [](ScenarioRun& run, const json& s) {
+                                return fingerOnZone(run, s, "tapZone", {engine::PointerPhase::Down, engine::PointerPhase::Up});
                             }});
     ScenarioRunner::addStep("key", {{"name", "down"}, {}, [](ScenarioRun& run, const json& s) -> std::string {
         std::string error;

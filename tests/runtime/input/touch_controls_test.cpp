@@ -85,8 +85,9 @@ TEST_F(TouchControlsTest, KeyEIsHeldFromEachSourceOnlyWhileItLasts) {
 }
 
 // A quick tap, pressed and released between two frames, is held for the one frame after
-// it: the keyboard's E, a gamepad button, a key posted to the overlay. Pressed again before
-// the frame, it stays held.
+// it: the keyboard's E, a gamepad button, a key posted to the overlay, a finger on the
+// action zone (a phone's browser often delivers a tap's touch start and end between two
+// frames). Pressed again before the frame, it stays held.
 TEST_F(TouchControlsTest, ATapBetweenTwoFramesIsHeldForOneFrame) {
     struct Case {
         const char* source;
@@ -97,6 +98,8 @@ TEST_F(TouchControlsTest, ATapBetweenTwoFramesIsHeldForOneFrame) {
         {"hardware key E", ControlKey::E, [this](bool down) { host().input().postKey(engine::Key::E, down); }},
         {"gamepad A", ControlKey::E, [this](bool down) { InputAccess::postGamepadButton(controls(), engine::GamepadButton::A, down); }},
         {"posted Shift", ControlKey::Shift, [this](bool down) { InputAccess::postKey(controls(), ControlKey::Shift, down); }},
+        {"a finger on the action zone", ControlKey::E,
+         [this](bool down) { down ? press(3, kActionX, kActionY) : release(3, kActionX, kActionY); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);

@@ -1,9 +1,11 @@
 // The renderer through the window host on the offscreen driver: a lit room of the
 // fixtures, the real house after the intro and from a hiding place, the developer view,
 // render scale, static merging and the texture cache.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "engine/camera.h"
 #include "engine/highlight.h"
@@ -94,6 +96,34 @@ TEST_F(RenderTest, AutomaticRenderScaleFollowsTheFrameTime) {
     context().settings.renderScale = 0.7f;
     shot("render_scale_fixed");
     EXPECT_EQ(renderer().stats().width, static_cast<int>(std::lround(kWidth * 0.7)));
+}
+
+// The frame's cost the automatic render scale is fed leaves out the caller's wait between
+// frames (the browser's wait for its next animation frame): a cheap frame keeps full
+// resolution however long the caller waits. The same wait, not announced as one, is the
+// caller's own work in the frame (the autopilot's game frames) and counts.
+TEST_F(RenderTest, AutomaticRenderScaleLeavesOutTheWaitBetweenFrames) {
+    context().settings.autoRenderScale = true;
+    context().settings.frameCap = 10;  // a budget of 100 ms a frame, which this small room keeps on any machine
+    open("lit_room.json");
+    auto frames = [&](bool announced) {
+        for (int i = 0; i < 10; ++i) {  // 1.5 s
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            if (announced) {
+                window_->step();
+            } else {
+                host().frame(kDt);
+                window_->present(kDt);
+            }
+        }
+    };
+    frames(true);
+    EXPECT_GE(window_->frameMs(), 150);
+    EXPECT_LE(window_->busyMs(), window_->frameMs() - 140) << "the wait is no part of the frame's cost";
+    EXPECT_EQ(renderer().automaticScale(), 1.0f);
+    frames(false);
+    EXPECT_GE(window_->busyMs(), 150);
+    EXPECT_LT(renderer().automaticScale(), 1.0f) << "the caller's own work is part of it";
 }
 
 TEST_F(RenderTest, BrightnessMultipliesThePicture) {
