@@ -236,6 +236,11 @@ bool WindowHost::present(float frameSeconds) {
         glDeleteSync(static_cast<GLsync>(frameFence_));
     }
     frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#else
+    // Never waited on here: the next frame asks it whether the GPU had finished this one.
+    if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
+    frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();  // on its way to the GPU now, not at the end of the page's task
 #endif
     pace();
     return !closed_;
@@ -267,6 +272,15 @@ void WindowHost::pace() {
 
 void WindowHost::frameBegins() {
     idleMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_).count();
+#ifdef __EMSCRIPTEN__
+    // The GPU still drawing the last frame: the browser held this one back for it, and the
+    // wait was the last frame's drawing, not idle.
+    if (frameFence_) {
+        GLint status = GL_SIGNALED;
+        glGetSynciv(static_cast<GLsync>(frameFence_), GL_SYNC_STATUS, 1, nullptr, &status);
+        if (status != GL_SIGNALED) idleMs_ = 0;
+    }
+#endif
 }
 
 bool WindowHost::step() {

@@ -71,8 +71,10 @@ public:
     bool present(float frameSeconds);
     // The caller's frame begins now (step() says so itself): the time since the last
     // present() was spent waiting outside the game (the browser's wait for its next
-    // animation frame), and the automatic render scale leaves it out of the frame's cost.
-    // A caller that does not say so has its own work in between counted.
+    // animation frame), and the automatic render scale leaves it out of the frame's cost,
+    // unless the GPU had not finished the last frame by now (in the browser, where the
+    // frame's fence tells without waiting): then the wait was that frame's drawing and
+    // counts. A caller that does not say so has its own work in between counted.
     void frameBegins();
     // The last presented frame: its whole length and the part of it the game kept the
     // machine busy (without the waits for the display, the frame cap and the caller), in ms.

@@ -3,13 +3,9 @@
 // regions of the page, and the running game's own positions through the page's probe.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, phonePage, waitForLine, shot, meanColour, probe, sleep, drag } from './support.mjs';
-
-// Places on the 844 x 390 screen (CSS pixels) that are not elements of a canvas: the
-// simulated ads' close button, the stick's and the look area's places, the Play button's box.
-const AT = {
-  adClose: [772, 39], stickArea: [120, 300], lookArea: [640, 220],
-};
+import {
+  serve, launch, phonePage, waitForLine, shot, meanColour, probe, sleep, drag, AT, closeAds, element, tap, toMainMenu, startGame,
+} from './support.mjs';
 
 let server, browser;
 before(async () => {
@@ -23,62 +19,6 @@ after(async () => {
 
 const reddish = ([r, g, b]) => r > 60 && r > g * 1.6 && r > b * 1.6;
 
-// An ad shown and not yet closed (the simulated networks log both).
-const adOpen = (page) => {
-  const shown = page.lines.filter((l) => /^ads: .* shows an? (interstitial|rewarded)/.test(l)).length;
-  const closed = page.lines.filter((l) => /^ads: .*'s ad at .* (closed|finished)/.test(l)).length;
-  return shown > closed;
-};
-async function closeAds(page) {
-  for (let i = 0; i < 3 && adOpen(page); ++i) {
-    await sleep(600);
-    await page.touchscreen.tap(...AT.adClose);
-    await sleep(1200);
-  }
-}
-
-// Waits until the element at `path` is shown and reachable; returns its centre.
-async function element(page, path, timeout = 60000) {
-  const start = Date.now();
-  for (;;) {
-    await closeAds(page);
-    const p = await probe(page, path);
-    // The canvas's units run up from the bottom of the screen; the page's down from the top.
-    if (p.active && p.reached) return [p.cx, page.viewport().height - p.cy];
-    if (Date.now() - start > timeout) throw new Error(`${path} not shown and reachable: ${JSON.stringify(p)}`);
-    await sleep(200);
-  }
-}
-// A finger's tap on a canvas element, as a player finds it on the screen.
-async function tap(page, path) {
-  await page.touchscreen.tap(...(await element(page, path)));
-  await sleep(900);
-}
-
-// From the address to the main menu (the splash, any ad closed).
-async function toMainMenu(page, url = server.url) {
-  await page.goto(url, { waitUntil: 'load' });
-  await element(page, 'Canvas/MainMenu/BtnPlay');
-  await sleep(1200);
-  await closeAds(page);
-}
-
-// From the main menu into the house: Play, Normal, Free mode, the intro skipped.
-async function startGame(page) {
-  await tap(page, 'Canvas/MainMenu/BtnPlay');
-  await tap(page, 'Canvas/GameType/BtnNormal');
-  await tap(page, 'Canvas/GameType/BtnFreeMode');
-  for (let i = 0; i < 300 && (await probe(page, 'tag:Player')).scene !== 'GamePlay'; ++i) await sleep(100);
-  // The intro: skipped where its Skip button shows; play begins with the gameplay panel.
-  for (let i = 0; i < 300 && !(await probe(page, 'Canvas/GamePlayPanel')).active; ++i) {
-    await closeAds(page);
-    const skip = await probe(page, 'IntroCamera/IntroUI/BtnSkip');
-    if (skip.active && skip.reached) await page.touchscreen.tap(skip.cx, page.viewport().height - skip.cy);
-    await sleep(200);
-  }
-  await sleep(1500);
-  await closeAds(page);
-}
 
 // The page goes to the background as a phone's browser sends it there.
 async function toBackground(page) {
@@ -98,7 +38,7 @@ async function playBox(page) {
 
 test('the page loads to the main menu with no console error, the first frame in good time', async () => {
   const page = await phonePage(browser);
-  await toMainMenu(page);
+  await toMainMenu(page, server.url);
   const first = await waitForLine(page, /first frame drawn at \d+ ms/);
   console.log(first);
   await shot(page, '01-main-menu');
@@ -109,7 +49,7 @@ test('the page loads to the main menu with no console error, the first frame in 
 
 test('taps through the menus start a game; the stick walks, the right half turns', async () => {
   const page = await phonePage(browser);
-  await toMainMenu(page);
+  await toMainMenu(page, server.url);
   await startGame(page);
   await shot(page, '02-in-the-house');
   const start = await probe(page, 'tag:Player');
@@ -132,7 +72,7 @@ test('taps through the menus start a game; the stick walks, the right half turns
 
 test('going to the background pauses the game', async () => {
   const page = await phonePage(browser);
-  await toMainMenu(page);
+  await toMainMenu(page, server.url);
   await startGame(page);
   assert.equal((await probe(page, 'Canvas/PausePanel')).active, false);
   await toBackground(page);
@@ -147,7 +87,7 @@ test('going to the background pauses the game', async () => {
 test('a reload keeps the coins earned and a changed setting', async () => {
   const context = await browser.createBrowserContext();
   const page = await phonePage(browser, { context });
-  await toMainMenu(page);
+  await toMainMenu(page, server.url);
   // A setting: the field of view one step up.
   await tap(page, 'Canvas/MainMenu/BtnSettings');
   await tap(page, 'Canvas/Settings/Rows/fieldOfView/Plus');
@@ -183,7 +123,7 @@ test('a reload keeps the coins earned and a changed setting', async () => {
 test('after a first visit the game starts offline, from the service worker\'s cache', async () => {
   const context = await browser.createBrowserContext();
   const page = await phonePage(browser, { context });
-  await toMainMenu(page);
+  await toMainMenu(page, server.url);
   await page.evaluate(() => navigator.serviceWorker.ready);
   for (let i = 0; i < 100 && !(await page.evaluate(() => !!navigator.serviceWorker.controller)); ++i) {
     if (i === 20) await page.reload({ waitUntil: 'load' });

@@ -123,3 +123,68 @@ export async function drag(page, from, to, { steps = 10, holdMs = 0, id = 0 } = 
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await cdp.detach();
 }
+
+// ---- the game's menus, as a player's finger goes through them
+
+// Places on the 844 x 390 screen (CSS pixels) that are not elements of a canvas: the
+// simulated ads' close button, the stick's and the look area's places, the Play button's box.
+export const AT = {
+  adClose: [772, 39], stickArea: [120, 300], lookArea: [640, 220],
+};
+
+// An ad shown and not yet closed (the simulated networks log both).
+const adOpen = (page) => {
+  const shown = page.lines.filter((l) => /^ads: .* shows an? (interstitial|rewarded)/.test(l)).length;
+  const closed = page.lines.filter((l) => /^ads: .*'s ad at .* (closed|finished)/.test(l)).length;
+  return shown > closed;
+};
+export async function closeAds(page) {
+  for (let i = 0; i < 3 && adOpen(page); ++i) {
+    await sleep(600);
+    await page.touchscreen.tap(...AT.adClose);
+    await sleep(1200);
+  }
+}
+
+// Waits until the element at `path` is shown and reachable; returns its centre.
+export async function element(page, path, timeout = 60000) {
+  const start = Date.now();
+  for (;;) {
+    await closeAds(page);
+    const p = await probe(page, path);
+    // The canvas's units run up from the bottom of the screen; the page's down from the top.
+    if (p.active && p.reached) return [p.cx, page.viewport().height - p.cy];
+    if (Date.now() - start > timeout) throw new Error(`${path} not shown and reachable: ${JSON.stringify(p)}`);
+    await sleep(200);
+  }
+}
+// A finger's tap on a canvas element, as a player finds it on the screen.
+export async function tap(page, path) {
+  await page.touchscreen.tap(...(await element(page, path)));
+  await sleep(900);
+}
+
+// From the address to the main menu (the splash, any ad closed).
+export async function toMainMenu(page, url) {
+  await page.goto(url, { waitUntil: 'load' });
+  await element(page, 'Canvas/MainMenu/BtnPlay');
+  await sleep(1200);
+  await closeAds(page);
+}
+
+// From the main menu into the house: Play, Normal, Free mode, the intro skipped.
+export async function startGame(page) {
+  await tap(page, 'Canvas/MainMenu/BtnPlay');
+  await tap(page, 'Canvas/GameType/BtnNormal');
+  await tap(page, 'Canvas/GameType/BtnFreeMode');
+  for (let i = 0; i < 300 && (await probe(page, 'tag:Player')).scene !== 'GamePlay'; ++i) await sleep(100);
+  // The intro: skipped where its Skip button shows; play begins with the gameplay panel.
+  for (let i = 0; i < 300 && !(await probe(page, 'Canvas/GamePlayPanel')).active; ++i) {
+    await closeAds(page);
+    const skip = await probe(page, 'IntroCamera/IntroUI/BtnSkip');
+    if (skip.active && skip.reached) await page.touchscreen.tap(skip.cx, page.viewport().height - skip.cy);
+    await sleep(200);
+  }
+  await sleep(1500);
+  await closeAds(page);
+}
