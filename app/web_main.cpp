@@ -170,7 +170,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vormel_safe_insets(float left, float right,
 // For the page's tests: where an object of the running game stands and which way it faces
 // ("tag:Player" for the active object with that tag, else a path of names from a root),
 // with whether it is active and the game's time scale (and, for a touch-controls overlay,
-// its zones: name, drawn, producing its key, centre), or
+// its zones: name, drawn, producing its key, centre and rectangle), or
 // a value of the store ("store:coins"), or the drawn frame ("render": the 3D view's scale
 // and size, the frame's length and busy time), as JSON; "{}" when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vormel_probe(const char* what) {
@@ -203,16 +203,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vormel_probe(const char* what) {
     }
     engine::SceneObject* o = name.rfind("tag:", 0) == 0 ? game->world().findWithTag(name.substr(4)) : game->world().find(name);
     if (!o) return page->probe.c_str();
-    // A shown element of a canvas: its centre in the canvas's units (CSS pixels, up from the
-    // bottom of the page) and whether a finger
-    // there would reach it.
+    // A shown element of a canvas: its centre and rectangle (left, bottom, right, top) in the
+    // canvas's units (CSS pixels, up from the bottom of the page) and whether a finger there
+    // would reach it.
     std::string onScreen;
     if (engine::UI* ui = game->context().ui) {
         if (auto rect = ui->screenRect(*o)) {
             engine::Vec2 c = rect->centre();
             engine::SceneObject* hit = ui->hitTest(c);
             bool reached = hit && (hit == o || hit->isDescendantOf(*o) || o->isDescendantOf(*hit));
-            std::snprintf(buf, sizeof buf, "\"cx\":%.1f,\"cy\":%.1f,\"reached\":%s,", c.x, c.y, reached ? "true" : "false");
+            std::snprintf(buf, sizeof buf, "\"cx\":%.1f,\"cy\":%.1f,\"rect\":[%.1f,%.1f,%.1f,%.1f],\"reached\":%s,", c.x, c.y,
+                          rect->min.x, rect->min.y, rect->max.x, rect->max.y, reached ? "true" : "false");
             onScreen = buf;
         }
     }
@@ -223,9 +224,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vormel_probe(const char* what) {
             const engine::TouchZone& z = controls->zone(i);
             engine::ScreenRect r = controls->zoneScreenRect(i);
             bool drawn = z.drawn && controls->visible() && r.size().x > 0;
-            std::snprintf(buf, sizeof buf, "%s{\"name\":\"%.40s\",\"drawn\":%s,\"producesKey\":%s,\"cx\":%.1f,\"cy\":%.1f}",
+            std::snprintf(buf, sizeof buf,
+                          "%s{\"name\":\"%.40s\",\"drawn\":%s,\"producesKey\":%s,\"cx\":%.1f,\"cy\":%.1f,"
+                          "\"rect\":[%.1f,%.1f,%.1f,%.1f]}",
                           i ? "," : "", z.name.c_str(), drawn ? "true" : "false", z.producesKey ? "true" : "false", r.centre().x,
-                          r.centre().y);
+                          r.centre().y, r.min.x, r.min.y, r.max.x, r.max.y);
             onScreen += buf;
         }
         onScreen += "],";

@@ -23,6 +23,7 @@ Module.vormelLoadStore = function () {
   FS.syncfs(true, function (err) {
     if (err) console.warn('vormel: the saved game could not be read from the browser\'s storage (' + err + '); starting on defaults');
     Module.ccall('vormel_start', null, [], []);
+    Module.vormelStarted = true;
     Module.vormelInsets();
   });
 };
@@ -31,7 +32,7 @@ Module.vormelLoadStore = function () {
 // whenever the page's size or the phone's turn changes them.
 Module.vormelInsets = function () {
   var probe = document.getElementById('safe-area');
-  if (!probe || !Module._vormel_safe_insets) return;
+  if (!probe || !Module.vormelStarted) return;  // the program's functions are not there before
   var style = getComputedStyle(probe);
   var px = function (side) { var v = parseFloat(style['padding' + side]); return isFinite(v) ? v : 0; };
   Module._vormel_safe_insets(px('Left'), px('Right'), px('Bottom'), px('Top'));

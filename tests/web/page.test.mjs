@@ -4,7 +4,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  serve, launch, phonePage, waitForLine, shot, meanColour, probe, sleep, drag, AT, closeAds, element, tap, toMainMenu, startGame,
+  serve, launch, phonePage, waitForLine, shot, meanColour, pixelShare, pageBox, probe, sleep, drag, AT, closeAds, element, tap,
+  toMainMenu, startGame,
 } from './support.mjs';
 
 let server, browser;
@@ -70,6 +71,52 @@ test('taps through the menus start a game; the stick walks, the right half turns
   await page.close();
 });
 
+// The touch overlay's zone of that name, as the game draws it.
+const zone = async (page, name) => (await probe(page, 'Canvas/TouchControls')).zones.find((z) => z.name === name);
+// How far a door has swung from `from` (yaw in degrees).
+const swung = (door, from) => Math.abs(((door.yaw - from + 540) % 360) - 180);
+// The light grey of a touch button's ring and label (neither wallpaper, wood nor the dark).
+const buttonGrey = ([r, g, b]) => r > 110 && g > 110 && b > 110 && Math.abs(r - b) < 40;
+
+test('walked to a door with the stick, the action button shows and a tap on it opens the door once', async () => {
+  const page = await phonePage(browser);
+  await toMainMenu(page, server.url);
+  await startGame(page);
+  assert.equal((await zone(page, 'Action')).drawn, false, 'no action button with nothing in reach');
+  const closed = (await probe(page, 'Doors/Door1')).yaw;
+  // A finger pushes the stick straight up (forward, toward the bath's door) and holds it
+  // until the action button shows.
+  const [sx, sy] = await element(page, 'Canvas/TouchControls/JoyStick');
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: sx, y: sy, id: 0 }] });
+  for (let i = 1; i <= 6; ++i) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: sx, y: sy - 10 * i, id: 0 }] });
+    await sleep(30);
+  }
+  for (let i = 0; i < 150 && !(await zone(page, 'Action')).drawn; ++i) await sleep(100);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+  await sleep(500);
+  const action = await zone(page, 'Action');
+  assert.ok(action.drawn && action.producesKey, `the action button shows before the door: ${JSON.stringify(action)}`);
+  await shot(page, '05-before-the-door');
+  assert.ok(await pixelShare(page, pageBox(page, action.rect), buttonGrey) > 0.02, 'the action button is drawn where it takes presses');
+  assert.ok(swung(await probe(page, 'Doors/Door1'), closed) < 2, 'the door is still closed');
+  // One quick tap (its touch start and end may fall between two frames).
+  await page.touchscreen.tap(action.cx, page.viewport().height - action.cy);
+  let door = await probe(page, 'Doors/Door1');
+  for (let i = 0; i < 50 && swung(door, closed) < 80; ++i, door = await probe(page, 'Doors/Door1')) await sleep(100);
+  assert.ok(swung(door, closed) > 80, `the door swung ${swung(door, closed).toFixed(0)} degrees`);
+  await sleep(2000);
+  assert.ok(swung(await probe(page, 'Doors/Door1'), closed) > 80, 'it swung once: it stays open');
+  await shot(page, '06-door-opened');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The page's background takes the window's focus-loss path, which also commits what the
+// store holds uncommitted (the desktop's test of that path writes a key first; the game
+// itself commits every change at once, so here there is nothing left to commit).
 test('going to the background pauses the game', async () => {
   const page = await phonePage(browser);
   await toMainMenu(page, server.url);
@@ -79,7 +126,59 @@ test('going to the background pauses the game', async () => {
   const panel = await probe(page, 'Canvas/PausePanel');
   assert.equal(panel.active, true, 'the pause panel shows');
   assert.equal(panel.timeScale, 0, 'the game stands still');
-  await shot(page, '05-background-paused');
+  await shot(page, '07-background-paused');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('upright, the turn-your-phone screen covers a paused game; turned back, the game goes on', async () => {
+  const page = await phonePage(browser);
+  await toMainMenu(page, server.url);
+  await startGame(page);
+  const landscape = page.viewport();
+  assert.equal((await probe(page, 'tag:Player')).timeScale, 1);
+  await page.setViewport({ ...landscape, width: 390, height: 844, isLandscape: false });
+  let turn = await probe(page, 'TurnYourPhone');
+  for (let i = 0; i < 50 && !turn.active; ++i, turn = await probe(page, 'TurnYourPhone')) await sleep(100);
+  assert.equal(turn.active, true, 'the turn-your-phone screen shows');
+  assert.equal(turn.timeScale, 0, 'the game stands still under it');
+  await sleep(500);
+  await shot(page, '08-turn-your-phone');
+  const glass = await probe(page, 'TurnYourPhone/Phone/Screen');
+  assert.ok(reddish(await meanColour(page, pageBox(page, glass.rect))), 'the drawn phone is on the screen');
+  await page.setViewport(landscape);
+  for (let i = 0; i < 50 && (await probe(page, 'TurnYourPhone')).active; ++i) await sleep(100);
+  assert.deepEqual(await probe(page, 'TurnYourPhone'), {}, 'the screen is gone');
+  const player = await probe(page, 'tag:Player');
+  assert.equal(player.timeScale, 1, 'the game goes on');
+  assert.equal((await probe(page, 'Canvas/PausePanel')).active, false, 'as it was, not paused');
+  await sleep(500);
+  await shot(page, '09-turned-back');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('with a notch, the 3D view fills the screen and the buttons, panels and touch controls keep clear of it', async () => {
+  const page = await phonePage(browser);
+  const insets = { left: 47, right: 47, bottom: 21, top: 0 };
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  await toMainMenu(page, server.url);
+  const { width, height } = page.viewport();
+  const inside = (what, [l, b, r, t]) =>
+    assert.ok(l >= insets.left - 0.5 && r <= width - insets.right + 0.5 && b >= insets.bottom - 0.5 && t <= height - insets.top + 0.5,
+      `${what} [${l}, ${b}, ${r}, ${t}] keeps inside the safe area`);
+  inside('the Play button', (await probe(page, 'Canvas/MainMenu/BtnPlay')).rect);
+  await startGame(page);
+  const frame = await probe(page, 'render');
+  assert.equal(frame.drawableWidth, width * 3, 'the canvas fills the whole width, notch and all');
+  const pause = await probe(page, 'Canvas/GamePlayPanel/BtnPause');
+  inside('the pause button', pause.rect);
+  inside('the stick', (await probe(page, 'Canvas/TouchControls/JoyStick')).rect);
+  for (const z of (await probe(page, 'Canvas/TouchControls')).zones) if (z.drawn || z.name === 'Action') inside(`the ${z.name} zone`, z.rect);
+  await shot(page, '10-safe-area');
+  assert.ok(reddish(await meanColour(page, pageBox(page, pause.rect))), 'the pause button is drawn where it takes presses');
+  await cdp.detach();
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -92,7 +191,7 @@ test('a reload keeps the coins earned and a changed setting', async () => {
   await tap(page, 'Canvas/MainMenu/BtnSettings');
   await tap(page, 'Canvas/Settings/Rows/fieldOfView/Plus');
   assert.deepEqual(await probe(page, 'store:settings.fieldOfView'), { text: '65' });
-  await shot(page, '06-settings-changed');
+  await shot(page, '11-settings-changed');
   await tap(page, 'Canvas/Settings/BtnBack');
   // Coins: the store's free offer, one video watched.
   await tap(page, 'Canvas/MainMenu/BtnStore');
@@ -102,7 +201,7 @@ test('a reload keeps the coins earned and a changed setting', async () => {
   await sleep(1500);
   await closeAds(page);
   assert.deepEqual(await probe(page, 'store:coins'), { int: 50 });
-  await shot(page, '07-coins-earned');
+  await shot(page, '12-coins-earned');
   // The game commits as it goes (and once more as the page leaves, if anything is left);
   // every commit is copied to IndexedDB.
   assert.ok((await saves(page)) > 0, 'commits were copied to IndexedDB');
@@ -115,7 +214,7 @@ test('a reload keeps the coins earned and a changed setting', async () => {
   assert.deepEqual(await probe(page, 'store:settings.fieldOfView'), { text: '65' });
   await sleep(1200);
   await closeAds(page);
-  await shot(page, '08-after-reload');
+  await shot(page, '13-after-reload');
   assert.deepEqual(page.errors, []);
   await context.close();
 });
@@ -136,7 +235,7 @@ test('after a first visit the game starts offline, from the service worker\'s ca
     await element(page, 'Canvas/MainMenu/BtnPlay');
     await sleep(1200);
     await closeAds(page);
-    await shot(page, '09-offline-start');
+    await shot(page, '14-offline-start');
     assert.ok(reddish(await meanColour(page, await playBox(page))), 'the main menu is drawn offline');
   } finally {
     server.online();
@@ -150,7 +249,7 @@ test('the autopilot plays a whole game in the page and escapes', async () => {
   await page.goto(`${server.url}?autopilot=1&seed=${seed}`, { waitUntil: 'load' });
   await waitForLine(page, /day 1 begins/, 60000);
   await sleep(3000);
-  await shot(page, '10-autopilot');
+  await shot(page, '15-autopilot');
   const result = await waitForLine(page, /^RESULT /, 900000);
   console.log(result);
   assert.match(result, /escaped=1/);

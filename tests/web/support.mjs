@@ -99,6 +99,29 @@ export async function meanColour(page, { x, y, w, h }) {
   }, b64);
 }
 
+// The share (0..1) of a region's pixels that pass `test([r, g, b])`, as meanColour reads them.
+export async function pixelShare(page, { x, y, w, h }, test) {
+  const b64 = await page.screenshot({ clip: { x, y, width: w, height: h }, encoding: 'base64' });
+  const px = await page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    return Array.from(g.getImageData(0, 0, c.width, c.height).data);
+  }, b64);
+  let n = 0;
+  for (let i = 0; i < px.length; i += 4) if (test([px[i], px[i + 1], px[i + 2]])) ++n;
+  return n / (px.length / 4);
+}
+
+// A probed rectangle ([left, bottom, right, top] in the game's units, up from the bottom)
+// as the page's box (CSS pixels, down from the top).
+export const pageBox = (page, [l, b, r, t]) => ({ x: l, y: page.viewport().height - t, w: r - l, h: t - b });
+
 // What the running game reports of an object ("tag:Player") or a store key ("store:coins").
 export async function probe(page, what) {
   // Nothing to ask before the program has started.
