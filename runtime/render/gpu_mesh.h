@@ -1,5 +1,6 @@
 // A mesh on the GPU: one vertex array with its buffers (position, normal, texture
-// coordinate, baked light; 32-bit indices), drawn as triangles. Needs the GL context current.
+// coordinate, baked light, light-atlas coordinate; 32-bit indices), drawn as triangles.
+// Needs the GL context current.
 #pragma once
 
 #include "runtime/render/mesh_data.h"

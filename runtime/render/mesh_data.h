@@ -17,6 +17,7 @@ struct Vertex {
     engine::Vec3 normal{0, 1, 0};
     engine::Vec2 uv{0, 0};
     engine::Vec3 light{0, 0, 0};  // room light baked into static geometry (colour times strength)
+    engine::Vec2 lightUv{0, 0};   // where a static face's light lies in the light atlas
 };
 
 struct MeshData {

@@ -5,14 +5,16 @@
 
 namespace runtime::shaders {
 
-// The lit surface. Room lights are light per vertex: baked into static geometry (whose
-// faces are cut fine for it), or summed in the vertex shader for moving objects (uDynamic)
-// from the few nearest. The flashlight's falloff and its angle to the surface are reckoned
-// per vertex too; per pixel only its cone (from the position in the light's projection,
-// vCone) and its shadow map, the texture, emission, fog and the brightness setting. Built
-// twice: with FLASHLIGHT defined for frames with the flashlight on, without for the others,
-// so that no pixel pays for a light that is off. A software renderer pays for every
-// instruction of every pixel.
+// The lit surface, built in four variants: static geometry or moving objects (DYNAMIC),
+// with the flashlight or without (FLASHLIGHT), so that no pixel pays for what it does not
+// use. Static geometry takes its room light from the light atlas (uLightMap at aLightUv,
+// texels holding the light over kLightScale) plus what is baked into its vertices (what the
+// atlas does not cover; black in the atlas there); a moving object sums the few nearest room
+// lights per vertex. The flashlight's falloff and its angle to the surface are reckoned per
+// vertex; per pixel only its cookie (a texture laid over its cone: a lens ring and faint
+// dust) and its shadow map (only what may move casts into it: the static level's shadows
+// are in its light), the texture, emission, fog and the brightness setting. A software renderer
+// pays for every instruction of every pixel.
 inline constexpr const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -22,23 +24,32 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform vec2 uTiling;
 uniform vec3 uAmbient;
-uniform float uDynamic;
-uniform int uLightCount;
-uniform vec4 uLightPos[4];    // position, range
-uniform vec4 uLightColor[4];  // colour times intensity, cosine of the inner cone
-uniform vec4 uLightSpot[4];   // direction, cosine of the outer cone (-2: a point light)
 out vec2 vUv;
 out vec4 vLight;              // light, and how much of the colour the fog leaves
 uniform vec3 uEye;
 uniform vec4 uFog;            // colour, density
+#ifdef DYNAMIC
+uniform int uLightCount;
+uniform vec4 uLightPos[4];    // position, range
+uniform vec4 uLightColor[4];  // colour times intensity, cosine of the inner cone
+uniform vec4 uLightSpot[4];   // direction, cosine of the outer cone (-2: a point light)
+#else
+layout(location = 4) in vec2 aLightUv;
+out vec2 vLightUv;
+#endif
 #ifdef FLASHLIGHT
 uniform mat4 uShadowMat;      // world to the shadow map's texture space
-uniform mat4 uConeMat;        // world to the flashlight's projection, this frame
+uniform mat4 uConeMat;        // world to the flashlight's cookie (texture coordinates before the divide)
 uniform vec4 uFlashPos;       // position, range
 uniform vec3 uFlashColor;     // colour times intensity
 out vec4 vShadow;
-out vec3 vCone;
+out vec3 vCone;              // the cookie's coordinates and divisor
+#ifdef DYNAMIC
 out vec3 vFlash;              // the flashlight's light where its cone and shadow allow
+#else
+out vec3 vFlashTo;            // from the surface to the flashlight (its light reckoned per pixel:
+out vec3 vNormal;             // static faces are large)
+#endif
 #endif
 invariant gl_Position;
 void main() {
@@ -46,25 +57,32 @@ void main() {
     vec3 n = normalize(mat3(uModel) * aNormal);
     vUv = aUv * uTiling;
     vec3 light = uAmbient + aLight;
-    if (uDynamic > 0.5) {
-        for (int i = 0; i < 4; ++i) {
-            if (i >= uLightCount) break;
-            vec3 d = uLightPos[i].xyz - w.xyz;
-            float dist = length(d);
-            vec3 l = d / max(dist, 0.0001);
-            float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
-            vec4 s = uLightSpot[i];
-            float cone = s.w < -1.5 ? 1.0 : smoothstep(s.w, uLightColor[i].w, dot(-l, s.xyz));
-            light += uLightColor[i].rgb * (att * att * cone * max(dot(n, l), 0.0));
-        }
+#ifdef DYNAMIC
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uLightCount) break;
+        vec3 d = uLightPos[i].xyz - w.xyz;
+        float dist = length(d);
+        vec3 l = d / max(dist, 0.0001);
+        float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
+        vec4 s = uLightSpot[i];
+        float cone = s.w < -1.5 ? 1.0 : smoothstep(s.w, uLightColor[i].w, dot(-l, s.xyz));
+        light += uLightColor[i].rgb * (att * att * cone * max(dot(n, l), 0.0));
     }
+#else
+    vLightUv = aLightUv;
+#endif
 #ifdef FLASHLIGHT
     vShadow = uShadowMat * w;
     vCone = (uConeMat * w).xyw;
     vec3 fd = uFlashPos.xyz - w.xyz;
+#ifdef DYNAMIC
     float fdist = length(fd);
     float fatt = clamp(1.0 - fdist / uFlashPos.w, 0.0, 1.0);
     vFlash = uFlashColor * (fatt * fatt * max(dot(n, fd / max(fdist, 0.0001)), 0.0));
+#else
+    vFlashTo = fd;
+    vNormal = n;
+#endif
 #endif
     float dist = length(w.xyz - uEye);
     vLight = vec4(light, exp(-uFog.w * uFog.w * dist * dist));
@@ -81,19 +99,42 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec4 uFog;            // colour, density
 uniform float uBrightness;
+#ifndef DYNAMIC
+in vec2 vLightUv;
+uniform sampler2D uLightMap;
+uniform float uLightScale;
+#endif
 #ifdef FLASHLIGHT
 in vec4 vShadow;
 in vec3 vCone;
+#ifdef DYNAMIC
 in vec3 vFlash;
+#else
+in vec3 vFlashTo;
+in vec3 vNormal;
+uniform vec4 uFlashPos;       // position, range
+uniform vec3 uFlashColor;     // colour times intensity
+#endif
 uniform sampler2DShadow uShadowMap;
-uniform vec2 uCone;           // the cone's edge: scale and offset of the squared distance from its axis
+uniform sampler2D uCookie;    // the cone's light: black at and past its rim
 #endif
 void main() {
     vec3 light = vLight.rgb;
+#ifndef DYNAMIC
+    light += texture(uLightMap, vLightUv).rgb * uLightScale;
+#endif
 #ifdef FLASHLIGHT
-    vec2 q = vCone.xy / vCone.z;
-    float t = vCone.z > 0.0 ? clamp(dot(q, q) * uCone.x + uCone.y, 0.0, 1.0) : 0.0;
-    if (t > 0.0) light += vFlash * (textureProj(uShadowMap, vShadow) * t * t * (3.0 - 2.0 * t));
+    float t = vCone.z > 0.0 ? textureProj(uCookie, vCone).r : 0.0;
+    if (t > 0.0) {
+#ifdef DYNAMIC
+        vec3 flash = vFlash;
+#else
+        float inv = inversesqrt(max(dot(vFlashTo, vFlashTo), 1e-8));
+        float fatt = clamp(1.0 - 1.0 / (inv * uFlashPos.w), 0.0, 1.0);
+        vec3 flash = uFlashColor * (fatt * fatt * max(dot(vNormal, vFlashTo) * inv, 0.0));
+#endif
+        light += flash * (textureProj(uShadowMap, vShadow) * t);
+    }
 #endif
     vec3 c = uColor.rgb * texture(uTex, vUv).rgb * light;
     float fog = vLight.a;

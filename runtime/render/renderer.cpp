@@ -1,4 +1,4 @@
-// The frame: gather, shadow map, opaque pass front to back, outlines, scaling to the
+// The frame: gather, shadow map, opaque pass (static, then moving, front to back), outlines, scaling to the
 // window, developer view, overlays.
 #include "runtime/render/renderer.h"
 
@@ -14,7 +14,9 @@
 #include "engine/object.h"
 #include "runtime/render/debug_view.h"
 #include "runtime/render/gl.h"
+#include "runtime/images/image_codec.h"
 #include "runtime/render/gl_texture.h"
+#include "runtime/render/light_atlas.h"
 #include "runtime/render/render_shaders.h"
 #include "runtime/render/scene_meshes.h"
 
@@ -85,20 +87,24 @@ const glm::mat4 kIdentity(1);
 Renderer::Renderer(engine::World& world, const std::string& contentDir, GlFlavour flavour)
     : world_(world),
       textures_(std::make_unique<TextureCache>(contentDir + "/textures", world.context().log)),
-      meshes_(std::make_unique<SceneMeshes>(contentDir + "/models", world.context().log)),
+      meshes_(std::make_unique<SceneMeshes>(contentDir + "/models", contentDir + "/lightmaps", world.context().log)),
       view_(std::make_unique<SceneView>()),
       debug_(std::make_unique<DebugView>(flavour)),
-      flavour_(flavour) {
+      flavour_(flavour),
+      contentDir_(contentDir) {
     std::string e;
-    const std::string flash = "#define FLASHLIGHT\n";
-    if (!surface_.build(flavour, (flash + shaders::kSurfaceVertex).c_str(), (flash + shaders::kSurfaceFragment).c_str(), e) ||
-        !depth_.build(flavour, shaders::kDepthVertex, shaders::kDepthFragment, e) ||
+    if (!depth_.build(flavour, shaders::kDepthVertex, shaders::kDepthFragment, e) ||
         !flat_.build(flavour, shaders::kFlatVertex, shaders::kFlatFragment, e) || !debug_->build(e))
         error_ = "renderer shaders: " + e;
+    else
+        surface(false, true);  // the one a scene's first frame draws most with
     engine::Texture white;
     white.width = white.height = 1;
     white.pixels = {255, 255, 255, 255};
     white_ = uploadTexture(white, false);
+    engine::Texture black = white;
+    black.pixels = {0, 0, 0, 255};
+    lightAtlas_ = uploadTexture(black, false);
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -118,10 +124,42 @@ Renderer::Renderer(engine::World& world, const std::string& contentDir, GlFlavou
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    surface_.use();
-    glUniform1i(surface_.uniform("uTex"), 0);
-    glUniform1i(surface_.uniform("uShadowMap"), 1);
     WorldCore::of(world_).addSystem(this);
+}
+
+unsigned Renderer::loadCookie() {
+    engine::Texture picture;
+    std::string error;
+    if (!loadImageFile(contentDir_ + "/lightmaps/flashlight.png", picture, error)) {
+        world_.context().log.error("flashlight cookie: " + error + "; the flashlight lights its whole square");
+        picture = engine::Texture{};
+        picture.width = picture.height = 1;
+        picture.pixels = {255, 255, 255, 255};
+    }
+    unsigned id = uploadTexture(picture, false);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return id;
+}
+
+ShaderProgram* Renderer::surface(bool dynamic, bool flashlight) {
+    ShaderProgram& p = surfaces_[(dynamic ? 2 : 0) + (flashlight ? 1 : 0)];
+    if (!p.id()) {
+        std::string defines = std::string(dynamic ? "#define DYNAMIC\n" : "") + (flashlight ? "#define FLASHLIGHT\n" : "");
+        std::string e;
+        if (!p.build(flavour_, (defines + shaders::kSurfaceVertex).c_str(), (defines + shaders::kSurfaceFragment).c_str(), e)) {
+            error_ = "renderer shaders: " + e;
+            return nullptr;
+        }
+        p.use();
+        glUniform1i(p.uniform("uTex"), 0);
+        glUniform1i(p.uniform("uShadowMap"), 1);
+        glUniform1i(p.uniform("uLightMap"), 2);
+        glUniform1f(p.uniform("uLightScale"), kLightScale);
+    }
+    return &p;
 }
 
 Renderer::~Renderer() {
@@ -129,6 +167,8 @@ Renderer::~Renderer() {
     meshes_.reset();
     textures_.reset();
     deleteTexture(white_);
+    deleteTexture(lightAtlas_);
+    deleteTexture(cookie_);
     deleteTexture(shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
@@ -193,6 +233,18 @@ void Renderer::draw(int drawableWidth, int drawableHeight) {
     stats_.height = h;
 
     meshes_->collect(world_, *view_);
+    if (engine::Texture atlas; meshes_->takeAtlasPicture(atlas)) {
+        deleteTexture(lightAtlas_);
+        if (atlas.width <= 0) {
+            atlas.width = atlas.height = 1;
+            atlas.pixels = {0, 0, 0, 255};
+        }
+        lightAtlas_ = uploadTexture(atlas, false);
+        glBindTexture(GL_TEXTURE_2D, lightAtlas_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     if (scaled) ensureTarget(w, h);
     boundTarget_ = scaled ? sceneFbo_ : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, boundTarget_);
@@ -251,7 +303,6 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glm::mat4 shadowMat(0), coneMat(0);
-    glm::vec2 coneEdge(0);
     if (flashOn) {
         const engine::Light& fl = *flash->light;
         float angle = std::clamp(fl.type == "spot" ? fl.spotAngle : 120.0f, 1.0f, 170.0f);
@@ -262,26 +313,31 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
         bool lightKept = shadowValid_ && glm::length(flash->position - shadowEye_) < kShadowKeepMetres &&
                          glm::dot(forward, shadowForward_) > kShadowKeepCosine && fl.range == shadowRange_ && angle == shadowAngle_;
         float frustumHalf = glm::radians(angle + 4) * 0.5f;
-        coneMat = glm::perspective(2 * frustumHalf, 1.0f, 0.05f, fl.range) * viewOf(flash->position, flash->rotation);
-        glm::mat4 lightVP = lightKept ? shadowViewProj_ : coneMat;
-        // The cone's edge as squared distances from its axis in the projection (the tangent
-        // of the angle over the frustum's): full light inside 0.7 of the half angle, none
-        // outside it, as a room spot light's.
+        glm::mat4 lightView = viewOf(flash->position, flash->rotation);
+        glm::mat4 lightVP = lightKept ? shadowViewProj_ : glm::perspective(2 * frustumHalf, 1.0f, 0.05f, fl.range) * lightView;
+        // The cookie (a lens ring and faint dust, its rim at the cone's edge) is laid over the
+        // cone's projection: texture coordinates before the divide.
         float half = glm::radians(fl.type == "spot" ? std::clamp(fl.spotAngle, 1.0f, 179.0f) * 0.5f : angle * 0.5f);
-        float outer = std::pow(std::tan(half) / std::tan(frustumHalf), 2.0f);
-        float inner = std::pow(std::tan(half * 0.7f) / std::tan(frustumHalf), 2.0f);
-        coneEdge = glm::vec2(1 / (inner - outer), -outer / (inner - outer));
+        const glm::mat4 toTexture(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+        coneMat = toTexture * glm::perspective(2 * half, 1.0f, 0.05f, fl.range) * lightView;
         Frustum lightFrustum(lightVP);
         std::vector<const DrawItem*> casters;
         std::vector<float> key{static_cast<float>(meshes_->version())};
         for (int part = 0; part < 4; ++part) key.push_back(static_cast<float>((seen >> (16 * part)) & 0xffffu));
+        // The map holds what may move (the static level's shadows are baked into its light):
+        // objects drawn on their own, and the merges of movable objects at rest.
+        std::vector<const Batch*> batches;
+        for (const Batch& b : meshes_->shadowBatches())
+            if ((b.rooms & seen) && lightFrustum.sees(b.mesh->lo, b.mesh->hi)) batches.push_back(&b);
         for (const DrawItem& d : view.dynamic) {
             if (!d.castShadows || !(d.rooms & seen) || !lightFrustum.sees(d.lo, d.hi)) continue;
             casters.push_back(&d);
             key.push_back(static_cast<float>(reinterpret_cast<uintptr_t>(d.mesh) & 0xffffff));
             key.insert(key.end(), glm::value_ptr(d.model), glm::value_ptr(d.model) + 16);
         }
-        if (!lightKept || key != shadowKey_) {
+        bool empty = casters.empty() && batches.empty();
+        if (empty ? !shadowEmpty_ : (!lightKept || key != shadowKey_ || shadowEmpty_)) {
+            shadowEmpty_ = empty;
             shadowKey_ = std::move(key);
             if (!lightKept) {
                 shadowEye_ = flash->position;
@@ -306,11 +362,10 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
             glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
             int uModel = depth_.uniform("uModel");
             glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(kIdentity));
-            for (const Batch& b : meshes_->shadowBatches()) {
-                if (!(b.rooms & seen) || !lightFrustum.sees(b.mesh->lo, b.mesh->hi)) continue;
-                b.mesh->draw();
+            for (const Batch* b : batches) {
+                b->mesh->draw();
                 ++stats_.drawCalls;
-                stats_.triangles += b.mesh->indexCount() / 3;
+                stats_.triangles += b->mesh->indexCount() / 3;
             }
             for (const DrawItem* d : casters) {
                 glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(d->model));
@@ -321,8 +376,9 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
             glDisable(GL_POLYGON_OFFSET_FILL);
             glBindFramebuffer(GL_FRAMEBUFFER, boundTarget_);
             glViewport(0, 0, w, h);
-            ++stats_.shadowPasses;
+            if (!empty) ++stats_.shadowPasses;
         }
+        if (empty) shadowValid_ = false;  // nothing to keep: the cleared map lights the whole cone
         const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
         shadowMat = bias * lightVP;
     }
@@ -335,30 +391,14 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
             draws.push_back({distanceToBox(eye, b.mesh->lo, b.mesh->hi), b.mesh.get(), &kIdentity, &b.material, false});
     for (const DrawItem& d : view.dynamic)
         if ((d.rooms & seen) && frustum.sees(d.lo, d.hi)) draws.push_back({distanceToBox(eye, d.lo, d.hi), d.mesh, &d.model, &d.material, true});
-    std::sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
+    // Static geometry first, then moving objects, each front to back: one program each.
+    std::sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) {
+        return a.dynamic != b.dynamic ? b.dynamic : a.distance < b.distance;
+    });
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the view mirrors x (the engine's right is +x, looking along +z)
-    // The surface without the flashlight is built when first needed (a shader build is
-    // a good part of a software renderer's start).
-    if (!flashOn && !surfaceDark_.id()) {
-        std::string e;
-        if (!surfaceDark_.build(flavour_, shaders::kSurfaceVertex, shaders::kSurfaceFragment, e)) {
-            error_ = "renderer shaders: " + e;
-            return;
-        }
-        surfaceDark_.use();
-        glUniform1i(surfaceDark_.uniform("uTex"), 0);
-    }
-    ShaderProgram& surface = flashOn ? surface_ : surfaceDark_;
-    surface.use();
-    glUniformMatrix4fv(surface.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniformMatrix4fv(surface.uniform("uShadowMat"), 1, GL_FALSE, glm::value_ptr(shadowMat));
-    glUniform3fv(surface.uniform("uAmbient"), 1, glm::value_ptr(kAmbient));
-    glUniform3fv(surface.uniform("uEye"), 1, glm::value_ptr(eye));
-    glUniform4f(surface.uniform("uFog"), kFogColor.x, kFogColor.y, kFogColor.z, kFogDensity);
-    glUniform1f(surface.uniform("uBrightness"), std::clamp(world_.context().settings.brightness, 0.1f, 3.0f));
     glm::vec4 pos[kMaxRoomLights], color[kMaxRoomLights], spot[kMaxRoomLights];
     auto lightUniforms = [](const LightItem& l, glm::vec4& p, glm::vec4& c, glm::vec4& s) {
         const engine::Light& L = *l.light;
@@ -369,29 +409,52 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
         s = glm::vec4(l.rotation * Vec3(0, 0, 1), isSpot ? std::cos(half) : -2.0f);
     };
     for (size_t i = 0; i < rooms.size(); ++i) lightUniforms(*rooms[i].second, pos[i], color[i], spot[i]);
-    glUniform1i(surface.uniform("uLightCount"), static_cast<int>(rooms.size()));
-    glUniform4fv(surface.uniform("uLightPos"), kMaxRoomLights, glm::value_ptr(pos[0]));
-    glUniform4fv(surface.uniform("uLightColor"), kMaxRoomLights, glm::value_ptr(color[0]));
-    glUniform4fv(surface.uniform("uLightSpot"), kMaxRoomLights, glm::value_ptr(spot[0]));
-    if (flashOn) {
-        glm::vec4 p, c, s;
-        lightUniforms(*flash, p, c, s);
-        glUniform4fv(surface.uniform("uFlashPos"), 1, glm::value_ptr(p));
-        glUniform3fv(surface.uniform("uFlashColor"), 1, glm::value_ptr(glm::vec3(c)));
-        glUniformMatrix4fv(surface.uniform("uConeMat"), 1, GL_FALSE, glm::value_ptr(coneMat));
-        glUniform2fv(surface.uniform("uCone"), 1, glm::value_ptr(coneEdge));
-    }
+    // What every draw of a program shares this frame, set when the pass turns to it.
+    auto begin = [&](ShaderProgram& p, bool dynamic) {
+        p.use();
+        glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+        glUniform3fv(p.uniform("uAmbient"), 1, glm::value_ptr(kAmbient));
+        glUniform3fv(p.uniform("uEye"), 1, glm::value_ptr(eye));
+        glUniform4f(p.uniform("uFog"), kFogColor.x, kFogColor.y, kFogColor.z, kFogDensity);
+        glUniform1f(p.uniform("uBrightness"), std::clamp(world_.context().settings.brightness, 0.1f, 3.0f));
+        if (dynamic) {
+            glUniform1i(p.uniform("uLightCount"), static_cast<int>(rooms.size()));
+            glUniform4fv(p.uniform("uLightPos"), kMaxRoomLights, glm::value_ptr(pos[0]));
+            glUniform4fv(p.uniform("uLightColor"), kMaxRoomLights, glm::value_ptr(color[0]));
+            glUniform4fv(p.uniform("uLightSpot"), kMaxRoomLights, glm::value_ptr(spot[0]));
+        }
+        if (flashOn) {
+            glm::vec4 fp, fc, fs;
+            lightUniforms(*flash, fp, fc, fs);
+            glUniformMatrix4fv(p.uniform("uShadowMat"), 1, GL_FALSE, glm::value_ptr(shadowMat));
+            glUniform4fv(p.uniform("uFlashPos"), 1, glm::value_ptr(fp));
+            glUniform3fv(p.uniform("uFlashColor"), 1, glm::value_ptr(glm::vec3(fc) * kCookieScale));
+            glUniformMatrix4fv(p.uniform("uConeMat"), 1, GL_FALSE, glm::value_ptr(coneMat));
+            glUniform1i(p.uniform("uCookie"), 3);
+        }
+    };
+    if (flashOn && !cookie_) cookie_ = loadCookie();
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, cookie_);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, lightAtlas_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
-    int uModel = surface.uniform("uModel"), uColor = surface.uniform("uColor"), uEmission = surface.uniform("uEmission"),
-        uTiling = surface.uniform("uTiling"), uDynamic = surface.uniform("uDynamic");
     const MaterialKey* current = nullptr;
     int dynamic = -1;
+    int uModel = -1, uColor = -1, uEmission = -1, uTiling = -1;
     for (const Draw& d : draws) {
         if (dynamic != static_cast<int>(d.dynamic)) {
             dynamic = d.dynamic;
-            glUniform1f(uDynamic, d.dynamic ? 1.0f : 0.0f);
+            ShaderProgram* p = surface(d.dynamic, flashOn);
+            if (!p) return;
+            begin(*p, d.dynamic);
+            uModel = p->uniform("uModel");
+            uColor = p->uniform("uColor");
+            uEmission = p->uniform("uEmission");
+            uTiling = p->uniform("uTiling");
+            current = nullptr;
         }
         if (!current || *current < *d.material || *d.material < *current) {
             const MaterialKey& m = *d.material;

@@ -4,8 +4,9 @@
 // (runtime/render/scene_meshes.h), the rooms seen through open doorways
 // (runtime/render/room_culling.h), the flashlight's shadow map (drawn again only when the
 // light has moved or turned past a step or a caster in its cone moved), the opaque pass front to
-// back (static geometry merged per material with its room light baked in, culled by
-// chunks; moving objects lit per vertex by the nearest room lights), the outline pass for
+// back (static geometry merged per material and room, its room light from the scene's
+// light atlas or baked into its vertices; then moving objects lit per vertex by the nearest
+// room lights), the outline pass for
 // outlined objects, and, below 100 % render scale, the 3D view drawn small and stretched
 // to the window. Reads brightness and render scale from the engine's settings; with the
 // automatic render scale on, the scale follows the frame time (runtime/render/render_scale.h).
@@ -91,10 +92,18 @@ private:
     std::unique_ptr<SceneView> view_;
     std::unique_ptr<DebugView> debug_;
     GlFlavour flavour_;
-    ShaderProgram surface_, surfaceDark_, depth_, flat_;  // the surface with the flashlight and without
+    std::string contentDir_;
+    // The surface of static geometry or of moving objects, with the flashlight or without
+    // (built when first needed; see render_shaders.h).
+    ShaderProgram* surface(bool dynamic, bool flashlight);
+    // The flashlight's cookie (content/lightmaps/flashlight.png), loaded on its first frame.
+    unsigned loadCookie();
+    ShaderProgram surfaces_[4], depth_, flat_;
     std::vector<OverlayPass*> overlays_;
     std::string error_;
     unsigned white_ = 0;
+    unsigned lightAtlas_ = 0;  // the scene's light atlas (a black texel without one)
+    unsigned cookie_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int targetW_ = 0, targetH_ = 0;
@@ -102,6 +111,7 @@ private:
     glm::mat4 viewProj_{1};              // the main camera's, this frame
     // What the shadow map holds: drawn from this light, of these casters.
     bool shadowValid_ = false;
+    bool shadowEmpty_ = false;  // the map was cleared with nothing in it
     engine::Vec3 shadowEye_{0, 0, 0}, shadowForward_{0, 0, 1};
     float shadowRange_ = 0, shadowAngle_ = 0;
     glm::mat4 shadowViewProj_{1};

@@ -11,10 +11,13 @@
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "runtime/core/content_path.h"
+#include "runtime/core/read_file.h"
+#include "runtime/images/image_codec.h"
 #include "runtime/render/model_loader.h"
 
 namespace runtime {
 
+using engine::Vec2;
 using engine::Vec3;
 
 bool MaterialKey::operator<(const MaterialKey& o) const {
@@ -34,6 +37,23 @@ bool sameLook(const MaterialKey& k, const engine::SceneObject& o) {
     return k.texture == m->texture && k.color == m->color && k.emission == m->emission && k.tiling == m->tiling;
 }
 
+// The face of a box a normal in its own space points out of, in primitiveMesh's order
+// (+x, -x, +y, -y, +z, -z), and the metres its texture coordinates run along that face (-1:
+// the plane's one face).
+int faceOf(const Vec3& n) {
+    Vec3 a = glm::abs(n);
+    if (a.x >= a.y && a.x >= a.z) return n.x > 0 ? 0 : 1;
+    if (a.y >= a.z) return n.y > 0 ? 2 : 3;
+    return n.z > 0 ? 4 : 5;
+}
+
+engine::Vec2 faceExtent(int face, const Vec3& s) {
+    if (face < 0) return {s.x, s.z};
+    if (face < 2) return {s.z, s.y};
+    if (face < 4) return {s.x, s.z};
+    return {s.x, s.y};
+}
+
 }  // namespace
 
 MaterialKey MaterialKey::of(const engine::SceneObject& o) {
@@ -47,7 +67,8 @@ MaterialKey MaterialKey::of(const engine::SceneObject& o) {
     return k;
 }
 
-SceneMeshes::SceneMeshes(std::string modelsFolder, engine::Log& log) : modelsFolder_(std::move(modelsFolder)), log_(log) {}
+SceneMeshes::SceneMeshes(std::string modelsFolder, std::string lightmapsFolder, engine::Log& log)
+    : modelsFolder_(std::move(modelsFolder)), lightmapsFolder_(std::move(lightmapsFolder)), log_(log) {}
 
 SceneMeshes::~SceneMeshes() = default;
 
@@ -60,6 +81,49 @@ void SceneMeshes::clear() {
     shadowBatches_.clear();
     staticTriangles_ = 0;
     dirty_ = true;
+    atlasLooked_ = false;
+}
+
+void SceneMeshes::loadAtlas(const std::string& scene) {
+    atlasLooked_ = true;
+    atlasScene_ = scene;
+    atlas_ = LightAtlas{};
+    atlasPicture_ = engine::Texture{};
+    atlasNew_ = true;  // black until a picture comes
+    std::string layoutPath, picturePath, error;
+    if (!contentPath(lightmapsFolder_, scene, ".json", layoutPath, error) || !contentPath(lightmapsFolder_, scene, ".png", picturePath, error))
+        return;  // a scene loaded from a file of another name: no atlas
+    std::string text;
+    FileError missing;
+    if (!readFile(layoutPath, text, fileKinds::kScene, &missing)) {
+        if (missing.kind != FileError::Kind::Missing) log_.error("light atlas: " + missing.message());
+        return;
+    }
+    LightAtlas atlas;
+    engine::Texture picture;
+    if (!atlas.parse(text, error)) {
+        log_.error("light atlas " + layoutPath + ": " + error + "; the scene is lit per vertex");
+        return;
+    }
+    if (!loadImageFile(picturePath, picture, error)) {
+        log_.error("light atlas: " + error + "; the scene is lit per vertex");
+        return;
+    }
+    if (picture.width != atlas.width || picture.height != atlas.height) {
+        log_.error("light atlas " + picturePath + " is not the " + std::to_string(atlas.width) + " x " + std::to_string(atlas.height) +
+                   " texels its layout says; the scene is lit per vertex");
+        return;
+    }
+    atlas_ = std::move(atlas);
+    atlasPicture_ = std::move(picture);
+}
+
+bool SceneMeshes::takeAtlasPicture(engine::Texture& out) {
+    if (!atlasNew_) return false;
+    atlasNew_ = false;
+    out = std::move(atlasPicture_);
+    atlasPicture_ = engine::Texture{};
+    return true;
 }
 
 const MeshData* SceneMeshes::model(const engine::MeshRenderer& r) {
@@ -118,15 +182,7 @@ bool SceneMeshes::resting(const engine::MeshRenderer& r) const {
            !moved_.count(&r.sceneObject());
 }
 
-bool SceneMeshes::isStatic(const engine::MeshRenderer& r) const {
-    const engine::SceneObject& o = r.sceneObject();
-    if (moved_.count(&o)) return false;
-    if (r.isStatic) return true;
-    if (o.getComponent<engine::Rigidbody>()) return false;
-    for (const auto* c : o.getComponents<engine::Collider>())
-        if (c->isStatic && !c->isTrigger && !dynamic_cast<const engine::CharacterController*>(c)) return true;
-    return false;
-}
+bool SceneMeshes::isStatic(const engine::MeshRenderer& r) const { return !moved_.count(&r.sceneObject()) && isStaticRenderer(r); }
 
 const GpuMesh* SceneMeshes::Shape::drawable() const {
     if (!gpu) gpu = std::make_unique<GpuMesh>(cpu);
@@ -135,11 +191,9 @@ const GpuMesh* SceneMeshes::Shape::drawable() const {
 
 DrawItem SceneMeshes::item(const engine::MeshRenderer& r, const Shape& s) const {
     const engine::SceneObject& o = r.sceneObject();
-    Vec3 scale = o.lossyScale();
     DrawItem d;
     d.mesh = nullptr;  // set by the caller that draws it on its own
-    d.model = glm::translate(glm::mat4(1), o.position()) * glm::mat4_cast(o.rotation()) *
-              glm::translate(glm::mat4(1), r.center * scale);
+    d.model = rendererModel(r);
     d.material = MaterialKey::of(o);
     d.castShadows = r.castShadows;
     // World bounds of the mesh's box.
@@ -215,6 +269,10 @@ void SceneMeshes::collect(const engine::World& world, SceneView& view) {
     view.outlines.clear();
     std::vector<const engine::MeshRenderer*> statics;
     rooms_.gather(world);
+    if (!atlasLooked_ || atlasScene_ != world.activeSceneName()) {
+        loadAtlas(world.activeSceneName());
+        dirty_ = true;
+    }
     if (rooms_.roomCount() != roomCount_) dirty_ = true;
     seen_ = 0;
     ++frame_;
@@ -222,50 +280,18 @@ void SceneMeshes::collect(const engine::World& world, SceneView& view) {
     for (auto it = rest_.begin(); it != rest_.end();) it = it->second.seen == frame_ ? std::next(it) : rest_.erase(it);
     if (seen_ != static_.size()) dirty_ = true;  // a static object went (hidden or destroyed)
     // The room lights as they are: a change bakes the merge again.
-    std::vector<float> signature;
-    for (const LightItem& l : view.lights) {
-        if (l.light->flashlight) continue;
-        const engine::Light& L = *l.light;
-        Vec3 f = l.rotation * Vec3(0, 0, 1);
-        signature.insert(signature.end(), {l.position.x, l.position.y, l.position.z, f.x, f.y, f.z, L.color.x, L.color.y, L.color.z,
-                                           L.range, L.intensity, L.spotAngle, L.type == "spot" ? 1.0f : 0.0f});
-    }
+    std::vector<RoomLight> lights;
+    for (const LightItem& l : view.lights)
+        if (RoomLight r; roomLightOf(*l.light, l.position, l.rotation, r)) lights.push_back(r);
+    std::string signature = lightSignature(lights);
     if (signature != lightSignature_) {
         lightSignature_ = std::move(signature);
         dirty_ = true;
     }
-    if (dirty_) rebuild(statics, view.lights);
+    if (dirty_) rebuild(statics, lights);
 }
 
-namespace {
-
-// The light of the room lights at a point, as the surface shader lights a moving object.
-Vec3 bakedLight(const Vec3& p, const Vec3& n, const std::vector<LightItem>& lights) {
-    Vec3 sum(0);
-    for (const LightItem& l : lights) {
-        const engine::Light& L = *l.light;
-        if (L.flashlight || L.range <= 0 || L.intensity <= 0) continue;
-        Vec3 d = l.position - p;
-        float dist = glm::length(d);
-        if (dist >= L.range) continue;
-        Vec3 dir = dist > 1e-4f ? d / dist : Vec3(0, 1, 0);
-        float att = 1 - dist / L.range;
-        float cone = 1;
-        if (L.type == "spot") {
-            float half = glm::radians(std::clamp(L.spotAngle, 1.0f, 179.0f) * 0.5f);
-            float outer = std::cos(half), inner = std::cos(half * 0.7f);
-            float c = glm::dot(-dir, l.rotation * Vec3(0, 0, 1));
-            float t = std::clamp((c - outer) / std::max(inner - outer, 1e-4f), 0.0f, 1.0f);
-            cone = t * t * (3 - 2 * t);
-        }
-        sum += Vec3(L.color) * L.intensity * (att * att * cone * std::max(glm::dot(n, dir), 0.0f));
-    }
-    return sum;
-}
-
-}  // namespace
-
-void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& statics, const std::vector<LightItem>& lights) {
+void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& statics, const std::vector<RoomLight>& lights) {
     struct Key {
         MaterialKey material;
         bool castShadows;
@@ -280,9 +306,16 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
     std::map<Key, MeshData> merged, shadows;
     std::map<Key, RoomMask> masks;  // the rooms the parts of each merge overlap
     static_.clear();
+    // The atlas lights what it was baked for: the same room lights, the boxes where they were.
+    const bool atlasLit = atlas_.width > 0 && atlas_.lights == lightSignature_;
+    const engine::Vec2 unlit = atlas_.unlit();
+    charted_ = 0;
     for (const auto* r : statics) {
         const engine::SceneObject& o = r->sceneObject();
-        const Shape* s = shapeFor(*r, o.lossyScale(), kBakeEdge);
+        const BoxCharts* charts = nullptr;
+        if (atlasLit && isChartable(*r) && !moved_.count(&o) && isStaticRenderer(*r))
+            charts = atlas_.find(chartKey(rendererModel(*r), rendererSize(*r)));
+        const Shape* s = shapeFor(*r, o.lossyScale(), charts ? kChartEdge : kBakeEdge);
         if (!s) continue;
         DrawItem d = item(*r, *s);
         Vec3 mid = (d.lo + d.hi) * 0.5f;
@@ -297,9 +330,26 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
         MeshData& m = merged[k];
         size_t first = m.vertices.size();
         m.append(s->cpu, d.model);
-        for (size_t i = first; i < m.vertices.size(); ++i)
-            m.vertices[i].light = bakedLight(m.vertices[i].position, m.vertices[i].normal, lights);
-        if (r->castShadows)
+        if (charts) {
+            // Each vertex's place on its face, from the face's texture coordinates (metres
+            // along its edges) and the face it lies on (by its normal in the mesh's space).
+            ++charted_;
+            Vec3 size = rendererSize(*r);
+            for (size_t i = first; i < m.vertices.size(); ++i) {
+                const Vertex& v = s->cpu.vertices[i - first];
+                int face = charts->size() == 1 ? 0 : faceOf(v.normal);
+                Vec2 extent = faceExtent(charts->size() == 1 ? -1 : face, size);
+                float u = std::abs(extent.x) > 1e-6f ? v.uv.x / extent.x : 0, w = std::abs(extent.y) > 1e-6f ? v.uv.y / extent.y : 0;
+                m.vertices[i].lightUv = atlas_.at((*charts)[static_cast<size_t>(face)], u, w);
+            }
+        } else {
+            for (size_t i = first; i < m.vertices.size(); ++i) {
+                m.vertices[i].light = lightAt(lights, m.vertices[i].position, m.vertices[i].normal);
+                m.vertices[i].lightUv = unlit;
+            }
+        }
+        // The level's own shadows are in its light; the flashlight's map holds what may move.
+        if (r->castShadows && !isStaticRenderer(*r))
             if (const Shape* coarse = shapeFor(*r, o.lossyScale())) {
                 Key sk{MaterialKey{}, true, k.rooms, k.cx, k.cz};
                 shadows[sk].append(coarse->cpu, d.model);

@@ -1,14 +1,21 @@
 // What the renderer draws of a world, gathered once a frame: the static geometry merged per
-// material and per room (engine::Room; chunks of the level outside the rooms) (built on the first frame of a scene, rebuilt when a
-// static object is hidden, shown, moved or destroyed, or a room light changes; an object
-// that moved is drawn on its own from then on; a merged object's new material or shadow
-// flag merges again). Objects that may move (doors, drawers,
-// keys, locks) are merged too once they have kept still for kRestFrames frames, until they
-// move: then they are drawn on their own for good. with the room lights baked into its
-// vertices, the other mesh renderers one by one, the lights and the outlined
-// objects. Meshes of primitives and glTF models are made at their size and cached (a model
-// by its file name; a bad or missing model logs one line naming the object and draws
-// nothing). Knows the engine's components only, and GL through GpuMesh.
+// material and per room (engine::Room; chunks of the level outside the rooms), built on the
+// first frame of a scene and again when a static object is hidden, shown, moved or
+// destroyed, a merged object's material or shadow flag changes, or a room light changes.
+// Static boxes take their room light from the scene's light atlas
+// (runtime/render/light_atlas.h: content/lightmaps/SCENE.json and .png, baked with shadows
+// by tools/make_lighting) and are drawn as coarse as their shape is; what the atlas does not
+// cover (other shapes, boxes moved or added since the bake, every object when the lights
+// differ from the bake) has the room light baked into its vertices, its flat faces cut
+// kBakeEdge fine for it; faces lit from the atlas are cut only kChartEdge fine, for the fog
+// reckoned per vertex. An object that moved is drawn on its own from then on. Objects that
+// may move (doors, drawers, keys, locks) are merged too once they have kept still for
+// kRestFrames frames, until they move: then they are drawn on their own for good. The other
+// mesh renderers are drawn one by one, lit per vertex by the nearest lights; the lights and
+// the outlined objects are gathered too. Meshes of primitives and glTF models are made at
+// their size and cached (a model by its file name; a bad or missing model logs one line
+// naming the object and draws nothing). Knows the engine's components only, and GL through
+// GpuMesh.
 #pragma once
 
 #include <map>
@@ -21,7 +28,9 @@
 #include "engine/highlight.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "engine/texture.h"
 #include "runtime/render/gpu_mesh.h"
+#include "runtime/render/light_atlas.h"
 #include "runtime/render/room_culling.h"
 
 namespace runtime {
@@ -72,18 +81,21 @@ struct SceneView {
 class SceneMeshes {
 public:
     static constexpr float kChunkSize = 6;  // metres, the side of a static chunk
-    static constexpr float kBakeEdge = 1.5f;  // metres: static faces are cut this fine for baked light
+    static constexpr float kBakeEdge = 1.5f;   // metres: faces lit per vertex are cut this fine
+    static constexpr float kChartEdge = 4.0f;  // metres: faces lit from the atlas are cut this fine (for fog)
     static constexpr int kRestFrames = 90;    // a moving object still this many frames is merged too
 
-    SceneMeshes(std::string modelsFolder, engine::Log& log);
+    // Models are read from `modelsFolder`, light atlases from `lightmapsFolder`.
+    SceneMeshes(std::string modelsFolder, std::string lightmapsFolder, engine::Log& log);
     ~SceneMeshes();
     // Forgets the scene's objects (they are about to go).
     void clear();
     // Gathers the world's visible renderers, lights and outlines.
     void collect(const engine::World& world, SceneView& view);
     const std::vector<Batch>& batches() const { return batches_; }
-    // The static shadow casters merged per room whatever their material, cut no finer than
-    // their shape needs (the shadow map wants depth only).
+    // The movable objects at rest that cast shadows, merged per room whatever their material,
+    // cut no finer than their shape needs (the flashlight's shadow map wants depth only; the
+    // static level casts none into it: its shadows are baked into its light).
     const std::vector<Batch>& shadowBatches() const { return shadowBatches_; }
     // Counts the merges made: a new number means new static geometry.
     int version() const { return version_; }
@@ -91,6 +103,11 @@ public:
     const RoomCulling& rooms() const { return rooms_; }
     // Triangles of all static batches.
     long staticTriangles() const { return staticTriangles_; }
+    // The scene's light atlas picture, once per load (then forgotten here): false when there
+    // is none new. Until one is given, and in a scene without one, the atlas is all black.
+    bool takeAtlasPicture(engine::Texture& out);
+    // Static boxes lit from the atlas at the last merge.
+    int chartedBoxes() const { return charted_; }
 
 private:
     struct Shape {
@@ -109,15 +126,16 @@ private:
     const Shape* shapeFor(const engine::MeshRenderer& r, const engine::Vec3& scale, float maxEdge = 0);
     const MeshData* model(const engine::MeshRenderer& r);
     bool isStatic(const engine::MeshRenderer& r) const;
+    void loadAtlas(const std::string& scene);
     // Counts another frame of a moving renderer's object at rest: true on the frame it has
     // rested long enough to be merged. `resting` tells whether it has.
     bool rests(const engine::MeshRenderer& r);
     bool resting(const engine::MeshRenderer& r) const;
     void walk(const engine::SceneObject& o, SceneView& view, std::vector<const engine::MeshRenderer*>& statics);
-    void rebuild(const std::vector<const engine::MeshRenderer*>& statics, const std::vector<LightItem>& lights);
+    void rebuild(const std::vector<const engine::MeshRenderer*>& statics, const std::vector<RoomLight>& lights);
     DrawItem item(const engine::MeshRenderer& r, const Shape& s) const;
 
-    std::string modelsFolder_;
+    std::string modelsFolder_, lightmapsFolder_;
     engine::Log& log_;
     std::map<std::string, std::unique_ptr<Shape>> shapes_;      // by mesh or model and size
     std::map<std::string, std::unique_ptr<MeshData>> models_;   // by file name; null when bad
@@ -137,7 +155,13 @@ private:
     RoomCulling rooms_;
     int roomCount_ = 0;  // the rooms the merge was grouped by
     bool dirty_ = true;
-    std::vector<float> lightSignature_;  // the room lights the merge was lit by
+    std::string lightSignature_;  // the room lights the merge was lit by
+    std::string atlasScene_;      // the scene the atlas was looked for
+    bool atlasLooked_ = false;
+    LightAtlas atlas_;            // width 0 when the scene has none
+    engine::Texture atlasPicture_;
+    bool atlasNew_ = false;
+    int charted_ = 0;
     size_t seen_ = 0;
     long staticTriangles_ = 0;
 };

@@ -192,7 +192,7 @@ TEST_F(ModelTest, ModelNamesOutsideTheModelsFolderAreRefused) {
     write("tri.gltf", triangleGltf());
     engine::SceneObject* o = world().createObject("Statue");
     o->addComponent<engine::MeshRenderer>()->model = "../models/tri.gltf";
-    runtime::SceneMeshes meshes(dataDir() + "/models", context().log);
+    runtime::SceneMeshes meshes(dataDir() + "/models", dataDir() + "/lightmaps", context().log);
     runtime::SceneView view;
     size_t before = context().log.lines().size();
     meshes.collect(world(), view);
