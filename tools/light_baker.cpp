@@ -11,6 +11,7 @@
 
 #include "engine/object.h"
 #include "runtime/render/mesh_data.h"
+#include "runtime/render/room_culling.h"
 
 namespace bake {
 
@@ -22,6 +23,7 @@ constexpr float kLift = 0.02f;        // metres a texel's ray starts off its fac
 constexpr float kLightRadius = 0.15f;  // metres: the lamp as seen from a surface, for soft shadows
 constexpr int kLightSamples = 16;      // points on the lamp a texel looks at
 constexpr int kAtlasStep = 4;          // the atlas's sides are a multiple of this
+constexpr float kDoorHalfThickness = 0.02f;  // metres: a shut doorway as a caster
 
 void walk(const engine::SceneObject& o, Level& level, std::set<std::string>& seen) {
     if (!o.activeInHierarchy() || o.destroyed()) return;
@@ -138,6 +140,22 @@ Level gather(const engine::World& world) {
     Level level;
     std::set<std::string> seen;
     for (const auto* root : world.roots()) walk(*root, level, seen);
+    // A shut door stops the light as a wall does (doors may move, so they are not in the
+    // level; the house's doors start shut and the light is baked with them so).
+    runtime::RoomCulling rooms;
+    rooms.gather(world);
+    for (const auto& c : rooms.shutOpenings()) {
+        Vec3 across = c[1] - c[0], up = c[3] - c[0];
+        Vec3 n = glm::normalize(glm::cross(across, up));
+        glm::mat4 pose(glm::vec4(glm::normalize(across), 0), glm::vec4(glm::normalize(up), 0), glm::vec4(n, 0),
+                       glm::vec4((c[0] + c[2]) * 0.5f, 1));
+        Caster k;
+        k.toLocal = glm::inverse(pose);
+        k.half = Vec3(glm::length(across) * 0.5f, glm::length(up) * 0.5f, kDoorHalfThickness);
+        k.lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3])) - Vec3(kDoorHalfThickness);
+        k.hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3])) + Vec3(kDoorHalfThickness);
+        level.casters.push_back(k);
+    }
     return level;
 }
 

@@ -10,11 +10,12 @@ namespace runtime::shaders {
 // use. Static geometry takes its room light from the light atlas (uLightMap at aLightUv,
 // texels holding the light over kLightScale) plus what is baked into its vertices (what the
 // atlas does not cover; black in the atlas there); a moving object sums the few nearest room
-// lights per vertex. The flashlight's falloff and its angle to the surface are reckoned per
-// vertex; per pixel only its cookie (a texture laid over its cone: a lens ring and faint
-// dust) and its shadow map (only what may move casts into it: the static level's shadows
-// are in its light), the texture, emission, fog and the brightness setting. A software renderer
-// pays for every instruction of every pixel.
+// lights per vertex. The flashlight's cone is a cookie (a texture laid over it: a lens ring
+// and faint dust), looked up per pixel with its shadow map (only what may move casts into
+// it: the static level's shadows are in its light); its falloff and its angle to the surface
+// are reckoned per vertex on moving objects, per pixel inside the cone on static faces
+// (which are large). Per pixel besides: the texture, emission, fog (reckoned per vertex) and
+// the brightness setting. A software renderer pays for every instruction of every pixel.
 inline constexpr const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;

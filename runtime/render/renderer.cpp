@@ -30,6 +30,7 @@ constexpr int kShadowSize = 512;  // pixels of the flashlight's shadow map (line
 // The shadow map is drawn again once the flashlight has moved this far or turned this much.
 constexpr float kShadowKeepMetres = 0.02f;
 const float kShadowKeepCosine = std::cos(glm::radians(0.75f));
+constexpr float kShadowReach = 8;  // metres from the flashlight that what may move casts its shadow
 constexpr int kMaxRoomLights = 4;  // nearest to the eye, each frame
 const Vec3 kAmbient(0.07f, 0.07f, 0.085f);
 const Vec3 kFogColor(0.012f, 0.012f, 0.016f);
@@ -328,9 +329,13 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
         // objects drawn on their own, and the merges of movable objects at rest.
         std::vector<const Batch*> batches;
         for (const Batch& b : meshes_->shadowBatches())
-            if ((b.rooms & seen) && lightFrustum.sees(b.mesh->lo, b.mesh->hi)) batches.push_back(&b);
+            if ((b.rooms & seen) && lightFrustum.sees(b.mesh->lo, b.mesh->hi) &&
+                distanceToBox(flash->position, b.mesh->lo, b.mesh->hi) < kShadowReach)
+                batches.push_back(&b);
         for (const DrawItem& d : view.dynamic) {
-            if (!d.castShadows || !(d.rooms & seen) || !lightFrustum.sees(d.lo, d.hi)) continue;
+            if (!d.castShadows || !(d.rooms & seen) || !lightFrustum.sees(d.lo, d.hi) ||
+                distanceToBox(flash->position, d.lo, d.hi) >= kShadowReach)
+                continue;
             casters.push_back(&d);
             key.push_back(static_cast<float>(reinterpret_cast<uintptr_t>(d.mesh) & 0xffffff));
             key.insert(key.end(), glm::value_ptr(d.model), glm::value_ptr(d.model) + 16);

@@ -167,4 +167,11 @@ RoomMask RoomCulling::visible(const Vec3& eye, const glm::mat4& viewProj) const 
     return m;
 }
 
+std::vector<std::array<Vec3, 4>> RoomCulling::shutOpenings() const {
+    std::vector<std::array<Vec3, 4>> out;
+    for (const Gate& g : gates_)
+        if (g.shut) out.push_back({g.corners[0], g.corners[1], g.corners[2], g.corners[3]});
+    return out;
+}
+
 }  // namespace runtime

@@ -6,6 +6,7 @@
 // Plain geometry over the engine's components: no GL.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -37,6 +38,8 @@ public:
     int roomCount() const { return static_cast<int>(rooms_.size()); }
     // The room holding a point (the first listed where rooms touch), kMaxRooms for the outside.
     int cellOf(const engine::Vec3& p) const;
+    // The openings of the shut portals, four corners each (counter-clockwise round the opening).
+    std::vector<std::array<engine::Vec3, 4>> shutOpenings() const;
 
 private:
     struct Box {

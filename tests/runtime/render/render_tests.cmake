@@ -5,6 +5,7 @@ add_executable(render_tests
   ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/render_es_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/render_rooms_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/render_light_test.cpp
 )
 target_link_libraries(render_tests PRIVATE vormel_game_all vormel_window_host GTest::gtest_main)
 target_compile_definitions(render_tests PRIVATE VORMEL_SCREENS_DIR="${CMAKE_CURRENT_BINARY_DIR}/screens"
@@ -16,7 +17,8 @@ target_compile_definitions(render_tests PRIVATE VORMEL_SCREENS_DIR="${CMAKE_CURR
 gtest_discover_tests(render_tests PROPERTIES LABELS gl ENVIRONMENT SDL_AUDIODRIVER=dummy)
 
 add_executable(render_data_tests ${CMAKE_CURRENT_LIST_DIR}/render_data_test.cpp ${CMAKE_CURRENT_LIST_DIR}/model_loader_test.cpp
-                                 ${CMAKE_CURRENT_LIST_DIR}/render_scale_test.cpp ${CMAKE_CURRENT_LIST_DIR}/room_culling_test.cpp)
+                                 ${CMAKE_CURRENT_LIST_DIR}/render_scale_test.cpp ${CMAKE_CURRENT_LIST_DIR}/room_culling_test.cpp
+                                 ${CMAKE_CURRENT_LIST_DIR}/light_atlas_test.cpp)
 target_link_libraries(render_data_tests PRIVATE vormel_game_all vormel_render vormel_app_options GTest::gtest_main)
 target_compile_definitions(render_data_tests PRIVATE VORMEL_GLTF_CORPUS="${CMAKE_CURRENT_LIST_DIR}/fuzz/gltf_corpus")
 gtest_discover_tests(render_data_tests)
