@@ -363,7 +363,7 @@ bool writeGreyPng(const std::string& path, int size, const std::vector<uint8_t>&
 std::vector<uint8_t> cookie(int size) {
     std::vector<uint8_t> out(static_cast<size_t>(size) * size);
     auto bump = [](float r, float at, float width) { return std::exp(-((r - at) / width) * ((r - at) / width)); };
-    // Dust: a few soft specks and a grain, each from the fixed hash.
+    // Dust: a grain and a few soft specks, each from the fixed hash.
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float u = (static_cast<float>(x) + 0.5f) / size * 2 - 1, v = (static_cast<float>(y) + 0.5f) / size * 2 - 1;
@@ -372,7 +372,15 @@ std::vector<uint8_t> cookie(int size) {
             float light = t * t * (3 - 2 * t);
             light *= 1 + 0.16f * bump(r, 0.62f, 0.05f) - 0.07f * bump(r, 0.45f, 0.08f);
             float grain = 0.25f * (hash(x / 2, y / 2) + hash(x / 2 + 1, y / 2) + hash(x / 2, y / 2 + 1) + hash(x / 2 + 1, y / 2 + 1));
-            float speck = hash(x / 6, y / 6) > 0.97f ? 0.9f : 1.0f;
+            // Specks: one in a few cells of 8 x 8 texels, a soft round blot somewhere in it.
+            float speck = 1;
+            for (int cy = y / 8 - 1; cy <= y / 8 + 1; ++cy)
+                for (int cx = x / 8 - 1; cx <= x / 8 + 1; ++cx) {
+                    if (hash(cx + 101, cy + 37) < 0.88f) continue;
+                    float sx = (static_cast<float>(cx) + hash(cx, cy + 7)) * 8, sy = (static_cast<float>(cy) + hash(cx + 3, cy)) * 8;
+                    float d2 = ((static_cast<float>(x) - sx) * (static_cast<float>(x) - sx) + (static_cast<float>(y) - sy) * (static_cast<float>(y) - sy)) / 5.0f;
+                    speck *= 1 - 0.12f * std::exp(-d2);
+                }
             light *= (0.97f + 0.06f * grain) * speck;
             out[static_cast<size_t>(y) * size + x] =
                 static_cast<uint8_t>(std::clamp(std::lround(light / runtime::kCookieScale * 255.0f), 0L, 255L));

@@ -5,13 +5,14 @@
 
 namespace runtime::shaders {
 
-// The lit surface, built in four variants: static geometry or moving objects (DYNAMIC),
-// with the flashlight or without (FLASHLIGHT), so that no pixel pays for what it does not
-// use. Static geometry takes its room light from the light atlas (uLightMap at aLightUv,
+// The lit surface, built in six variants: static geometry or moving objects (DYNAMIC),
+// with the flashlight or without (FLASHLIGHT), the flashlight with its shadow map or, while
+// nothing that may cast into it is near, without (SHADOW), so that no pixel pays for what it
+// does not use. Static geometry takes its room light from the light atlas (uLightMap at aLightUv,
 // texels holding the light over kLightScale) plus what is baked into its vertices (what the
 // atlas does not cover; black in the atlas there); a moving object sums the few nearest room
 // lights per vertex. The flashlight's cone is a cookie (a texture laid over it: a lens ring
-// and faint dust), looked up per pixel with its shadow map (only what may move casts into
+// and faint dust), looked up per pixel inside the cone only, with its shadow map (only what may move casts into
 // it: the static level's shadows are in its light); its falloff and its angle to the surface
 // are reckoned per vertex on moving objects, per pixel inside the cone on static faces
 // (which are large). Per pixel besides: the texture, emission, fog (reckoned per vertex) and
@@ -39,11 +40,13 @@ layout(location = 4) in vec2 aLightUv;
 out vec2 vLightUv;
 #endif
 #ifdef FLASHLIGHT
+#ifdef SHADOW
 uniform mat4 uShadowMat;      // world to the shadow map's texture space
+out vec4 vShadow;
+#endif
 uniform mat4 uConeMat;        // world to the flashlight's cookie (texture coordinates before the divide)
 uniform vec4 uFlashPos;       // position, range
 uniform vec3 uFlashColor;     // colour times intensity
-out vec4 vShadow;
 out vec3 vCone;              // the cookie's coordinates and divisor
 #ifdef DYNAMIC
 out vec3 vFlash;              // the flashlight's light where its cone and shadow allow
@@ -73,7 +76,9 @@ void main() {
     vLightUv = aLightUv;
 #endif
 #ifdef FLASHLIGHT
+#ifdef SHADOW
     vShadow = uShadowMat * w;
+#endif
     vCone = (uConeMat * w).xyw;
     vec3 fd = uFlashPos.xyz - w.xyz;
 #ifdef DYNAMIC
@@ -106,7 +111,10 @@ uniform sampler2D uLightMap;
 uniform float uLightScale;
 #endif
 #ifdef FLASHLIGHT
+#ifdef SHADOW
 in vec4 vShadow;
+uniform sampler2DShadow uShadowMap;
+#endif
 in vec3 vCone;
 #ifdef DYNAMIC
 in vec3 vFlash;
@@ -116,7 +124,6 @@ in vec3 vNormal;
 uniform vec4 uFlashPos;       // position, range
 uniform vec3 uFlashColor;     // colour times intensity
 #endif
-uniform sampler2DShadow uShadowMap;
 uniform sampler2D uCookie;    // the cone's light: black at and past its rim
 #endif
 void main() {
@@ -125,8 +132,9 @@ void main() {
     light += texture(uLightMap, vLightUv).rgb * uLightScale;
 #endif
 #ifdef FLASHLIGHT
-    float t = vCone.z > 0.0 ? textureProj(uCookie, vCone).r : 0.0;
-    if (t > 0.0) {
+    vec2 q = vCone.xy / vCone.z - 0.5;  // from the cone's axis: 0.5 at its rim
+    if (vCone.z > 0.0 && dot(q, q) < 0.25) {
+        float t = texture(uCookie, q + 0.5).r;
 #ifdef DYNAMIC
         vec3 flash = vFlash;
 #else
@@ -134,7 +142,10 @@ void main() {
         float fatt = clamp(1.0 - 1.0 / (inv * uFlashPos.w), 0.0, 1.0);
         vec3 flash = uFlashColor * (fatt * fatt * max(dot(vNormal, vFlashTo) * inv, 0.0));
 #endif
-        light += flash * (textureProj(uShadowMap, vShadow) * t);
+#ifdef SHADOW
+        t *= textureProj(uShadowMap, vShadow);
+#endif
+        light += flash * t;
     }
 #endif
     vec3 c = uColor.rgb * texture(uTex, vUv).rgb * light;

@@ -27,9 +27,6 @@ using engine::Vec3;
 namespace {
 
 constexpr int kShadowSize = 512;  // pixels of the flashlight's shadow map (linear compare: soft edges)
-// The shadow map is drawn again once the flashlight has moved this far or turned this much.
-constexpr float kShadowKeepMetres = 0.02f;
-const float kShadowKeepCosine = std::cos(glm::radians(0.75f));
 constexpr float kShadowReach = 8;  // metres from the flashlight that what may move casts its shadow
 constexpr int kMaxRoomLights = 4;  // nearest to the eye, each frame
 const Vec3 kAmbient(0.07f, 0.07f, 0.085f);
@@ -98,7 +95,7 @@ Renderer::Renderer(engine::World& world, const std::string& contentDir, GlFlavou
         !flat_.build(flavour, shaders::kFlatVertex, shaders::kFlatFragment, e) || !debug_->build(e))
         error_ = "renderer shaders: " + e;
     else
-        surface(false, true);  // the one a scene's first frame draws most with
+        surface(false, true, true);  // the one a scene's first frame draws most with
     engine::Texture white;
     white.width = white.height = 1;
     white.pixels = {255, 255, 255, 255};
@@ -145,10 +142,12 @@ unsigned Renderer::loadCookie() {
     return id;
 }
 
-ShaderProgram* Renderer::surface(bool dynamic, bool flashlight) {
-    ShaderProgram& p = surfaces_[(dynamic ? 2 : 0) + (flashlight ? 1 : 0)];
+ShaderProgram* Renderer::surface(bool dynamic, bool flashlight, bool shadow) {
+    shadow = shadow && flashlight;
+    ShaderProgram& p = surfaces_[(dynamic ? 4 : 0) + (flashlight ? 1 : 0) + (shadow ? 2 : 0)];
     if (!p.id()) {
-        std::string defines = std::string(dynamic ? "#define DYNAMIC\n" : "") + (flashlight ? "#define FLASHLIGHT\n" : "");
+        std::string defines = std::string(dynamic ? "#define DYNAMIC\n" : "") + (flashlight ? "#define FLASHLIGHT\n" : "") +
+                              (shadow ? "#define SHADOW\n" : "");
         std::string e;
         if (!p.build(flavour_, (defines + shaders::kSurfaceVertex).c_str(), (defines + shaders::kSurfaceFragment).c_str(), e)) {
             error_ = "renderer shaders: " + e;
@@ -304,53 +303,39 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glm::mat4 shadowMat(0), coneMat(0);
+    bool shadowed = false;  // something that may move casts into the flashlight's map
     if (flashOn) {
         const engine::Light& fl = *flash->light;
         float angle = std::clamp(fl.type == "spot" ? fl.spotAngle : 120.0f, 1.0f, 170.0f);
-        Vec3 forward = flash->rotation * Vec3(0, 0, 1);
-        // The map is kept while the light stays within a step of where it was drawn from and
-        // what it holds is the same: the same static merge and rooms, the same moving casters
-        // in the same places.
-        bool lightKept = shadowValid_ && glm::length(flash->position - shadowEye_) < kShadowKeepMetres &&
-                         glm::dot(forward, shadowForward_) > kShadowKeepCosine && fl.range == shadowRange_ && angle == shadowAngle_;
         float frustumHalf = glm::radians(angle + 4) * 0.5f;
         glm::mat4 lightView = viewOf(flash->position, flash->rotation);
-        glm::mat4 lightVP = lightKept ? shadowViewProj_ : glm::perspective(2 * frustumHalf, 1.0f, 0.05f, fl.range) * lightView;
+        glm::mat4 lightVP = glm::perspective(2 * frustumHalf, 1.0f, 0.05f, fl.range) * lightView;
         // The cookie (a lens ring and faint dust, its rim at the cone's edge) is laid over the
         // cone's projection: texture coordinates before the divide.
         float half = glm::radians(fl.type == "spot" ? std::clamp(fl.spotAngle, 1.0f, 179.0f) * 0.5f : angle * 0.5f);
         const glm::mat4 toTexture(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
         coneMat = toTexture * glm::perspective(2 * half, 1.0f, 0.05f, fl.range) * lightView;
         Frustum lightFrustum(lightVP);
+        // The map holds what moves near the light, drawn on its own (the enemy, a door that
+        // has swung, the player's hands): the static level's shadows are baked into its light,
+        // and what keeps still is merged with it. With nothing there, no map and no lookup.
+        // Drawn in the light's own space, the map stays right for as long as what it holds
+        // keeps its place to the light, to the millimetre: the hands that move with it never
+        // draw it again.
         std::vector<const DrawItem*> casters;
-        std::vector<float> key{static_cast<float>(meshes_->version())};
-        for (int part = 0; part < 4; ++part) key.push_back(static_cast<float>((seen >> (16 * part)) & 0xffffu));
-        // The map holds what may move (the static level's shadows are baked into its light):
-        // objects drawn on their own, and the merges of movable objects at rest.
-        std::vector<const Batch*> batches;
-        for (const Batch& b : meshes_->shadowBatches())
-            if ((b.rooms & seen) && lightFrustum.sees(b.mesh->lo, b.mesh->hi) &&
-                distanceToBox(flash->position, b.mesh->lo, b.mesh->hi) < kShadowReach)
-                batches.push_back(&b);
+        std::vector<long> key{std::lround(fl.range * 1000), std::lround(angle * 1000)};
         for (const DrawItem& d : view.dynamic) {
             if (!d.castShadows || !(d.rooms & seen) || !lightFrustum.sees(d.lo, d.hi) ||
                 distanceToBox(flash->position, d.lo, d.hi) >= kShadowReach)
                 continue;
             casters.push_back(&d);
-            key.push_back(static_cast<float>(reinterpret_cast<uintptr_t>(d.mesh) & 0xffffff));
-            key.insert(key.end(), glm::value_ptr(d.model), glm::value_ptr(d.model) + 16);
+            key.push_back(static_cast<long>(reinterpret_cast<uintptr_t>(d.mesh) & 0xffffff));
+            glm::mat4 toLight = lightView * d.model;
+            for (int i = 0; i < 16; ++i) key.push_back(std::lround(glm::value_ptr(toLight)[i] * 1000));
         }
-        bool empty = casters.empty() && batches.empty();
-        if (empty ? !shadowEmpty_ : (!lightKept || key != shadowKey_ || shadowEmpty_)) {
-            shadowEmpty_ = empty;
+        shadowed = !casters.empty();
+        if (shadowed && (!shadowValid_ || key != shadowKey_)) {
             shadowKey_ = std::move(key);
-            if (!lightKept) {
-                shadowEye_ = flash->position;
-                shadowForward_ = forward;
-                shadowRange_ = fl.range;
-                shadowAngle_ = angle;
-            }
-            shadowViewProj_ = lightVP;
             shadowValid_ = true;
             // The map must not stay bound for sampling while it is drawn: a software renderer
             // then flushes its whole frame at every draw call.
@@ -364,14 +349,9 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(2.0f, 4.0f);
             depth_.use();
-            glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
+            glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));  // this frame's: the map is the light's own
             int uModel = depth_.uniform("uModel");
             glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(kIdentity));
-            for (const Batch* b : batches) {
-                b->mesh->draw();
-                ++stats_.drawCalls;
-                stats_.triangles += b->mesh->indexCount() / 3;
-            }
             for (const DrawItem* d : casters) {
                 glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(d->model));
                 d->mesh->draw();
@@ -381,9 +361,8 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
             glDisable(GL_POLYGON_OFFSET_FILL);
             glBindFramebuffer(GL_FRAMEBUFFER, boundTarget_);
             glViewport(0, 0, w, h);
-            if (!empty) ++stats_.shadowPasses;
+            ++stats_.shadowPasses;
         }
-        if (empty) shadowValid_ = false;  // nothing to keep: the cleared map lights the whole cone
         const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
         shadowMat = bias * lightVP;
     }
@@ -452,7 +431,7 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
     for (const Draw& d : draws) {
         if (dynamic != static_cast<int>(d.dynamic)) {
             dynamic = d.dynamic;
-            ShaderProgram* p = surface(d.dynamic, flashOn);
+            ShaderProgram* p = surface(d.dynamic, flashOn, shadowed);
             if (!p) return;
             begin(*p, d.dynamic);
             uModel = p->uniform("uModel");

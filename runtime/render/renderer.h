@@ -2,12 +2,11 @@
 // OpenGL 3.3 core, then the developer view's lines and readout when it is on, then the
 // overlays in the order they were added. Per frame: gather the visible meshes and lights
 // (runtime/render/scene_meshes.h), the rooms seen through open doorways
-// (runtime/render/room_culling.h), the flashlight's shadow map (drawn again only when the
-// light has moved or turned past a step or a caster in its cone moved), the opaque pass front to
-// back (static geometry merged per material and room, its room light from the scene's
-// light atlas or baked into its vertices; then moving objects lit per vertex by the nearest
-// room lights), the outline pass for
-// outlined objects, and, below 100 % render scale, the 3D view drawn small and stretched
+// (runtime/render/room_culling.h), the flashlight's shadow map of what moves near it (drawn
+// again only when one of them has moved to the light), the opaque pass front to back (static
+// geometry merged per material and room, its room light from the scene's light atlas or baked
+// into its vertices; then moving objects lit per vertex by the nearest room lights), the
+// outline pass for outlined objects, and, below 100 % render scale, the 3D view drawn small and stretched
 // to the window. Reads brightness and render scale from the engine's settings; with the
 // automatic render scale on, the scale follows the frame time (runtime/render/render_scale.h).
 //
@@ -93,12 +92,13 @@ private:
     std::unique_ptr<DebugView> debug_;
     GlFlavour flavour_;
     std::string contentDir_;
-    // The surface of static geometry or of moving objects, with the flashlight or without
-    // (built when first needed; see render_shaders.h).
-    ShaderProgram* surface(bool dynamic, bool flashlight);
+    // The surface of static geometry or of moving objects, with the flashlight or without,
+    // the flashlight with its shadow map or without (built when first needed; see
+    // render_shaders.h).
+    ShaderProgram* surface(bool dynamic, bool flashlight, bool shadow);
     // The flashlight's cookie (content/lightmaps/flashlight.png), loaded on its first frame.
     unsigned loadCookie();
-    ShaderProgram surfaces_[4], depth_, flat_;
+    ShaderProgram surfaces_[8], depth_, flat_;
     std::vector<OverlayPass*> overlays_;
     std::string error_;
     unsigned white_ = 0;
@@ -109,13 +109,9 @@ private:
     int targetW_ = 0, targetH_ = 0;
     unsigned boundTarget_ = 0;           // the 3D view's framebuffer this frame
     glm::mat4 viewProj_{1};              // the main camera's, this frame
-    // What the shadow map holds: drawn from this light, of these casters.
+    // What the shadow map holds: the casters' places to the light (see drawScene).
     bool shadowValid_ = false;
-    bool shadowEmpty_ = false;  // the map was cleared with nothing in it
-    engine::Vec3 shadowEye_{0, 0, 0}, shadowForward_{0, 0, 1};
-    float shadowRange_ = 0, shadowAngle_ = 0;
-    glm::mat4 shadowViewProj_{1};
-    std::vector<float> shadowKey_;
+    std::vector<long> shadowKey_;
     bool hasCamera_ = false;
     bool developerView_ = false;
     bool flashlightOn_ = true;

@@ -78,7 +78,6 @@ void SceneMeshes::clear() {
     rest_.clear();
     reported_.clear();
     batches_.clear();
-    shadowBatches_.clear();
     staticTriangles_ = 0;
     dirty_ = true;
     atlasLooked_ = false;
@@ -303,7 +302,7 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
             return std::tie(castShadows, rooms, cx, cz) < std::tie(o.castShadows, o.rooms, o.cx, o.cz);
         }
     };
-    std::map<Key, MeshData> merged, shadows;
+    std::map<Key, MeshData> merged;
     std::map<Key, RoomMask> masks;  // the rooms the parts of each merge overlap
     static_.clear();
     // The atlas lights what it was baked for: the same room lights, the boxes where they were.
@@ -348,13 +347,6 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
                 m.vertices[i].lightUv = unlit;
             }
         }
-        // The level's own shadows are in its light; the flashlight's map holds what may move.
-        if (r->castShadows && !isStaticRenderer(*r))
-            if (const Shape* coarse = shapeFor(*r, o.lossyScale())) {
-                Key sk{MaterialKey{}, true, k.rooms, k.cx, k.cz};
-                shadows[sk].append(coarse->cpu, d.model);
-                masks[sk] |= d.rooms;
-            }
         static_[r] = StaticEntry{&o, o.poseVersion(), d.material, r->castShadows};
     }
     batches_.clear();
@@ -367,13 +359,6 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
         b.mesh = std::make_unique<GpuMesh>(mesh);
         staticTriangles_ += static_cast<long>(mesh.triangles());
         batches_.push_back(std::move(b));
-    }
-    shadowBatches_.clear();
-    for (auto& [k, mesh] : shadows) {
-        Batch b;
-        b.rooms = masks[k];
-        b.mesh = std::make_unique<GpuMesh>(mesh);
-        shadowBatches_.push_back(std::move(b));
     }
     ++version_;
     roomCount_ = rooms_.roomCount();

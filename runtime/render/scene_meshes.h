@@ -93,10 +93,6 @@ public:
     // Gathers the world's visible renderers, lights and outlines.
     void collect(const engine::World& world, SceneView& view);
     const std::vector<Batch>& batches() const { return batches_; }
-    // The movable objects at rest that cast shadows, merged per room whatever their material,
-    // cut no finer than their shape needs (the flashlight's shadow map wants depth only; the
-    // static level casts none into it: its shadows are baked into its light).
-    const std::vector<Batch>& shadowBatches() const { return shadowBatches_; }
     // Counts the merges made: a new number means new static geometry.
     int version() const { return version_; }
     // The rooms and portals as they were at the last collect().
@@ -150,7 +146,7 @@ private:
     };
     std::unordered_map<const engine::MeshRenderer*, Rest> rest_;  // renderers not static, by time at rest
     uint64_t frame_ = 0;
-    std::vector<Batch> batches_, shadowBatches_;
+    std::vector<Batch> batches_;
     int version_ = 0;
     RoomCulling rooms_;
     int roomCount_ = 0;  // the rooms the merge was grouped by

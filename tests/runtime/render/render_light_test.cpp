@@ -166,5 +166,35 @@ TEST_F(RenderLightTest, WhatTheAtlasDoesNotKnowIsLitPerVertex) {
     EXPECT_LT(meanLuminance(dim, floor), 0.6f * meanLuminance(before, floor));
 }
 
-}  // namespace
+// The flashlight's shadow map is drawn only for what moves near it, to the light: with a
+// hand held before the torch, moving the torch draws it no more; a box standing in the cone
+// draws it again at every step; the box beyond its reach, no more again.
+TEST_F(RenderLightTest, TheFlashlightsShadowMapHoldsOnlyWhatMovesNearIt) {
+    open("shadow_wall.json");
+    engine::SceneObject* torch = world().find("Torch");
+    engine::SceneObject* blocker = world().find("Blocker");
+    ASSERT_TRUE(torch && blocker);
+    const engine::Vec3 inCone = blocker->position();
+    blocker->setPosition(engine::Vec3(0, 1.5f, -20));  // behind the torch
+    engine::SceneObject* hand = world().createObject("Hand", torch);
+    hand->setLocalPosition(engine::Vec3(0.15f, -0.1f, 0.3f));
+    hand->addComponent<engine::MeshRenderer>()->size = engine::Vec3(0.06f);
+    auto walk = [&](const char* name, int steps) {
+        int passes = 0;
+        for (int i = 0; i < steps; ++i) {
+            torch->setPosition(torch->position() + engine::Vec3(0.05f, 0, 0));
+            shot(name);
+            passes += renderer().stats().shadowPasses;
+        }
+        return passes;
+    };
+    EXPECT_EQ(walk("torch_hand_first", 1), 1);
+    EXPECT_EQ(walk("torch_hand", 4), 0);
+    blocker->setPosition(inCone);
+    EXPECT_EQ(walk("torch_box", 4), 4);
+    blocker->setPosition(torch->position() + engine::Vec3(0, 0, 9));  // ahead, past the shadow's reach
+    walk("torch_far_first", 1);
+    EXPECT_EQ(walk("torch_far", 4), 0);
+}
 
+}  // namespace
