@@ -7,8 +7,7 @@
 // by tools/make_lighting) and are drawn as coarse as their shape is; what the atlas does not
 // cover (other shapes, boxes moved or added since the bake, every object when the lights
 // differ from the bake) has the room light baked into its vertices, its flat faces cut
-// kBakeEdge fine for it; faces lit from the atlas are cut only kChartEdge fine, for the fog
-// reckoned per vertex. An object that moved is drawn on its own from then on. Objects that
+// kBakeEdge fine for it; faces lit from the atlas are cut kChartEdge fine (see there). An object that moved is drawn on its own from then on. Objects that
 // may move (doors, drawers, keys, locks) are merged too once they have kept still for
 // kRestFrames frames, until they move: then they are drawn on their own for good. The other
 // mesh renderers are drawn one by one, lit per vertex by the nearest lights; the lights and
@@ -82,7 +81,10 @@ class SceneMeshes {
 public:
     static constexpr float kChunkSize = 6;  // metres, the side of a static chunk
     static constexpr float kBakeEdge = 1.5f;   // metres: faces lit per vertex are cut this fine
-    static constexpr float kChartEdge = 4.0f;  // metres: faces lit from the atlas are cut this fine (for fog)
+    // Metres: faces lit from the atlas are cut this fine too, for the fog reckoned per vertex
+    // and because the browser's software WebGL draws faces that reach metres behind the eye
+    // wrongly (the floor under the player came out grey with white patches at 4 m).
+    static constexpr float kChartEdge = 1.5f;
     static constexpr int kRestFrames = 90;    // a moving object still this many frames is merged too
 
     // Models are read from `modelsFolder`, light atlases from `lightmapsFolder`.
