@@ -153,6 +153,45 @@ TEST_F(CanvasTest, NewTextSizesMidRun) {
     EXPECT_GT(s.count(light, inset(play, 4)), 60);
 }
 
+// The atlas holds only the characters shown so far: characters first shown late (new
+// letters at a title's size, letters beyond ASCII at a text size) are baked before the
+// frame that shows them, which looks as a painter that showed them from its first frame.
+TEST_F(CanvasTest, CharactersFirstShownLateDrawAsFromTheStart) {
+    ASSERT_TRUE(host().start("MainMenu"));
+    auto* label = find("Canvas/MainMenu/Subtitle")->getComponent<engine::Label>();
+    label->color = engine::Color(1, 1, 1, 1);
+    auto differing = [](const Shot& a, const Shot& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.rgba.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > 40) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    struct Case {
+        int fontSize;
+        std::string text;
+    };
+    for (const Case& c : {Case{80, "QUIZ JAW"}, Case{20, "Caf\u00e9 \u2014 na\u00efve \u00b1 \u2190"}}) {
+        SCOPED_TRACE(c.text);
+        label->fontSize = c.fontSize;
+        label->text = "VORMEL";
+        shot("late_glyphs_before");
+        label->text = c.text;
+        Shot late = shot("late_glyphs_late");
+        painter_ = std::make_unique<runtime::CanvasPainter>(context(), *textures_, &host().captions());
+        Shot fresh = shot("late_glyphs_fresh");
+        int lit = late.count(light, rect("Canvas/MainMenu/Subtitle"));
+        EXPECT_GT(lit, 150);
+        EXPECT_LE(differing(late, fresh), lit / 50);
+        // Not the fallback glyph: as many question marks look otherwise.
+        label->text = std::string(c.text.size(), '?');
+        EXPECT_GT(differing(late, shot("late_glyphs_fallback")), lit / 3);
+    }
+}
+
 // A picture of the test's own (top half red, bottom half blue) on a canvas of its own:
 // drawn the right way up, tinted by the image's colour, filled from the left, overridden.
 TEST_F(CanvasTest, PictureUprightTintedFilledAndOverridden) {
