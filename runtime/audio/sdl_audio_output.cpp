@@ -20,9 +20,10 @@ constexpr int kBufferFrames = 1024;  // about 21 ms at 48 kHz
 }  // namespace
 
 SdlAudioOutput::SdlAudioOutput(engine::Context& context, std::string folder) : AudioOutput(context, std::move(folder)) {
-    // The mix is made at one format whatever the device takes (SDL converts), so that
-    // clips can be decoded before the device is open.
-    bank_.setOutputFormat(kRate, 2);
+    // The mix is made at one rate whatever the device takes (SDL converts), so that clips
+    // can be decoded before the device is open; a mono clip stays mono (the mixer puts it
+    // on both sides), at half the memory.
+    bank_.setOutputFormat(kRate, 0);
     mixer_.setSampleRate(kRate);
 #ifdef __EMSCRIPTEN__
     // No threads in the page, and nothing to search for: the browser's audio context

@@ -230,7 +230,10 @@ void CanvasFonts::rebuild() {
     // leave 1.86's vertex buffers without storage (it keeps their old sizes).
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
+    // What the build read goes with the pixels: the atlas keeps a copy of the whole face for
+    // every size (a rebuild adds them again from faces_).
     atlas.ClearTexData();
+    atlas.ClearInputData();
 }
 
 ImFont* CanvasFonts::font(float pixels, bool bold) const {
