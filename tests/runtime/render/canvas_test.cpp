@@ -252,6 +252,43 @@ TEST_F(CanvasTest, PictureUprightTintedFilledAndOverridden) {
     EXPECT_TRUE(isGreen(over.at(r.max.x - 20, r.min.y + 20)));
 }
 
+// A picture drawn much smaller than it is samples its smaller levels, made when it was
+// uploaded: columns of red and blue one pixel wide, drawn at an eighth of their size, are
+// purple all over (not black, as a texture with levels missing would be; not stripes).
+TEST_F(CanvasTest, PicturesDrawnSmallAreTheirAverage) {
+    std::string folder = dataDir() + "/textures";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        int width, height;
+    };
+    for (const Case& c : {Case{128, 128}, Case{120, 72}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        std::vector<uint8_t> rgba(static_cast<size_t>(c.width) * c.height * 4);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                uint8_t* p = &rgba[(static_cast<size_t>(y) * c.width + x) * 4];
+                p[0] = x % 2 ? 0 : 255;
+                p[2] = x % 2 ? 255 : 0;
+                p[1] = 0;
+                p[3] = 255;
+            }
+        std::string name = "stripes_" + std::to_string(c.width);
+        writePng(folder + "/" + name + ".png", c.width, c.height, rgba);
+        useTextures(folder);
+        std::string scene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Picture", "components": [{"type": "RectTransform", "size": [)" +
+                            std::to_string(c.width / 8) + ", " + std::to_string(c.height / 8) +
+                            R"(]}, {"type": "Image", "picture": ")" + name + R"("}]}]}]})";
+        ASSERT_TRUE(world().loadSceneTextNow("Small", scene)) << world().lastLoadError();
+        Shot s = shot("picture_small");
+        ScreenRect r = inset(rect("Canvas/Picture"), 2);
+        auto purple = [](const Pixel& p) { return p.r > 90 && p.r < 165 && p.b > 90 && p.b < 165 && p.g < 30; };
+        int inside = static_cast<int>(r.size().x) * static_cast<int>(r.size().y);
+        ASSERT_GT(inside, 20);
+        EXPECT_EQ(s.count(purple, r), inside);
+    }
+}
+
 // What is drawn on top at a point is what the hit test finds there: canvases by sortOrder
 // (not by their order in the scene), children above their parent, later siblings above
 // earlier ones.
