@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "engine/audio.h"
 #include "engine/context.h"
@@ -36,7 +35,7 @@ SdlAudioOutput::SdlAudioOutput(engine::Context& context, std::string folder) : A
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
-    if (opener_.joinable()) opener_.join();
+    joinOpener();
     if (device_) SDL_CloseAudioDevice(device_);
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -49,16 +48,29 @@ void SdlAudioOutput::endOfFrame() {
 #ifndef __EMSCRIPTEN__
     if (!searchStarted_) {
         searchStarted_ = true;
-        opener_ = std::thread([this] {
+        // An SDL thread, which lets go of SDL's own per-thread state (its error text) when it ends.
+        opener_ = SDL_CreateThread(
+            [](void* self) {
+                static_cast<SdlAudioOutput*>(self)->searchDevices();
+                static_cast<SdlAudioOutput*>(self)->searched_ = true;
+                return 0;
+            },
+            "sound device", this);
+        if (!opener_) {  // no thread to be had: search here
             searchDevices();
             searched_ = true;
-        });
+        }
     }
 #endif
     if (searched_ && !reported_) {
-        opener_.join();
+        joinOpener();
         reportDevice();
     }
+}
+
+void SdlAudioOutput::joinOpener() {
+    if (opener_) SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
 }
 
 bool SdlAudioOutput::waitForDevice() {
@@ -67,7 +79,7 @@ bool SdlAudioOutput::waitForDevice() {
         searchDevices();
         searched_ = true;
     }
-    if (opener_.joinable()) opener_.join();
+    joinOpener();
     if (!reported_) reportDevice();
     return device_ != 0;
 }

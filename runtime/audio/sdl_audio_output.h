@@ -15,11 +15,12 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "runtime/audio/audio_output.h"
+
+struct SDL_Thread;
 
 namespace runtime {
 
@@ -57,6 +58,7 @@ private:
     static void callback(void* self, uint8_t* stream, int bytes);
     void searchDevices();
     void reportDevice();
+    void joinOpener();
     bool openDevice();
     StereoGains gainsOf(const engine::AudioSource& source, const Listener& listener) const;
 
@@ -70,7 +72,7 @@ private:
     bool subsystem_ = false;    // likewise
     std::string problem_;       // likewise: the log line of a device not found
     bool problemIsError_ = false;
-    std::thread opener_;
+    SDL_Thread* opener_ = nullptr;  // the device search
     bool searchStarted_ = false, reported_ = false;
     std::atomic<bool> searched_{false};
     std::unordered_map<engine::AudioSource*, Playing> playing_;  // sources with voices
