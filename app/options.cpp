@@ -36,12 +36,13 @@ const char* usage() {
            "              [--content DIR] [--offline] [--check-level [SCENE...]] [--list-components [TYPE]]\n"
            "              [--autopilot [--difficulty easy|normal|hard] [--policy escape|reckless] [--max-game-time S]]\n"
            "              [--soak [GAMES]]\n"
-           "              [--screenshot FILE] [--record DIR [--every S]] [--size WxH]\n"
+           "              [--screenshot FILE] [--record DIR [--every S]] [--size WxH] [--announce-first-frame]\n"
            "Without --headless the game opens a window (F11 or Alt+Enter fullscreen, F3 developer view, F flashlight).\n"
            "--screenshot FILE draws --frames frames (default 120) at the fixed --dt and writes the last as a PNG;\n"
            "--record DIR writes a PNG every --every seconds of game time (default 5); --size sets the window (1280x720).\n"
            "--soak plays GAMES (default 200) whole games through the menus in one session, from --seed on, and checks\n"
-           "memory and the log.";
+           "memory and the log. --announce-first-frame prints \"vormel: first frame shown\" once the window shows its first\n"
+           "frame (for timing the start).";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -64,6 +65,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--announce-first-frame") {
+            o.announceFirstFrame = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--check-level") {

@@ -25,6 +25,7 @@ runtime::WindowOptions windowOptions(const Options& o) {
     w.screenshot = o.screenshot;
     w.recordDir = o.recordDir;
     w.recordEvery = o.recordEvery;
+    w.announceFirstFrame = o.announceFirstFrame;
     bool pictures = !o.screenshot.empty() || !o.recordDir.empty();
     // Pictures are made at the fixed frame time, as fast as they draw, so that a run can be repeated.
     w.pace = !pictures;

@@ -1,7 +1,7 @@
 // The sound clips of one content folder, loaded by name once and kept: WAV files checked
 // and decoded by runtime/audio/wav_file.h and, when an output format is set, converted once
-// to it (interleaved 32-bit float at the device's rate and channel count). Clip names come
-// from scene data and stay inside the folder. It plays nothing; both audio outputs use it
+// to it (interleaved 32-bit float at the mix's rate, in the file's own channels or the ones
+// asked for). Clip names come from scene data and stay inside the folder. It plays nothing; both audio outputs use it
 // for lengths, the SDL mixer for the samples.
 // Depends on: SDL2 (through wav_file), the engine log.
 #pragma once
@@ -21,7 +21,7 @@ struct Clip {
     std::string name;
     float seconds = 0;           // length of the sound
     int frames = 0;              // sample frames in `samples` (0 without an output format)
-    int channels = 0;            // samples per frame in `samples`
+    int channels = 0;            // samples per frame in `samples` (a mono clip is heard on both sides)
     std::vector<float> samples;  // interleaved, in the output format
 };
 
@@ -29,8 +29,8 @@ class ClipBank {
 public:
     ClipBank(engine::Log& log, std::string folder);
 
-    // Converts every clip loaded from now on to `channels` floats at `rate` frames a
-    // second. Set once, before the first clip is asked for.
+    // Converts every clip loaded from now on to `channels` floats (0: the file's own, one
+    // or two) at `rate` frames a second. Set once, before the first clip is asked for.
     void setOutputFormat(int rate, int channels);
     int rate() const { return rate_; }
     int channels() const { return channels_; }

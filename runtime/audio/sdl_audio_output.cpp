@@ -19,6 +19,73 @@ constexpr int kBufferFrames = 1024;  // about 21 ms at 48 kHz
 }  // namespace
 
 SdlAudioOutput::SdlAudioOutput(engine::Context& context, std::string folder) : AudioOutput(context, std::move(folder)) {
+    // The mix is made at one rate whatever the device takes (SDL converts), so that clips
+    // can be decoded before the device is open; a mono clip stays mono (the mixer puts it
+    // on both sides), at half the memory.
+    bank_.setOutputFormat(kRate, 0);
+    mixer_.setSampleRate(kRate);
+#ifdef __EMSCRIPTEN__
+    // No threads in the page, and nothing to search for: the browser's audio context
+    // opens at once (and starts sounding on the player's first touch).
+    searchStarted_ = true;
+    searchDevices();
+    searched_ = true;
+    reportDevice();
+#endif
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+    joinOpener();
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioOutput::endOfFrame() {
+    AudioOutput::endOfFrame();
+    // The device search (which can take a tenth of a second on a desktop) starts once the
+    // first frame has been stepped and runs beside its drawing; the sounds started before
+    // the device opens wait in the mixer's queue and sound from their start once it does.
+#ifndef __EMSCRIPTEN__
+    if (!searchStarted_) {
+        searchStarted_ = true;
+        // An SDL thread, which lets go of SDL's own per-thread state (its error text) when it ends.
+        opener_ = SDL_CreateThread(
+            [](void* self) {
+                static_cast<SdlAudioOutput*>(self)->searchDevices();
+                static_cast<SdlAudioOutput*>(self)->searched_ = true;
+                return 0;
+            },
+            "sound device", this);
+        if (!opener_) {  // no thread to be had: search here
+            searchDevices();
+            searched_ = true;
+        }
+    }
+#endif
+    if (searched_ && !reported_) {
+        joinOpener();
+        reportDevice();
+    }
+}
+
+void SdlAudioOutput::joinOpener() {
+    if (opener_) SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
+}
+
+bool SdlAudioOutput::waitForDevice() {
+    if (!searchStarted_) {
+        searchStarted_ = true;
+        searchDevices();
+        searched_ = true;
+    }
+    joinOpener();
+    if (!reported_) reportDevice();
+    return device_ != 0;
+}
+
+// On the opener's thread: the device asked for, else SDL's dummy driver.
+void SdlAudioOutput::searchDevices() {
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (subsystem_ && openDevice()) return;
     std::string reason = SDL_GetError();
@@ -33,17 +100,19 @@ SdlAudioOutput::SdlAudioOutput(engine::Context& context, std::string folder) : A
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
     if (subsystem_ && openDevice()) {
-        context_.log.warning("Audio: no sound device (" + reason + "); using SDL's dummy driver, nothing is heard");
+        problem_ = "Audio: no sound device (" + reason + "); using SDL's dummy driver, nothing is heard";
         return;
     }
-    context_.log.error("Audio: no sound device, not even SDL's dummy driver (" + reason + "; " + SDL_GetError() +
-                       "); nothing is heard");
-    bank_.setOutputFormat(kRate, 2);
+    problem_ = "Audio: no sound device, not even SDL's dummy driver (" + reason + "; " + SDL_GetError() + "); nothing is heard";
+    problemIsError_ = true;
 }
 
-SdlAudioOutput::~SdlAudioOutput() {
-    if (device_) SDL_CloseAudioDevice(device_);
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+// On the game's thread, once the search is over: what it found, in the log.
+void SdlAudioOutput::reportDevice() {
+    reported_ = true;
+    if (problem_.empty()) return;
+    if (problemIsError_) context_.log.error(problem_);
+    else context_.log.warning(problem_);
 }
 
 bool SdlAudioOutput::openDevice() {
@@ -54,14 +123,13 @@ bool SdlAudioOutput::openDevice() {
     want.samples = kBufferFrames;
     want.callback = &SdlAudioOutput::callback;
     want.userdata = this;
-    // Float stereo always (SDL converts if the card wants otherwise); the rate may differ.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (!device_) return false;
+    // Float stereo at 48 kHz always: SDL converts when the card wants otherwise.
+    uint32_t device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (!device) return false;
     const char* name = SDL_GetCurrentAudioDriver();
     driver_ = name ? name : "";
-    bank_.setOutputFormat(have.freq, 2);
-    mixer_.setSampleRate(have.freq);
-    SDL_PauseAudioDevice(device_, 0);
+    device_ = device;
+    SDL_PauseAudioDevice(device, 0);
     return true;
 }
 

@@ -1,7 +1,11 @@
 // The audio output to the sound card: one SDL2 audio device (stereo float), whose callback
 // runs the mixer over the playing sources' clips; the game thread only posts starts, stops
 // and, once a frame, each playing source's gains (its volume, its distance and side from
-// the listener) and the global volume and pause. When no device opens (no sound card, a driver that does not
+// the listener) and the global volume and pause. The device is searched for on a thread of
+// its own once the first frame has been stepped (in the browser, at once), so that the
+// search never holds up the first picture; sounds started before it opens are queued and
+// heard from their start once it does. The mix is 48 kHz stereo float whatever the card
+// takes (SDL converts). When no device opens (no sound card, a driver that does not
 // exist) it falls back to SDL's "dummy" driver, so start-up never fails. It draws nothing
 // and knows nothing of the game.
 // Depends on: SDL2 audio, the shared audio output and the mixer.
@@ -16,6 +20,8 @@
 
 #include "runtime/audio/audio_output.h"
 
+struct SDL_Thread;
+
 namespace runtime {
 
 class SdlAudioOutput : public AudioOutput {
@@ -23,10 +29,17 @@ public:
     SdlAudioOutput(engine::Context& context, std::string folder);
     ~SdlAudioOutput() override;
 
-    // The SDL audio driver in use ("pulseaudio", "alsa", "dummy", ...) and the device's rate.
+    // Waits for the device search to end (starting it if no frame has run yet) and says
+    // whether a device is open.
+    bool waitForDevice();
+    // The SDL audio driver in use ("pulseaudio", "alsa", "dummy", ...), once
+    // waitForDevice() has returned, and the mix's rate.
     const std::string& driver() const { return driver_; }
     int rate() const { return bank_.rate(); }
+    // Whether the device is open yet.
     bool open() const { return device_ != 0; }
+
+    void endOfFrame() override;
 
     // Records what the callback produces next, `frames` stereo frames (left, right
     // interleaved); `captured` holds them once `captureDone`.
@@ -43,6 +56,9 @@ protected:
 
 private:
     static void callback(void* self, uint8_t* stream, int bytes);
+    void searchDevices();
+    void reportDevice();
+    void joinOpener();
     bool openDevice();
     StereoGains gainsOf(const engine::AudioSource& source, const Listener& listener) const;
 
@@ -51,9 +67,14 @@ private:
         StereoGains gains;
     };
     Mixer mixer_;
-    uint32_t device_ = 0;
-    std::string driver_;
-    bool subsystem_ = false;
+    std::atomic<uint32_t> device_{0};
+    std::string driver_;        // written by the search, read once it is over
+    bool subsystem_ = false;    // likewise
+    std::string problem_;       // likewise: the log line of a device not found
+    bool problemIsError_ = false;
+    SDL_Thread* opener_ = nullptr;  // the device search
+    bool searchStarted_ = false, reported_ = false;
+    std::atomic<bool> searched_{false};
     std::unordered_map<engine::AudioSource*, Playing> playing_;  // sources with voices
     Mixer::SourceId nextId_ = 1;
     float volume_ = -1;

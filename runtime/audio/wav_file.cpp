@@ -90,6 +90,7 @@ bool decodeWav(const std::vector<unsigned char>& file, const std::string& path, 
         error = path + ": no sound data";
         return false;
     }
+    if (rate > 0 && channels <= 0) channels = wav.channels;  // the file's own: a mono sound stays mono
     // What the clip becomes in the output format, refused before a byte of it is made.
     uint64_t converted = rate > 0 && channels > 0
                              ? static_cast<uint64_t>(std::ceil(double(frames) * rate / wav.freq)) * static_cast<uint64_t>(channels) * sizeof(float)

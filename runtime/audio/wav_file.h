@@ -15,7 +15,8 @@
 namespace runtime {
 
 // `file` decoded into `out` (converted to `channels` floats at `rate` frames a second when
-// both are above 0, else only its length); false with `error` ("<path>: why") otherwise.
+// `rate` is above 0, keeping the file's own channels when `channels` is 0; else only its
+// length); false with `error` ("<path>: why") otherwise.
 bool decodeWav(const std::vector<unsigned char>& file, const std::string& path, int rate, int channels, Clip& out,
                std::string& error);
 

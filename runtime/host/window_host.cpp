@@ -225,6 +225,10 @@ bool WindowHost::present(float frameSeconds) {
     }
     auto swapStart = std::chrono::steady_clock::now();
     SDL_GL_SwapWindow(window_);
+    if (framesDrawn_ == 1 && options_.announceFirstFrame) {
+        std::printf("vormel: first frame shown\n");
+        std::fflush(stdout);
+    }
     // With vsync the swap waits for the display: time the automatic render scale leaves out.
     if (options_.vsync) waitedMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - swapStart).count();
 #ifndef __EMSCRIPTEN__

@@ -39,6 +39,7 @@ struct WindowOptions {
     std::string recordDir;     // a PNG every `recordEvery` seconds of game time into this folder
     float recordEvery = 5;
     bool capture = false;      // keep every drawn frame's pixels (lastFrame()), for tests
+    bool announceFirstFrame = false;  // print "vormel: first frame shown" once its swap returns
     std::string title = "Vormel";
 };
 

@@ -118,9 +118,19 @@ namespace runtime {
 
 using namespace bullet;
 
+// Bullet's pools of contact manifolds and pair algorithms start at 4,096 each (about 4 MB
+// at start); the house keeps far fewer pairs in touch, and a pool that fills takes more
+// from the heap as it goes.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct BulletWorld::Impl {
     engine::Context& context;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     CountingBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -1,16 +1,18 @@
-// The canvas's typeface: finding DejaVu Sans, checking it, and baking it into Dear ImGui's
-// atlas by size with FreeType.
+// The canvas's typeface: finding DejaVu Sans, checking it, and baking the glyphs the canvas
+// shows into Dear ImGui's atlas by size with FreeType.
 #include "runtime/render/canvas_fonts.h"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 #include <imgui_freetype.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "engine/log.h"
 #include "runtime/core/read_file.h"
@@ -78,36 +80,76 @@ fs::path searchFolder(const fs::path& dir, const char* file) {
     return {};
 }
 
-}  // namespace
-
-std::string findCanvasFont(bool bold, std::string* tried, std::string* refused) {
-    std::vector<unsigned char> bytes;
-    int f = bold ? 1 : 0;
+// The font file of face `f` (0 regular, 1 bold) read into `bytes` and checked, or "" when
+// none is found; the bold face is looked for beside `regular` first.
+std::string locateFont(int f, const std::string& regular, std::vector<unsigned char>& bytes, float* ratio, std::string* tried,
+                       std::string* refused) {
     if (const char* env = std::getenv(kFontVariables[f]); env && *env) {
-        std::string why = readFont(env, bytes);
+        std::string why = readFont(env, bytes, ratio);
         if (why.empty()) return env;
         std::string what = std::string("$") + kFontVariables[f] + " (" + env + ": " + why + ")";
         if (tried) *tried += what + " ";
         if (refused) *refused = what;
     }
-    if (bold) {  // beside the regular face first
-        std::string regular = findCanvasFont(false);
+    if (f == 1 && !regular.empty()) {  // beside the regular face first
         fs::path beside = fs::path(regular).parent_path() / kFontFiles[1];
-        if (!regular.empty() && readFont(beside, bytes).empty()) return beside.string();
+        if (readFont(beside, bytes, ratio).empty()) return beside.string();
     }
     for (const fs::path& dir : fontFolders()) {
         if (tried) *tried += dir.string() + " ";
         fs::path p = searchFolder(dir, kFontFiles[f]);
-        if (!p.empty() && readFont(p, bytes).empty()) return p.string();
+        if (!p.empty() && readFont(p, bytes, ratio).empty()) return p.string();
     }
+    bytes.clear();
     return "";
 }
 
+// The code points a size always has beside the texts asked for: the fallback glyph, and at
+// text sizes every printable ASCII character, so that changing numbers and words of the
+// same letters do not rebuild the atlas. Large sizes (titles) hold only what they show.
+constexpr int kAsciiUpTo = 48;  // pixels
+
+void addBase(std::set<uint16_t>& chars, int size) {
+    chars.insert(' ');
+    chars.insert('?');
+    if (size <= kAsciiUpTo)
+        for (uint16_t c = 0x20; c < 0x7F; ++c) chars.insert(c);
+}
+
+bool inCanvasRanges(unsigned c) {
+    for (const unsigned short* r = kCanvasGlyphRanges; r[0]; r += 2)
+        if (c >= r[0] && c <= r[1]) return true;
+    return false;
+}
+
+// The code points of UTF-8 `text` that the canvas draws (others show as the fallback glyph).
+void addText(std::set<uint16_t>& chars, const std::string& text) {
+    const char* s = text.c_str();
+    const char* end = s + text.size();
+    while (s < end) {
+        unsigned c = 0;
+        int n = ImTextCharFromUtf8(&c, s, end);
+        if (n <= 0) break;
+        s += n;
+        if (inCanvasRanges(c)) chars.insert(static_cast<uint16_t>(c));
+    }
+}
+
+}  // namespace
+
+std::string findCanvasFont(bool bold, std::string* tried, std::string* refused) {
+    std::vector<unsigned char> bytes;
+    std::string regular = bold ? locateFont(0, "", bytes, nullptr, nullptr, nullptr) : "";
+    return locateFont(bold ? 1 : 0, regular, bytes, nullptr, tried, refused);
+}
+
 CanvasFonts::CanvasFonts(engine::Log& log) : log_(log) {
+    std::string regular;
     for (int f = 0; f < 2; ++f) {
         std::string tried, refused;
-        std::string file = findCanvasFont(f == 1, &tried, &refused);
-        if (!file.empty() && readFont(file, faces_[f], &emRatio_[f]).empty()) {
+        std::string file = locateFont(f, regular, faces_[f], &emRatio_[f], &tried, &refused);
+        if (f == 0) regular = file;
+        if (!file.empty()) {
             if (!refused.empty()) log_.error("canvas: " + refused + " is passed over; using " + file);
         } else {
             faces_[f].clear();
@@ -127,12 +169,24 @@ int CanvasFonts::bucket(float pixels) {
 }
 
 bool CanvasFonts::prepare(const std::vector<Request>& requests) {
-    std::set<std::pair<int, int>> needed;
-    for (const Request& r : requests) needed.insert({face(r.bold), bucket(r.pixels)});
-    if (needed.empty()) needed.insert({0, bucket(24)});
-    if (!fonts_.empty() && std::includes(baked_.begin(), baked_.end(), needed.begin(), needed.end())) return false;
-    if (baked_.size() + needed.size() > kMaxBuckets) baked_.clear();
-    baked_.insert(needed.begin(), needed.end());
+    std::map<std::pair<int, int>, std::set<uint16_t>> wanted;
+    for (const Request& r : requests) {
+        std::pair<int, int> key{face(r.bold), bucket(r.pixels)};
+        auto [it, added] = wanted.try_emplace(key);
+        if (added) addBase(it->second, key.second);
+        addText(it->second, r.text);
+    }
+    if (wanted.empty()) addBase(wanted[{0, bucket(24)}], bucket(24));
+    bool missing = fonts_.empty();
+    size_t fresh = 0;
+    for (const auto& [key, chars] : wanted) {
+        auto it = baked_.find(key);
+        if (it == baked_.end()) ++fresh;
+        if (it == baked_.end() || !std::includes(it->second.begin(), it->second.end(), chars.begin(), chars.end())) missing = true;
+    }
+    if (!missing) return false;
+    if (baked_.size() + fresh > kMaxBuckets) baked_.clear();
+    for (const auto& [key, chars] : wanted) baked_[key].insert(chars.begin(), chars.end());
     rebuild();
     return true;
 }
@@ -143,14 +197,24 @@ void CanvasFonts::rebuild() {
     atlas.FontBuilderFlags = kRasteriserFlags;
     atlas.Clear();
     fonts_.clear();
-    for (auto [f, size] : baked_) {
+    ranges_.clear();
+    ranges_.reserve(baked_.size());
+    for (const auto& [key, chars] : baked_) {
+        auto [f, size] = key;
+        // The atlas reads the ranges while it builds: they live until the next rebuild.
+        std::vector<ImWchar>& ranges = ranges_.emplace_back();
+        for (uint16_t c : chars) {
+            if (!ranges.empty() && ranges.back() + 1 == c) ranges.back() = c;
+            else ranges.insert(ranges.end(), {c, c});
+        }
+        ranges.push_back(0);
         ImFontConfig cfg;
         cfg.FontDataOwnedByAtlas = false;
         cfg.SizePixels = static_cast<float>(size);
         std::vector<unsigned char>& data = faces_[f];
         ImFont* font = data.empty() ? atlas.AddFontDefault(&cfg)
                                     : atlas.AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()),
-                                                                 static_cast<float>(size), &cfg, kCanvasGlyphRanges);
+                                                                 static_cast<float>(size), &cfg, ranges.data());
         if (font) fonts_.push_back(Baked{f, size, font});
     }
     if (!atlas.Build()) {  // the faces were checked when read: this is FreeType running out of memory or the like
@@ -166,7 +230,10 @@ void CanvasFonts::rebuild() {
     // leave 1.86's vertex buffers without storage (it keeps their old sizes).
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
+    // What the build read goes with the pixels: the atlas keeps a copy of the whole face for
+    // every size (a rebuild adds them again from faces_).
     atlas.ClearTexData();
+    atlas.ClearInputData();
 }
 
 ImFont* CanvasFonts::font(float pixels, bool bold) const {

@@ -12,12 +12,17 @@
 // with the face used instead; without any face (one log line) Dear ImGui's built-in font
 // stands in. FreeType (through Dear ImGui's FreeType builder) rasterises every face.
 //
-// Sizes are rounded to a few steps ("buckets"); a size not baked yet rebuilds the atlas
-// before the frame that needs it. Depends on Dear ImGui (the current context's atlas) and
+// Sizes are rounded to a few steps ("buckets"), and each bucket holds only the glyphs asked
+// of it (the characters of the texts shown at that size; at text sizes, up to 48 pixels,
+// every printable ASCII character as well): a size or a character not baked yet rebuilds
+// the atlas before the frame that needs it, so that a start bakes only what the first
+// screen shows. Each face file is read and checked once. Depends on Dear ImGui (the current context's atlas) and
 // its OpenGL3 backend for the atlas texture; call only with the GL context current. Does
 // not draw.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,16 +45,19 @@ public:
     explicit CanvasFonts(engine::Log& log);
 
     struct Request {
-        float pixels;  // Dear ImGui's size (bakeSize)
+        float pixels;      // Dear ImGui's size (bakeSize)
         bool bold;
+        std::string text;  // UTF-8, the text drawn at that size (may be empty)
     };
     // The size Dear ImGui draws a text of `emPixels` (the font's em, as font sizes count)
     // at: from the font's ascent to its descent.
     float bakeSize(float emPixels, bool bold = false) const;
     // The size that a text of `pixels` (Dear ImGui's size) is baked at.
     static int bucket(float pixels);
-    // Bakes every bucket asked for that is not baked yet (rebuilding the atlas and its
-    // texture); call before the frame's NewFrame. Returns whether the atlas was rebuilt.
+    // Bakes every bucket and every character of the requests' texts asked for that is not
+    // baked yet (rebuilding the atlas and its texture); call before the frame's NewFrame.
+    // Returns whether the atlas was rebuilt. Characters outside the canvas's ranges
+    // (font_face.h) are drawn as the fallback glyph.
     bool prepare(const std::vector<Request>& requests);
     // The font to draw a text of `pixels` with (the nearest bucket baked).
     ImFont* font(float pixels, bool bold = false) const;
@@ -65,7 +73,8 @@ private:
     engine::Log& log_;
     std::vector<unsigned char> faces_[2];  // regular and bold TTFs, kept for the atlas (which does not own them)
     float emRatio_[2] = {1, 1};             // em over ascent-to-descent of each face
-    std::set<std::pair<int, int>> baked_;  // (face, size)
+    std::map<std::pair<int, int>, std::set<uint16_t>> baked_;  // (face, size): the code points baked
+    std::vector<std::vector<unsigned short>> ranges_;           // the atlas's glyph ranges, by baked_
     struct Baked {
         int face, size;
         ImFont* font;

@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/application.h"
 #include "engine/context.h"
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/touch_controls.h"
 #include "engine/world.h"
+#include "runtime/audio/captions.h"
 #include "runtime/render/canvas_fonts.h"
 #include "runtime/render/canvas_style.h"
 #include "runtime/render/texture_cache.h"
@@ -38,8 +40,7 @@ CanvasPainter::CanvasPainter(engine::Context& context, TextureCache& textures, c
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     ImGui_ImplOpenGL3_Init(glslVersion);
     ImGui_ImplOpenGL3_CreateDeviceObjects();  // now, so that the atlas can be uploaded on its own
-    fonts_ = std::make_unique<CanvasFonts>(context_.log);
-    fonts_->prepare({{24, false}});
+    fonts_ = std::make_unique<CanvasFonts>(context_.log);  // baked by the first frame, for what it shows
     ImGui::SetCurrentContext(previous ? previous : imgui_);
 }
 
@@ -155,12 +156,19 @@ void CanvasPainter::drawOverlay(int width, int height) {
 }
 
 void CanvasPainter::collectFontSizes(std::vector<CanvasFonts::Request>& out) const {
-    for (const UiElement& e : layout_.elements())
+    std::string zones;
+    for (const UiElement& e : layout_.elements()) {
         if (e.label && e.label->enabled() && !e.label->text.empty())
             out.push_back({fonts_->bakeSize(static_cast<float>(e.label->fontSize) * e.scale * map_.sy, e.label->bold),
-                           e.label->bold});
-    out.push_back({fonts_->bakeSize(canvas_style::kZoneLabelSize * uiScale() * map_.sy, true), true});
-    out.push_back({fonts_->bakeSize(canvas_style::kCaptionSize * uiScale() * map_.sy), false});
+                           e.label->bold, e.label->text});
+        if (auto* controls = e.object->getComponent<engine::TouchControls>(); controls && controls->enabled())
+            for (const engine::TouchZone& z : controls->zones) zones += z.name;
+    }
+    out.push_back({fonts_->bakeSize(canvas_style::kZoneLabelSize * uiScale() * map_.sy, true), true, zones});
+    std::string band = context_.app.notice();
+    if (captions_ && context_.settings.captions)
+        for (const Caption& c : captions_->visible()) band += c.text;
+    out.push_back({fonts_->bakeSize(canvas_style::kCaptionSize * uiScale() * map_.sy), false, band});
 }
 
 bool CanvasPainter::isStickOfOverlay(const engine::SceneObject* object) const {

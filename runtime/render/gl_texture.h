@@ -1,7 +1,9 @@
 // Pictures to GL textures: RGBA8 upload with mipmaps (repeat wrap, bilinear from the
-// nearest mipmap level), and the
-// magenta-and-black checker that stands in for a missing picture. Needs the GL context
-// current; knows nothing of files (runtime/images decodes them).
+// nearest mipmap level; the smaller levels made on the CPU with stb_image_resize, as GL
+// drivers that draw in software compile a shader for glGenerateMipmap), and the
+// magenta-and-black checker that stands in for a missing picture. Nothing of the picture
+// is kept in RAM once uploaded. Needs the GL context current; knows nothing of files
+// (runtime/images decodes them).
 #pragma once
 
 #include "engine/texture.h"

@@ -90,12 +90,6 @@ Renderer::Renderer(engine::World& world, const std::string& contentDir, GlFlavou
       debug_(std::make_unique<DebugView>(flavour)),
       flavour_(flavour),
       contentDir_(contentDir) {
-    std::string e;
-    if (!depth_.build(flavour, shaders::kDepthVertex, shaders::kDepthFragment, e) ||
-        !flat_.build(flavour, shaders::kFlatVertex, shaders::kFlatFragment, e) || !debug_->build(e))
-        error_ = "renderer shaders: " + e;
-    else
-        surface(false, true, true);  // the one a scene's first frame draws most with
     engine::Texture white;
     white.width = white.height = 1;
     white.pixels = {255, 255, 255, 255};
@@ -123,6 +117,22 @@ Renderer::Renderer(engine::World& world, const std::string& contentDir, GlFlavou
     glBindTexture(GL_TEXTURE_2D, 0);
 
     WorldCore::of(world_).addSystem(this);
+}
+
+// The 3D view's shaders, built for the first frame with a camera (a menu's first frame
+// needs none of them, and a shader build is a good part of a software renderer's start):
+// the depth and flat programs, and the surface a scene's first frame draws most with (the
+// other surfaces are built when first drawn with).
+bool Renderer::buildSceneShaders() {
+    if (sceneShaders_) return true;
+    sceneShaders_ = true;
+    std::string e;
+    if (!depth_.build(flavour_, shaders::kDepthVertex, shaders::kDepthFragment, e) ||
+        !flat_.build(flavour_, shaders::kFlatVertex, shaders::kFlatFragment, e)) {
+        error_ = "renderer shaders: " + e;
+        return false;
+    }
+    return surface(false, true, true) != nullptr;
 }
 
 unsigned Renderer::loadCookie() {
@@ -262,7 +272,11 @@ void Renderer::draw(int drawableWidth, int drawableHeight) {
     glViewport(0, 0, drawableWidth, drawableHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (developerView_) debug_->draw(world_, viewProj_, hasCamera_, drawableWidth, drawableHeight, stats_, frameMs_);
+    if (developerView_ && !debugBuilt_) {  // its shader too is built when first shown
+        debugBuilt_ = true;
+        if (std::string e; !debug_->build(e)) error_ = "renderer shaders: " + e;
+    }
+    if (developerView_ && ok()) debug_->draw(world_, viewProj_, hasCamera_, drawableWidth, drawableHeight, stats_, frameMs_);
     for (OverlayPass* p : overlays_) {
         glViewport(0, 0, drawableWidth, drawableHeight);
         p->drawOverlay(drawableWidth, drawableHeight);
@@ -273,7 +287,7 @@ void Renderer::draw(int drawableWidth, int drawableHeight) {
 void Renderer::drawScene(const SceneView& view, int w, int h) {
     engine::Camera* cam = engine::Camera::main(world_);
     hasCamera_ = cam != nullptr;
-    if (!cam) return;
+    if (!cam || !buildSceneShaders()) return;
     const engine::SceneObject& eyeObject = cam->sceneObject();
     Vec3 eye = eyeObject.position();
     float nearPlane = std::max(0.01f, cam->nearClipPlane);

@@ -50,7 +50,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // False when the shaders did not build (the error says why).
+    // False once a shader failed to build (each is built when first needed: the 3D view's for
+    // the first frame with a camera, the developer view's when first shown); error() says why.
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
@@ -84,6 +85,7 @@ public:
 private:
     void ensureTarget(int w, int h);
     void drawScene(const SceneView& view, int w, int h);
+    bool buildSceneShaders();
 
     engine::World& world_;
     std::unique_ptr<TextureCache> textures_;
@@ -99,6 +101,7 @@ private:
     // The flashlight's cookie (content/lightmaps/flashlight.png), loaded on its first frame.
     unsigned loadCookie();
     ShaderProgram surfaces_[8], depth_, flat_;
+    bool sceneShaders_ = false, debugBuilt_ = false;  // built yet (on first need)
     std::vector<OverlayPass*> overlays_;
     std::string error_;
     unsigned white_ = 0;

@@ -67,6 +67,8 @@ protected:
         options.echoLog = std::getenv("VORMEL_TEST_ECHO") != nullptr;
         options.soundDevice = true;
         host_ = std::make_unique<runtime::GameHost>(options);
+        if (!waitForDevice_) return;  // the device opens once a frame has run; the test unsets the driver
+        output().waitForDevice();     // the driver is looked up now, while SDL_AUDIODRIVER is set
         unsetenv("SDL_AUDIODRIVER");
     }
 
@@ -96,4 +98,5 @@ protected:
     }
 
     std::string driver_ = "dummy";
+    bool waitForDevice_ = true;  // open the device in SetUp (else once the first frame has run)
 };

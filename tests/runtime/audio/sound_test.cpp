@@ -104,7 +104,7 @@ protected:
 };
 
 TEST_F(FallbackTest, AMissingDriverFallsBackToTheDummyOne) {
-    EXPECT_TRUE(output().open());
+    EXPECT_TRUE(output().waitForDevice());
     EXPECT_EQ(output().driver(), "dummy");
     bool warned = false;
     for (const auto& l : context().log.lines()) warned |= l.text.rfind("Audio: no sound device", 0) == 0;
@@ -112,6 +112,37 @@ TEST_F(FallbackTest, AMissingDriverFallsBackToTheDummyOne) {
     load(json::array({listener(), speaker("Vormel", vec(0, 1, 1))}));
     get<engine::AudioSource>("Vormel").PlayOneShot(engine::AudioClip{"vormel_laugh"});
     EXPECT_GT(levels(record(0.3f)).left, 0.02);
+}
+
+// The device opens on a thread of its own once the first frame has run: a sound started
+// before then waits and is heard whole, as loud as the same sound started on the open device.
+class LateDeviceTest : public SoundFixture {
+protected:
+    void SetUp() override {
+        waitForDevice_ = false;
+        SoundFixture::SetUp();
+    }
+    void TearDown() override {
+        unsetenv("SDL_AUDIODRIVER");
+        SoundFixture::TearDown();
+    }
+};
+
+TEST_F(LateDeviceTest, ASoundStartedBeforeTheDeviceOpensIsHeardWhole) {
+    load(json::array({listener(), speaker("Vormel", vec(0, 1, 1))}));
+    EXPECT_FALSE(output().open());  // no frame has run yet
+    float seconds = output().clipLength("vormel_laugh");
+    ASSERT_GT(seconds, 0.2f);
+    auto& source = get<engine::AudioSource>("Vormel");
+    source.PlayOneShot(engine::AudioClip{"vormel_laugh"});
+    std::vector<float> early = record(seconds + 0.3f);
+    ASSERT_TRUE(output().open());
+    EXPECT_EQ(output().driver(), "dummy");
+    source.PlayOneShot(engine::AudioClip{"vormel_laugh"});
+    std::vector<float> onTime = record(seconds + 0.3f);
+    keepRecording("before_the_device", early, output().rate());
+    EXPECT_GT(levels(early).left, 0.02);
+    EXPECT_NEAR(levels(early).left / levels(onTime).left, 1.0, 0.05);
 }
 
 TEST_F(SoundTest, TheHouseIsHeardThroughTheMixer) {

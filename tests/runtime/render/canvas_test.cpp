@@ -153,6 +153,45 @@ TEST_F(CanvasTest, NewTextSizesMidRun) {
     EXPECT_GT(s.count(light, inset(play, 4)), 60);
 }
 
+// The atlas holds only the characters shown so far: characters first shown late (new
+// letters at a title's size, letters beyond ASCII at a text size) are baked before the
+// frame that shows them, which looks as a painter that showed them from its first frame.
+TEST_F(CanvasTest, CharactersFirstShownLateDrawAsFromTheStart) {
+    ASSERT_TRUE(host().start("MainMenu"));
+    auto* label = find("Canvas/MainMenu/Subtitle")->getComponent<engine::Label>();
+    label->color = engine::Color(1, 1, 1, 1);
+    auto differing = [](const Shot& a, const Shot& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.rgba.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > 40) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    struct Case {
+        int fontSize;
+        std::string text;
+    };
+    for (const Case& c : {Case{80, "QUIZ JAW"}, Case{20, "Caf\u00e9 \u2014 na\u00efve \u00b1 \u2190"}}) {
+        SCOPED_TRACE(c.text);
+        label->fontSize = c.fontSize;
+        label->text = "VORMEL";
+        shot("late_glyphs_before");
+        label->text = c.text;
+        Shot late = shot("late_glyphs_late");
+        painter_ = std::make_unique<runtime::CanvasPainter>(context(), *textures_, &host().captions());
+        Shot fresh = shot("late_glyphs_fresh");
+        int lit = late.count(light, rect("Canvas/MainMenu/Subtitle"));
+        EXPECT_GT(lit, 150);
+        EXPECT_LE(differing(late, fresh), lit / 50);
+        // Not the fallback glyph: as many question marks look otherwise.
+        label->text = std::string(c.text.size(), '?');
+        EXPECT_GT(differing(late, shot("late_glyphs_fallback")), lit / 3);
+    }
+}
+
 // A picture of the test's own (top half red, bottom half blue) on a canvas of its own:
 // drawn the right way up, tinted by the image's colour, filled from the left, overridden.
 TEST_F(CanvasTest, PictureUprightTintedFilledAndOverridden) {
@@ -211,6 +250,43 @@ TEST_F(CanvasTest, PictureUprightTintedFilledAndOverridden) {
     auto isGreen = [](const Pixel& p) { return p.g > 200 && p.r < 40 && p.b < 40; };
     EXPECT_TRUE(isGreen(over.at(r.min.x + 20, r.max.y - 20)));
     EXPECT_TRUE(isGreen(over.at(r.max.x - 20, r.min.y + 20)));
+}
+
+// A picture drawn much smaller than it is samples its smaller levels, made when it was
+// uploaded: columns of red and blue one pixel wide, drawn at an eighth of their size, are
+// purple all over (not black, as a texture with levels missing would be; not stripes).
+TEST_F(CanvasTest, PicturesDrawnSmallAreTheirAverage) {
+    std::string folder = dataDir() + "/textures";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        int width, height;
+    };
+    for (const Case& c : {Case{128, 128}, Case{120, 72}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        std::vector<uint8_t> rgba(static_cast<size_t>(c.width) * c.height * 4);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                uint8_t* p = &rgba[(static_cast<size_t>(y) * c.width + x) * 4];
+                p[0] = x % 2 ? 0 : 255;
+                p[2] = x % 2 ? 255 : 0;
+                p[1] = 0;
+                p[3] = 255;
+            }
+        std::string name = "stripes_" + std::to_string(c.width);
+        writePng(folder + "/" + name + ".png", c.width, c.height, rgba);
+        useTextures(folder);
+        std::string scene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Picture", "components": [{"type": "RectTransform", "size": [)" +
+                            std::to_string(c.width / 8) + ", " + std::to_string(c.height / 8) +
+                            R"(]}, {"type": "Image", "picture": ")" + name + R"("}]}]}]})";
+        ASSERT_TRUE(world().loadSceneTextNow("Small", scene)) << world().lastLoadError();
+        Shot s = shot("picture_small");
+        ScreenRect r = inset(rect("Canvas/Picture"), 2);
+        auto purple = [](const Pixel& p) { return p.r > 90 && p.r < 165 && p.b > 90 && p.b < 165 && p.g < 30; };
+        int inside = static_cast<int>(r.size().x) * static_cast<int>(r.size().y);
+        ASSERT_GT(inside, 20);
+        EXPECT_EQ(s.count(purple, r), inside);
+    }
 }
 
 // What is drawn on top at a point is what the hit test finds there: canvases by sortOrder
