@@ -63,6 +63,9 @@ vormel_web_lib(TinyGLTF::TinyGLTF INCLUDES "${VORMEL_SYSTEM_HEADERS};${VORMEL_SY
 # The picture decoders, as on the desktop: libpng (on zlib) and libjpeg-turbo.
 vormel_web_lib(PNG::PNG INCLUDES "${P}/include" LIBS "${P}/lib/libpng16.a;${P}/lib/libz.a")
 vormel_web_lib(JPEG::JPEG INCLUDES "${P}/include" LIBS "${P}/lib/libjpeg.a")
+# The sound decoder: libvorbisfile on libvorbis and libogg.
+vormel_web_lib(PkgConfig::VORBISFILE INCLUDES "${P}/include"
+  LIBS "${P}/lib/libvorbisfile.a;${P}/lib/libvorbis.a;${P}/lib/libogg.a")
 vormel_web_lib(PkgConfig::FREETYPE INCLUDES "${P}/include/freetype2" LIBS "${P}/lib/libfreetype.a;${P}/lib/libz.a")
 vormel_web_lib(PkgConfig::IMGUI INCLUDES "${P}/include/imgui;${P}/include/SDL2"
   LIBS "${P}/lib/libimgui.a;PkgConfig::FREETYPE;SDL2::SDL2")

@@ -1,6 +1,6 @@
-// Audio clips and audio sources as components see them. Clips are WAV files in
-// content/sounds/ named by their file name without ".wav". A source plays one clip at a
-// time, or clips "once" over each other; it counts as playing until the longest clip it
+// Audio clips and audio sources as components see them. Clips are Ogg Vorbis (or WAV) files
+// in content/sounds/ named by their file name without ".ogg" (".wav"). A source plays one
+// clip at a time, or clips "once" over each other; it counts as playing until the longest clip it
 // started has run its length in real time (a global audio pause holds that clock). The
 // runtime's audio device (runtime/audio/) mixes to SDL2 in a window and to nothing headless.
 // A spatial source is heard from its object's place: quieter with distance from the
@@ -17,7 +17,7 @@
 
 namespace engine {
 
-// A clip named in a scene: "laugh" is content/sounds/laugh.wav.
+// A clip named in a scene: "laugh" is content/sounds/laugh.ogg (else laugh.wav).
 struct AudioClip {
     std::string name;
     bool empty() const { return name.empty(); }

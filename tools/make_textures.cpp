@@ -1,13 +1,18 @@
-// Draws the game's textures procedurally into small PNGs: the house's surfaces (wood,
+// Draws the game's textures procedurally into small files: the house's surfaces (wood,
 // stained wallpaper, tiles, concrete, plaster, fabric, metal, skin) and the interface's
 // pictures (crosshairs, the blood screen, the code note, the coin, the day banners, the
-// buttons, the character portraits, the lock and key icons, the bars, the logo). Every
-// texture has a fixed seed, so a run writes the same bytes every time.
+// buttons, the character portraits, the lock and key icons, the bars, the logo). A picture
+// with no transparent pixel is written as JPEG (libjpeg-turbo), any other as PNG; the game
+// reads either by name. Every texture has a fixed seed, so a run writes the same bytes
+// every time.
 //
 //   make_textures content/textures           writes every texture there
 //   make_textures --check content/textures   exit 1, naming each file, unless every
-//                                            texture there is exactly what it draws
+//                                            texture there is exactly what it draws (and
+//                                            none is left over in the other format)
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,13 +20,57 @@
 #include <string>
 #include <vector>
 
+// libjpeg's header needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
 #include "runtime/core/read_file.h"
 #include "tools/textures.h"
 
 namespace {
 
+constexpr int kJpegQuality = 90;
+
+// True when every pixel of the picture is opaque.
+bool opaque(const std::vector<unsigned char>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
+// The picture as a baseline JPEG file's bytes (its colour only); empty when encoding fails.
+std::vector<unsigned char> jpeg(const tex::Picture& picture, const std::vector<unsigned char>& rgba) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(picture.width());
+    cinfo.image_height = static_cast<JDIMENSION>(picture.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, kJpegQuality, TRUE);
+    cinfo.optimize_coding = TRUE;
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(picture.width()) * 3);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                row[static_cast<size_t>(x * 3 + c)] = rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width()) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)];
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<unsigned char> file(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return file;
+}
+
 struct Texture {
-    const char* name;  // the file's name without ".png", as scenes name it
+    const char* name;  // the file's name without ".png" or ".jpg", as scenes name it
     std::function<tex::Picture()> draw;
 };
 
@@ -78,23 +127,32 @@ int main(int argc, char** argv) {
     }
     int bad = 0;
     for (const Texture& t : textures()) {
-        std::vector<unsigned char> png = t.draw().png();
-        std::filesystem::path file = folder / (std::string(t.name) + ".png");
-        if (png.empty()) {
-            std::fprintf(stderr, "make_textures: %s: the PNG could not be encoded\n", t.name);
+        tex::Picture picture = t.draw();
+        std::vector<unsigned char> rgba = picture.bytes();
+        bool asJpeg = opaque(rgba);
+        std::vector<unsigned char> encoded = asJpeg ? jpeg(picture, rgba) : picture.png();
+        std::filesystem::path file = folder / (std::string(t.name) + (asJpeg ? ".jpg" : ".png"));
+        std::filesystem::path other = folder / (std::string(t.name) + (asJpeg ? ".png" : ".jpg"));
+        std::error_code ec;
+        if (encoded.empty()) {
+            std::fprintf(stderr, "make_textures: %s: the picture could not be encoded\n", t.name);
+            ++bad;
+        } else if (check && std::filesystem::exists(other, ec)) {
+            std::fprintf(stderr, "%s is left over: make_textures writes %s\n", other.string().c_str(), file.string().c_str());
             ++bad;
         } else if (check) {
             std::vector<unsigned char> committed;
             if (!runtime::readFile(file.string(), committed)) {
                 std::fprintf(stderr, "%s is missing\n", file.string().c_str());
                 ++bad;
-            } else if (committed != png) {
+            } else if (committed != encoded) {
                 std::fprintf(stderr, "%s differs from what make_textures draws\n", file.string().c_str());
                 ++bad;
             }
         } else {
+            std::filesystem::remove(other, ec);  // the texture in its former format
             std::ofstream out(file, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            out.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
             if (!out) {
                 std::fprintf(stderr, "make_textures: cannot write %s\n", file.string().c_str());
                 ++bad;

@@ -1,10 +1,11 @@
 // The clip bank: clips found by name in the content folder and read whole, decoded by
-// wav_file. See clip_bank.h.
+// ogg_file (Ogg Vorbis, the game's own clips) or wav_file. See clip_bank.h.
 #include "runtime/audio/clip_bank.h"
 
 #include <filesystem>
 
 #include "engine/log.h"
+#include "runtime/audio/ogg_file.h"
 #include "runtime/audio/wav_file.h"
 #include "runtime/core/content_path.h"
 #include "runtime/core/read_file.h"
@@ -13,7 +14,7 @@ namespace runtime {
 
 namespace {
 
-constexpr uintmax_t kMaxWavBytes = 64u << 20;  // a WAV file
+constexpr uintmax_t kMaxSoundFileBytes = 64u << 20;  // a sound file
 
 }  // namespace
 
@@ -30,7 +31,7 @@ std::shared_ptr<const Clip> ClipBank::find(const std::string& name) {
     std::string path, error;
     auto clip = std::make_shared<Clip>();
     clip->name = name;
-    if (contentPath(folder_, name, ".wav", path, error) && load(path, rate_, channels_, *clip, error))
+    if (contentPath(folder_, name, {".ogg", ".wav"}, path, error) && load(path, rate_, channels_, *clip, error))
         result = std::move(clip);
     else
         log_.error("Audio clip '" + name + "': " + error);
@@ -45,8 +46,8 @@ bool ClipBank::load(const std::string& path, int rate, int channels, Clip& out, 
         return false;
     }
     auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxWavBytes) {
-        error = path + ": larger than " + std::to_string(kMaxWavBytes >> 20) + " MB";
+    if (ec || size > kMaxSoundFileBytes) {
+        error = path + ": larger than " + std::to_string(kMaxSoundFileBytes >> 20) + " MB";
         return false;
     }
     std::vector<unsigned char> bytes;
@@ -55,6 +56,7 @@ bool ClipBank::load(const std::string& path, int rate, int channels, Clip& out, 
         error = why.message();
         return false;
     }
+    if (looksLikeOgg(bytes)) return decodeOgg(bytes, path, rate, channels, out, error);
     return decodeWav(bytes, path, rate, channels, out, error);
 }
 

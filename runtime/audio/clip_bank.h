@@ -1,9 +1,10 @@
-// The sound clips of one content folder, loaded by name once and kept: WAV files checked
-// and decoded by runtime/audio/wav_file.h and, when an output format is set, converted once
-// to it (interleaved 32-bit float at the mix's rate, in the file's own channels or the ones
-// asked for). Clip names come from scene data and stay inside the folder. It plays nothing; both audio outputs use it
-// for lengths, the SDL mixer for the samples.
-// Depends on: SDL2 (through wav_file), the engine log.
+// The sound clips of one content folder, loaded by name once and kept: NAME.ogg (Ogg Vorbis,
+// runtime/audio/ogg_file.h) or else NAME.wav (runtime/audio/wav_file.h), checked and
+// decoded by what the file holds and, when an output format is set, converted once to it
+// (interleaved 32-bit float at the mix's rate, in the file's own channels or the ones asked
+// for). Clip names come from scene data and stay inside the folder. It plays nothing; both
+// audio outputs use it for lengths, the SDL mixer for the samples.
+// Depends on: SDL2 and libvorbisfile (through the decoders), the engine log.
 #pragma once
 
 #include <map>
@@ -36,12 +37,12 @@ public:
     int channels() const { return channels_; }
 
     // The clip, loaded on first use; nullptr (logged once, naming the clip) when the name
-    // leaves the folder or the file is missing, not a WAV file or truncated.
+    // leaves the folder or the file is missing, not a sound file or damaged.
     std::shared_ptr<const Clip> find(const std::string& name);
 
-    // Loads one WAV file without a bank: false with `error` (opening with the path) set on
-    // failure. A file that is not a regular one or is over 64 MB is refused; so is any
-    // runtime/audio/wav_file.h refuses.
+    // Loads one sound file (Ogg Vorbis or WAV, by its first bytes) without a bank: false
+    // with `error` (opening with the path) set on failure. A file that is not a regular one
+    // or is over 64 MB is refused; so is any its decoder refuses.
     static bool load(const std::string& path, int rate, int channels, Clip& out, std::string& error);
 
 private:

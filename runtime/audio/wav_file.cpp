@@ -3,17 +3,14 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "runtime/audio/sound_conversion.h"
 
 namespace runtime {
 
 namespace {
-
-constexpr uint64_t kMaxConvertedBytes = 256u << 20;  // a clip in the output format (11 min at 48 kHz stereo)
-constexpr uint32_t kMinRate = 8000, kMaxRate = 192000;
 
 uint32_t le(const std::vector<unsigned char>& d, size_t at, int bytes) {
     uint32_t v = 0;
@@ -43,7 +40,7 @@ std::string checkWav(const std::vector<unsigned char>& d) {
             uint32_t tag = le(d, body, 2), channels = le(d, body + 2, 2), rate = le(d, body + 4, 4), bits = le(d, body + 14, 2);
             if (tag == 0xFFFE && size >= 26) tag = le(d, body + 24, 2);  // extensible: the sub-format's tag
             if (channels < 1 || channels > 2) return std::to_string(channels) + " channels (a sound has 1 or 2)";
-            if (rate < kMinRate || rate > kMaxRate)
+            if (rate < kMinSoundRate || rate > kMaxSoundRate)
                 return "a rate of " + std::to_string(rate) + " Hz (a sound has 8,000 to 192,000)";
             bool sane = tag == 1 ? bits == 8 || bits == 16 || bits == 24 || bits == 32  // PCM
                         : tag == 3 ? bits == 32 || bits == 64                           // float
@@ -83,59 +80,7 @@ bool decodeWav(const std::vector<unsigned char>& file, const std::string& path, 
         error = path + ": " + SDL_GetError();
         return false;
     }
-    int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
-    int frames = frameBytes > 0 ? static_cast<int>(bytes / static_cast<Uint32>(frameBytes)) : 0;
-    if (frames == 0 || wav.freq <= 0) {
-        SDL_FreeWAV(buffer);
-        error = path + ": no sound data";
-        return false;
-    }
-    if (rate > 0 && channels <= 0) channels = wav.channels;  // the file's own: a mono sound stays mono
-    // What the clip becomes in the output format, refused before a byte of it is made.
-    uint64_t converted = rate > 0 && channels > 0
-                             ? static_cast<uint64_t>(std::ceil(double(frames) * rate / wav.freq)) * static_cast<uint64_t>(channels) * sizeof(float)
-                             : 0;
-    if (converted > kMaxConvertedBytes) {
-        SDL_FreeWAV(buffer);
-        error = path + ": " + std::to_string(frames / wav.freq) + " s of sound, more than " +
-                std::to_string(kMaxConvertedBytes >> 20) + " MB once converted";
-        return false;
-    }
-    out.seconds = static_cast<float>(frames) / static_cast<float>(wav.freq);
-    out.frames = 0;
-    out.channels = 0;
-    out.samples.clear();
-    bool ok = true;
-    if (rate > 0 && channels > 0) {
-        SDL_AudioStream* stream = SDL_NewAudioStream(wav.format, wav.channels, wav.freq, AUDIO_F32SYS,
-                                                     static_cast<Uint8>(channels), rate);
-        // Silence after the sound lets the resampler hand out the sound's last frames; what
-        // comes out is cut back to the sound's own length.
-        std::vector<Uint8> tail(static_cast<size_t>(frameBytes) * 4096, wav.format == AUDIO_U8 ? 0x80 : 0);
-        ok = stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(bytes)) == 0 &&
-             SDL_AudioStreamPut(stream, tail.data(), static_cast<int>(tail.size())) == 0 && SDL_AudioStreamFlush(stream) == 0;
-        // The stream hands out what it converted in pieces; take them until it is empty.
-        while (ok && SDL_AudioStreamAvailable(stream) > 0) {
-            size_t have = out.samples.size();
-            out.samples.resize(have + static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
-            int got = SDL_AudioStreamGet(stream, out.samples.data() + have,
-                                         static_cast<int>((out.samples.size() - have) * sizeof(float)));
-            ok = got >= 0;
-            out.samples.resize(have + (ok ? static_cast<size_t>(got) / sizeof(float) : 0));
-            if (got == 0) break;
-        }
-        if (ok) {
-            size_t wanted = static_cast<size_t>(std::llround(double(frames) * rate / wav.freq)) * static_cast<size_t>(channels);
-            out.samples.resize(std::min(out.samples.size() - out.samples.size() % static_cast<size_t>(channels), wanted));
-            out.frames = static_cast<int>(out.samples.size()) / channels;
-            out.channels = channels;
-        }
-        if (!ok) {
-            error = path + ": cannot convert to the output format: " + SDL_GetError();
-            out.samples.clear();
-        }
-        if (stream) SDL_FreeAudioStream(stream);
-    }
+    bool ok = convertSound(buffer, bytes, wav.format, wav.channels, wav.freq, path, rate, channels, out, error);
     SDL_FreeWAV(buffer);
     return ok;
 }

@@ -2,9 +2,8 @@
 // decoder sees it (every chunk inside the file; a format and a data chunk), and its format
 // against what a sound can be (1 or 2 channels, 8,000 to 192,000 samples a second, a sample
 // size its encoding has); SDL then decodes it (strict about data that claims more sound
-// than the file holds) and, when an output format is given, converts it once (interleaved
-// 32-bit floats, through an SDL_AudioStream), refusing a clip over 256 MB once converted
-// before any of it is made. Depends on SDL2 (audio decoding only; no SDL_Init needed).
+// than the file holds) and sound_conversion.h makes the clip (converted once to the output
+// format, within its cap). Depends on SDL2 (audio decoding only; no SDL_Init needed).
 #pragma once
 
 #include <string>

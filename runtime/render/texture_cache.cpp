@@ -1,5 +1,5 @@
-// The texture cache: content/textures/<name>.png loaded once through runtime/images, the
-// magenta checker (one log line per name) when a picture is missing or bad.
+// The texture cache: content/textures/<name>.png (or .jpg) loaded once through
+// runtime/images, the magenta checker (one log line per name) when a picture is missing or bad.
 #include "runtime/render/texture_cache.h"
 
 #include "engine/log.h"
@@ -29,7 +29,7 @@ const TextureCache::Entry& TextureCache::entry(const std::string& name) {
     Entry e;
     std::string path, error;
     engine::Texture picture;
-    if (!contentPath(folder_, name, ".png", path, error) || !loadImageFile(path, picture, error)) {
+    if (!contentPath(folder_, name, {".png", ".jpg"}, path, error) || !loadImageFile(path, picture, error)) {
         log_.warning("texture \"" + name + "\": " + error + "; drawn as a magenta checker");
         e.id = checker();
         e.size = engine::Vec2(64, 64);

@@ -1,5 +1,5 @@
-// GL textures of content/textures/<name>.png, loaded once and kept until the cache goes
-// (with the GL context current). A missing or bad picture is a magenta checker and one log
+// GL textures of content/textures/<name>.png (or <name>.jpg), loaded once and kept until
+// the cache goes (with the GL context current). A missing or bad picture is a magenta checker and one log
 // line naming it; names go through the content-path check (no absolute names, no "..").
 // Depends on OpenGL and runtime/images (stb_image); call only with the context current.
 #pragma once

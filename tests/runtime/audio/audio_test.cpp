@@ -19,7 +19,7 @@ TEST_F(AudioTest, ClipLengthsComeFromTheirFiles) {
     EXPECT_NEAR(context().audioDevice->clipLength("vormel_laugh"), 1.5f, 1e-3);
     EXPECT_NEAR(context().audioDevice->clipLength("vormel_hard_laugh"), 2.5f, 1e-3);
     EXPECT_LT(context().audioDevice->clipLength("no_such_clip"), 0);
-    EXPECT_TRUE(logged("Audio clip 'no_such_clip': cannot read " + host().options().contentDir + "/sounds/no_such_clip.wav"));
+    EXPECT_TRUE(logged("Audio clip 'no_such_clip': cannot read " + host().options().contentDir + "/sounds/no_such_clip.ogg"));
 }
 
 TEST_F(AudioTest, PlaysForItsClipLengthInRealTime) {

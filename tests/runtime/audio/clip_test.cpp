@@ -1,5 +1,8 @@
-// Clips as the audio outputs load them: SDL decoding, strict about WAV files that claim more
-// sound than they hold, and clip names from scene data kept inside the sounds folder.
+// Clips as the audio outputs load them: Ogg Vorbis through libvorbisfile and WAV through SDL,
+// strict about files that claim more sound than they hold or are damaged, and clip names
+// from scene data kept inside the sounds folder.
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "runtime/audio/clip_bank.h"
@@ -139,6 +142,64 @@ TEST_F(ClipTest, ClipsTooLargeOnceConvertedAreRefused) {
     EXPECT_FALSE(runtime::ClipBank::load(path, 192000, 2, big, error));
     EXPECT_EQ(error, path + ": 190 s of sound, more than 256 MB once converted");
     EXPECT_TRUE(big.samples.empty());
+}
+
+// The Ogg Vorbis fuzz target's committed corpus: the sounds load with their lengths and
+// convert; each hostile file is refused with the reason, and what is too long once
+// converted is refused before it is made.
+TEST_F(ClipTest, TheOggCorpusLoadsOrIsRefusedWithTheReason) {
+    struct Case {
+        const char* file;
+        float seconds;      // when it loads
+        const char* error;  // nullptr: loads
+        int rate = 48000;
+    } cases[] = {
+        {"mono_22050", 1.0f, nullptr},
+        {"stereo_44100", 0.1f, nullptr},
+        {"mono_8000", 0.3f, nullptr},
+        {"two_links", 1.5f, nullptr},
+        {"silence_180_s_8000", 180, nullptr, 0},  // its length only
+        {"silence_180_s_8000", 0, "s of sound, more than 256 MB once converted", 192000},
+        {"channels_3", 0, "3 channels (a sound has 1 or 2)"},
+        {"claims_1_hz", 0, "a rate of 1 Hz"},
+        {"links_differ", 0, "stream links of different formats"},
+        {"damaged_page", 0, "a damaged page 4517 bytes in (its checksum or header is wrong)"},
+        {"page_missing", 0, "a page is missing 3424 bytes in"},
+        {"damaged_header", 0, "the stream is damaged after 0 s (a header or a link)"},
+        {"not_vorbis", 0, "an Ogg stream that holds no Vorbis sound"},
+        {"headers_cut", 0, "the file ends inside a page, 58 bytes in"},
+    };
+    for (const Case& c : cases) {
+        std::string path = std::string(VORMEL_OGG_CORPUS) + "/" + c.file + ".ogg";
+        runtime::Clip clip;
+        std::string error;
+        int channels = c.rate > 0 ? 2 : 0;
+        EXPECT_EQ(runtime::ClipBank::load(path, c.rate, channels, clip, error), c.error == nullptr) << c.file << ": " << error;
+        if (c.error) {
+            EXPECT_EQ(error.find(path + ": "), 0u) << error;
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_TRUE(clip.samples.empty()) << c.file;
+        } else {
+            EXPECT_NEAR(clip.seconds, c.seconds, 1e-4) << c.file;
+            EXPECT_EQ(clip.frames, c.rate > 0 ? static_cast<int>(std::lround(c.seconds * c.rate)) : 0) << c.file;
+        }
+    }
+}
+
+// A clip is named without its format: the Ogg Vorbis file where there is one, else the WAV.
+TEST_F(ClipTest, AClipIsTheOggFileElseTheWav) {
+    std::string folder = dataDir() + "/sounds";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::string(VORMEL_OGG_CORPUS) + "/mono_22050.ogg", folder + "/both.ogg");
+    std::ofstream(folder + "/both.wav", std::ios::binary) << wav(22050, 22050);
+    std::ofstream(folder + "/wav_only.wav", std::ios::binary) << wav(11025, 11025);
+    runtime::ClipBank bank(context().log, folder);
+    ASSERT_TRUE(bank.find("both"));
+    EXPECT_NEAR(bank.find("both")->seconds, 1.0f, 1e-4);
+    ASSERT_TRUE(bank.find("wav_only"));
+    EXPECT_NEAR(bank.find("wav_only")->seconds, 0.5f, 1e-4);
+    EXPECT_FALSE(bank.find("neither"));
+    EXPECT_TRUE(logged("Audio clip 'neither': cannot read " + folder + "/neither.ogg"));
 }
 
 TEST_F(ClipTest, ClipNamesThatLeaveTheSoundsFolderAreRefused) {
