@@ -12,14 +12,46 @@ if(NOT EXISTS "${VORMEL_WEB_PREFIX}/lib/libSDL2.a")
 endif()
 # C++ exceptions stay on: the game reports bad input (a scene, a scenario, a settings file
 # with a syntax error) by catching the JSON reader's exception, which emscripten would
-# otherwise turn into an abort of the whole page. They cost part of the game step
-# (docs/web.md gives the measurement); emscripten's native wasm exceptions would cost
-# less but need runtime libraries that Debian's emscripten does not ship.
+# otherwise turn into an abort of the whole page. Catching is paid in every call of a file
+# built for it (each call that may throw goes through a JavaScript trampoline: about 30 % of
+# the game step when every file was), so only the files that catch are built with it: those
+# with a catch clause and the coroutines (a sequence's failure is caught and logged). An
+# exception thrown elsewhere passes through the other files' frames to the catch (their
+# destructors do not run on that way: an error path may leak, it never loses the error).
+# emscripten's native wasm exceptions would cost less but need runtime libraries that
+# Debian's emscripten does not ship. docs/web.md gives the measurements.
 option(VORMEL_WEB_EXCEPTIONS "Catch C++ exceptions in the browser build" ON)
 if(VORMEL_WEB_EXCEPTIONS)
-  add_compile_options(-fexceptions)
   add_link_options(-fexceptions)
 endif()
+# Called once every folder is added: marks the files that catch (see above) to be built with
+# -fexceptions, in every folder's scope (a source's options are read where its target is).
+function(vormel_web_catching_files)
+  if(NOT VORMEL_WEB_EXCEPTIONS)
+    return()
+  endif()
+  set(dirs ${PROJECT_SOURCE_DIR})
+  set(queue ${PROJECT_SOURCE_DIR})
+  while(queue)
+    list(POP_FRONT queue dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    list(APPEND queue ${subdirs})
+  endwhile()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.cpp ${PROJECT_SOURCE_DIR}/engine/*.cpp
+    ${PROJECT_SOURCE_DIR}/game/*.cpp ${PROJECT_SOURCE_DIR}/menus/*.cpp ${PROJECT_SOURCE_DIR}/monetization/*.cpp
+    ${PROJECT_SOURCE_DIR}/runtime/*.cpp ${PROJECT_SOURCE_DIR}/state/*.cpp ${PROJECT_SOURCE_DIR}/web/*.cpp)
+  set(catching "")
+  foreach(f IN LISTS sources)
+    file(STRINGS ${f} hits REGEX "catch *\\(|co_await|co_return|co_yield")
+    if(hits)
+      list(APPEND catching ${f})
+    endif()
+  endforeach()
+  set_source_files_properties(${catching} DIRECTORY ${dirs} PROPERTIES COMPILE_OPTIONS -fexceptions)
+  list(LENGTH catching n)
+  message(STATUS "Browser build: ${n} files catch exceptions and are built with -fexceptions")
+endfunction()
 list(APPEND CMAKE_FIND_ROOT_PATH "${VORMEL_WEB_PREFIX}")
 list(APPEND CMAKE_PREFIX_PATH "${VORMEL_WEB_PREFIX}")
 set(P "${VORMEL_WEB_PREFIX}")
