@@ -2,8 +2,8 @@
 // stained wallpaper, tiles, concrete, plaster, fabric, metal, skin) and the interface's
 // pictures (crosshairs, the blood screen, the code note, the coin, the day banners, the
 // buttons, the character portraits, the lock and key icons, the bars, the logo). A picture
-// with no transparent pixel is written as JPEG (libjpeg-turbo), any other as PNG; the game
-// reads either by name. Every texture has a fixed seed, so a run writes the same bytes
+// with no transparent pixel is written as JPEG (libjpeg-turbo), any other as PNG (libpng,
+// zlib's best compression); the game reads either by name. Every texture has a fixed seed, so a run writes the same bytes
 // every time.
 //
 //   make_textures content/textures           writes every texture there
@@ -22,6 +22,7 @@
 
 // libjpeg's header needs size_t and FILE declared before it.
 #include <jpeglib.h>
+#include <png.h>
 
 #include "runtime/core/read_file.h"
 #include "tools/textures.h"
@@ -66,6 +67,35 @@ std::vector<unsigned char> jpeg(const tex::Picture& picture, const std::vector<u
     std::vector<unsigned char> file(buffer, buffer + size);
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
+    return file;
+}
+
+// The picture as a PNG file's bytes (8-bit RGBA, every row filter tried, zlib at level 9);
+// empty when encoding fails.
+std::vector<unsigned char> png(const tex::Picture& picture, const std::vector<unsigned char>& rgba) {
+    std::vector<unsigned char> file;
+    png_structp write = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = write ? png_create_info_struct(write) : nullptr;
+    if (!info || setjmp(png_jmpbuf(write))) {
+        png_destroy_write_struct(&write, &info);
+        return {};
+    }
+    png_set_write_fn(
+        write, &file,
+        [](png_structp w, png_bytep data, png_size_t size) {
+            auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(w));
+            out->insert(out->end(), data, data + size);
+        },
+        nullptr);
+    png_set_IHDR(write, info, static_cast<png_uint_32>(picture.width()), static_cast<png_uint_32>(picture.height()), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(write, 9);
+    png_set_filter(write, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+    png_write_info(write, info);
+    for (int y = 0; y < picture.height(); ++y)
+        png_write_row(write, rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(picture.width()) * 4);
+    png_write_end(write, nullptr);
+    png_destroy_write_struct(&write, &info);
     return file;
 }
 
@@ -130,7 +160,7 @@ int main(int argc, char** argv) {
         tex::Picture picture = t.draw();
         std::vector<unsigned char> rgba = picture.bytes();
         bool asJpeg = opaque(rgba);
-        std::vector<unsigned char> encoded = asJpeg ? jpeg(picture, rgba) : picture.png();
+        std::vector<unsigned char> encoded = asJpeg ? jpeg(picture, rgba) : png(picture, rgba);
         std::filesystem::path file = folder / (std::string(t.name) + (asJpeg ? ".jpg" : ".png"));
         std::filesystem::path other = folder / (std::string(t.name) + (asJpeg ? ".png" : ".jpg"));
         std::error_code ec;
