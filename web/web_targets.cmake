@@ -31,7 +31,10 @@ target_link_options(vormel_page PRIVATE
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/content/sources"
   "SHELL:--preload-file ${VORMEL_WEB_FONTS}@/fonts")
-set_property(TARGET vormel_page APPEND PROPERTY LINK_DEPENDS ${VORMEL_WEB_DIR}/page_module.js ${vormel_scene_files})
+# Every packed file: a changed sound or texture packs the data again.
+file(GLOB_RECURSE vormel_content_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+list(FILTER vormel_content_files EXCLUDE REGEX "/content/sources/")
+set_property(TARGET vormel_page APPEND PROPERTY LINK_DEPENDS ${VORMEL_WEB_DIR}/page_module.js ${vormel_content_files})
 
 # The page's own files beside the program.
 foreach(f index.html manifest.webmanifest icon-192.png icon-512.png)
