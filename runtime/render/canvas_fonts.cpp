@@ -163,7 +163,7 @@ CanvasFonts::CanvasFonts(engine::Log& log) : log_(log) {
 float CanvasFonts::bakeSize(float emPixels, bool bold) const { return emPixels * emRatio_[face(bold)]; }
 
 int CanvasFonts::bucket(float pixels) {
-    float p = std::clamp(std::isfinite(pixels) ? pixels : 0.0f, 6.0f, 256.0f);
+    float p = std::clamp(std::isfinite(pixels) ? pixels : 0.0f, 6.0f, static_cast<float>(kMaxBakePixels));
     int step = p <= 20 ? 1 : p <= 48 ? 2 : p <= 96 ? 4 : 8;
     return static_cast<int>(std::lround(p / static_cast<float>(step))) * step;
 }

@@ -3,8 +3,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -17,6 +19,10 @@ const unsigned short kCanvasGlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2
 namespace {
 
 constexpr int kMaxGlyphEms = 4;  // the widest and tallest a glyph may be, in ems
+// The largest picture of a glyph, in lines squared: at kMaxBakePixels a line is 160 pixels, so
+// 2 lines squared is 51,200 pixels, 200 KB in the atlas builder's 256 KB buffer (its RGBA
+// copy), with room for the pixels that rounding and hinting add.
+constexpr double kMaxGlyphLinesSquared = 2;
 
 }  // namespace
 
@@ -44,9 +50,17 @@ std::string checkFontFace(const std::vector<unsigned char>& bytes, FontFaceInfo&
             // pixels at every size, and the atlas would hold it.
             const FT_Glyph_Metrics& g = face->glyph->metrics;
             FT_Pos limit = static_cast<FT_Pos>(kMaxGlyphEms) * face->units_per_EM;
+            FT_BBox box{};  // the points themselves, which the rasteriser draws, whatever the metrics say
+            if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_Get_CBox(&face->glyph->outline, &box);
             if (g.width > limit || g.height > limit || std::abs(g.horiBearingX) > limit || std::abs(g.horiBearingY) > limit ||
-                std::abs(g.horiAdvance) > limit)
+                std::abs(g.horiAdvance) > limit || box.xMax - box.xMin > limit || box.yMax - box.yMin > limit)
                 return "the glyph of " + std::string(code) + " is more than " + std::to_string(kMaxGlyphEms) + " ems across";
+            double line = static_cast<double>(face->ascender - face->descender);
+            double w = static_cast<double>(std::max<FT_Pos>(g.width, box.xMax - box.xMin)) / line;
+            double h = static_cast<double>(std::max<FT_Pos>(g.height, box.yMax - box.yMin)) / line;
+            if (w * h > kMaxGlyphLinesSquared)
+                return "the glyph of " + std::string(code) + " is larger than its lines allow (" + std::to_string(w) + " by " +
+                       std::to_string(h) + " lines)";
         }
     info.emRatio = static_cast<float>(face->ascender - face->descender) / static_cast<float>(face->units_per_EM);
     return "";

@@ -594,16 +594,31 @@ TEST_F(CanvasTest, EveryLabelFits) {
     eachPanel("");
 }
 
-// DejaVu Sans with the glyph index format in its `head` table flipped (long offsets read as
-// short ones): the tables are all inside the file, the glyphs they point at are not glyphs.
-std::string flippedIndexFormat(std::string font) {
+// Where the table `tag` of a font file starts ("" when it has none).
+size_t tableAt(const std::string& font, const char* tag) {
     auto be = [&font](size_t at, int bytes) {
         uint32_t v = 0;
         for (int i = 0; i < bytes; ++i) v = v << 8 | static_cast<unsigned char>(font[at + static_cast<size_t>(i)]);
         return static_cast<size_t>(v);
     };
     for (size_t i = 0, tables = be(4, 2); i < tables; ++i)
-        if (font.compare(12 + i * 16, 4, "head") == 0) font[be(12 + i * 16 + 8, 4) + 51] ^= 1;
+        if (font.compare(12 + i * 16, 4, tag) == 0) return be(12 + i * 16 + 8, 4);
+    return std::string::npos;
+}
+
+// DejaVu Sans with the glyph index format in its `head` table flipped (long offsets read as
+// short ones): the tables are all inside the file, the glyphs they point at are not glyphs.
+std::string flippedIndexFormat(std::string font) {
+    font[tableAt(font, "head") + 51] ^= 1;
+    return font;
+}
+
+// DejaVu Sans whose line (`hhea`'s ascent 1, descent 0) is one unit of its 2048 to the em: the
+// atlas, baking a size as the line's height, would draw every glyph thousands of pixels wide.
+std::string squashedLine(std::string font) {
+    size_t hhea = tableAt(font, "hhea");
+    const char line[4] = {0, 1, 0, 0};
+    font.replace(hhea + 4, 4, line, 4);
     return font;
 }
 
@@ -622,7 +637,8 @@ TEST(CanvasFonts, BadFontFilesArePassedOver) {
     };
     for (const Case& c : {Case{"garbage.ttf", std::string(4000, '\x5a'), "not a font file"}, Case{"empty.ttf", "", "an empty file"},
                           Case{"truncated.ttf", font.substr(0, 4000), "not a font file"},
-                          Case{"flipped.ttf", flippedIndexFormat(font), "is damaged"}, Case{"whole.ttf", font, nullptr}}) {
+                          Case{"flipped.ttf", flippedIndexFormat(font), "is damaged"},
+                          Case{"squashed.ttf", squashedLine(font), "larger than its lines allow"}, Case{"whole.ttf", font, nullptr}}) {
         SCOPED_TRACE(c.name);
         std::string path = folder.path() + "/" + c.name;
         std::ofstream(path, std::ios::binary) << c.bytes;

@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
     ImFontConfig config;
     config.FontDataOwnedByAtlas = false;
-    atlas.AddFontFromMemoryTTF(bytes.data(), static_cast<int>(bytes.size()), 24, &config, runtime::kCanvasGlyphRanges);
+    // At the largest size the canvas bakes, where a glyph is the largest picture.
+    atlas.AddFontFromMemoryTTF(bytes.data(), static_cast<int>(bytes.size()), static_cast<float>(runtime::kMaxBakePixels), &config,
+                               runtime::kCanvasGlyphRanges);
     if (!atlas.Build() || atlas.TexWidth <= 0 || atlas.TexHeight > 8192) std::abort();
     return 0;
 }
