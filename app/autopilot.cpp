@@ -74,7 +74,7 @@ AutopilotRun::AutopilotRun(const AutopilotOptions& options, std::FILE* out) : s_
     prefs.setDays(days);
     prefs.setCurrentDays(0);
 
-    game.world().addSystem(&s.watch);
+    game.world().addSystem(&s.watch, runtime::FramePhase::Watch);
     if (!game.start("GamePlay")) {
         game.world().removeSystem(&s.watch);
         if (options.onEnd) options.onEnd(game);

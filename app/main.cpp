@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     }
 
     long frames = options->frames >= 0 ? options->frames : 600;
+    game.world().setProfiling(options->profile);
     // Scene changes are part of what a headless run shows.
     std::string scene = game.world().activeSceneName();
     std::printf("vormel: scene %s\n", scene.c_str());
@@ -105,6 +106,12 @@ int main(int argc, char** argv) {
             scene = game.world().activeSceneName();
             std::printf("vormel: scene %s at %.2f s\n", scene.c_str(), game.context().time.unscaledTime());
         }
+    }
+    if (options->profile) {
+        const runtime::FrameProfile& profile = game.world().profile();
+        std::printf("vormel: profile of %llu frames, per stage and phase of the frame\n",
+                    static_cast<unsigned long long>(profile.frames));
+        for (const std::string& line : profile.lines()) std::printf("vormel: profile %s\n", line.c_str());
     }
     std::fflush(stdout);
     // The run was asked to keep its progress in the data folder: a store that could not

@@ -33,7 +33,7 @@ bool parseFloat(const std::string& s, float& out) {
 
 const char* usage() {
     return "usage: vormel [--headless] [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--data-dir DIR]\n"
-           "              [--content DIR] [--offline] [--check-level [SCENE...]] [--list-components [TYPE]]\n"
+           "              [--content DIR] [--offline] [--profile] [--check-level [SCENE...]] [--list-components [TYPE]]\n"
            "              [--autopilot [--difficulty easy|normal|hard] [--policy escape|reckless] [--max-game-time S]]\n"
            "              [--soak [GAMES]]\n"
            "              [--screenshot FILE] [--record DIR [--every S]] [--size WxH] [--announce-first-frame]\n"
@@ -42,7 +42,8 @@ const char* usage() {
            "--record DIR writes a PNG every --every seconds of game time (default 5); --size sets the window (1280x720).\n"
            "--soak plays GAMES (default 200) whole games through the menus in one session, from --seed on, and checks\n"
            "memory and the log. --announce-first-frame prints \"vormel: first frame shown\" once the window shows its first\n"
-           "frame (for timing the start).";
+           "frame (for timing the start). --profile ends a headless run with one line per stage and phase of the frame:\n"
+           "its total and mean milliseconds a frame.";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -67,6 +68,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.offline = true;
         } else if (a == "--announce-first-frame") {
             o.announceFirstFrame = true;
+        } else if (a == "--profile") {
+            o.profile = true;
+            notPilot = a;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--check-level") {
@@ -147,6 +151,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         }
     }
     if (!pictures.empty() && o.headless) return error = pictures + " draws in a window; it does not go with --headless", std::nullopt;
+    if (o.profile && (!o.headless || o.checkLevel || o.listComponents))
+        return error = "--profile applies to a --headless run (the window's F3 view shows the same times)", std::nullopt;
     if (o.autopilot && notPilot == "--frames" && (!o.screenshot.empty() || !o.recordDir.empty())) notPilot.clear();
     if (o.autopilot && !notPilot.empty())
         return error = notPilot + " does not apply to --autopilot, which plays whole games from the start", std::nullopt;

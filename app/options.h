@@ -18,6 +18,7 @@ struct Options {
     std::string contentDir;     // the game's content; found beside the binary when empty
     bool offline = false;       // report the network unreachable
     bool announceFirstFrame = false;  // print a line once the first frame is shown (start-up timing)
+    bool profile = false;       // --profile: a headless run ends with the frame's times per stage and phase
     bool help = false;
     bool checkLevel = false;    // check gameplay scenes and exit
     std::vector<std::string> checkScenes;  // the scenes to check (build scene names or .json paths)

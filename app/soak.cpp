@@ -291,7 +291,7 @@ SoakResult Session::run() {
 #endif
     SceneLoads loads;
     runtime::WorldCore& world = game_.world();
-    world.addSystem(&loads);
+    world.addSystem(&loads, runtime::FramePhase::Watch);
     std::string first = world.buildScenes().empty() ? "Splash" : world.buildScenes().front().name;
     if (!game_.start(first)) result_.failure = "the first scene " + first + " did not load";
     int seenLoads = 0;

@@ -50,6 +50,10 @@ public:
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onControllerColliderHit(const ControllerHit&) {}
+    // The window or the page lost (`false`) or regained (`true`) the player's focus; a
+    // page gone to the background loses it. Every live component hears it; the game's
+    // manager pauses a running game.
+    virtual void onApplicationFocus(bool /*focused*/) {}
 
     SceneObject& sceneObject() const { return *object_; }
     // Short names for the scene object's own state.

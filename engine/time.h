@@ -1,9 +1,10 @@
 // Game time: scaled and unscaled, frame and fixed step.
 //
-// The frame time is the real frame time capped at 0.3333 s, times the time scale; it is
-// 0 while the scale is 0 and reads 0.02 inside fixed steps. A change of the time scale
-// takes effect from the next frame. Game time is read once per frame; the
-// runtime's world advances it.
+// The frame time is the real frame time capped at kMaximumDeltaTime, times the time
+// scale; it is 0 while the scale is 0 and reads 0.02 inside fixed steps. The unscaled
+// frame time is the real one, uncapped. A change of the time scale takes effect from the
+// next frame. Game time is read once per frame; the runtime's world advances it. This is
+// the one cap on frame time: hosts hand the world the real time between frames.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,13 @@ namespace engine {
 class Time {
 public:
     static constexpr float kFixedDeltaTime = 0.02f;      // seconds per physics step
-    static constexpr float kMaximumDeltaTime = 0.3333f;  // cap on one frame's time
+    // The cap on one frame's game time. A longer frame is a hitch (a scene load, a window
+    // dragged, a page back from the background, a slow machine's stall): played whole it
+    // would run more fixed steps, which makes the next frame slower still, and move the
+    // player and Vormel further in one frame than their steps and checks are built for.
+    // At 0.1 s a frame runs at most five physics steps; it is the value the game has
+    // always played with in the window.
+    static constexpr float kMaximumDeltaTime = 0.1f;
 
     float deltaTime() const { return inFixedStep_ ? kFixedDeltaTime : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }

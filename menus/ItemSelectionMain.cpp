@@ -150,10 +150,11 @@ void ItemSelectionMain::BtnMianMenu() {
 // stops game time. The reward is the video-store slot recorded last.
 void ItemSelectionMain::BtnRewardedVideo() {
     PlaySound();
-    ShowAds::RewardedChain([](engine::ShowResult r) { ShowAds::PayThroughRewardStep(r); }, true);
+    engine::Context& c = context();
+    ShowAds::RewardedChain(c, [&c](engine::ShowResult r) { ShowAds::PayThroughRewardStep(c, r); }, true);
 }
 
-void ItemSelectionMain::HandleShowResult(engine::ShowResult result) { ShowAds::PayThroughRewardStep(result); }
+void ItemSelectionMain::HandleShowResult(engine::ShowResult result) { ShowAds::PayThroughRewardStep(context(), result); }
 
 void ItemSelectionMain::RewardedCoinsSuccess() {
     Preferences::Instance().setCoins(Preferences::Instance().Coins() + RewardedCoins);

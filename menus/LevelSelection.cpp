@@ -5,7 +5,6 @@
 #include "engine/reflect.h"
 #include "engine/time.h"
 #include "engine/world.h"
-#include "monetization/Data.h"
 #include "monetization/ShowAds.h"
 #include "state/Preferences.h"
 
@@ -86,21 +85,27 @@ void LevelSelection::VideoWatched(int Num) {
     PlaySound();
     if (Num != VideoPosition + 1 || Num > static_cast<int>(BtnLevels.size())) return;
     videoForLevel = Num;
+    engine::Context& c = context();
     auto served = ShowAds::RewardedChain(
-        [](engine::ShowResult r) {
-            engine::Context& context = engine::Context::current();
-            if (LevelSelection* levels = context.world ? Data::findLevelSelection(*context.world) : nullptr)
-                levels->HandleShowResult(r);
-            else
-                ShowAds::PayThroughRewardStep(r);
-        },
+        c,
+        payLiveScreen<LevelSelection>(
+            c, [](LevelSelection& levels, engine::ShowResult r) { levels.HandleShowResult(r); },
+            [&c](engine::ShowResult r) { ShowAds::PayThroughRewardStep(c, r); }),
         true);
     if (served == ShowAds::Served::Nothing) videoForLevel = 0;
 }
 
 void LevelSelection::HandleShowResult(engine::ShowResult result) {
     if (result != engine::ShowResult::Finished) videoForLevel = 0;
-    ShowAds::PayThroughRewardStep(result);
+    ShowAds::PayThroughRewardStep(context(), result);
+}
+
+bool LevelSelection::takeReward() {
+    if (videoForLevel <= 0) return false;
+    numToUnlock = videoForLevel;
+    videoForLevel = 0;
+    OnSuccessWatchVideo();
+    return true;
 }
 
 void LevelSelection::OnSuccessWatchVideo() {

@@ -13,8 +13,9 @@
 #include "engine/object.h"
 #include "engine/sequence.h"
 #include "engine/ui.h"
+#include "monetization/RewardScreen.h"
 
-class LevelSelection : public engine::Component {
+class LevelSelection : public engine::Component, public RewardScreen {
 public:
     engine::AudioClip BtnClickClip;              // click sound of the buttons
     engine::AudioSource* srcBtnClick = nullptr;  // made at start on this object
@@ -48,6 +49,9 @@ public:
     // leaves the level closed and stops waiting.
     void HandleShowResult(engine::ShowResult result);
     void OnSuccessWatchVideo();
+    // RewardScreen: a video for a level opens it.
+    Turn rewardTurn() const override { return Turn::Waiting; }
+    bool takeReward() override;
     // Hides the locked-level message 2 seconds after the press.
     engine::Sequence wait();
 

@@ -2,7 +2,8 @@
 // when it starts it puts the banner up (at the position and size AdsIds gave) and loads
 // the first interstitial. The interstitial is always loading or loaded: it is requested
 // at start, after every show, and whenever IsInterstitialReady finds it not loaded.
-// Every network event is only logged.
+// Every network event is only logged, on the log of the context that made the request
+// (the statics take the calling component's context).
 #pragma once
 
 #include <memory>
@@ -24,11 +25,11 @@ public:
 
     void start() override;
 
-    static void RequestBanner();
-    static void RequestInterstitial();
+    static void RequestBanner(engine::Context& context);
+    static void RequestInterstitial(engine::Context& context);
     static engine::AdRequest createAdRequest();
-    static bool IsInterstitialReady();
-    static void ShowInterstitial();
+    static bool IsInterstitialReady(engine::Context& context);
+    static void ShowInterstitial(engine::Context& context);
     static void HideBanner();
     static void DestroyBanner();
 };

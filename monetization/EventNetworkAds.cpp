@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/ads.h"
 #include "engine/audio.h"
 #include "engine/format.h"
 #include "engine/object.h"
@@ -9,7 +10,6 @@
 #include "engine/store.h"
 #include "engine/world.h"
 #include "monetization/Data.h"
-#include "monetization/ShowAds.h"
 
 std::string EventNetworkAds::sdkKey;
 
@@ -48,7 +48,7 @@ void EventNetworkAds::onNetworkEventReceived(std::string ev) {
         store().setString("a", "rewarded ad is called");
         double amount = 0;
         if (!readReward(ev, amount)) return;
-        Data::RewardedAdWatched();
+        Data::RewardedAdWatched(context());
         if (ads) ads->event().loadRewardedInterstitial();
     } else if (ev == "DISPLAYEDINTER" || ev == "VIDEOBEGAN") {
         audio().setVolume(0);

@@ -12,17 +12,9 @@ void EventNetworkListener::onNetworkEventReceived(std::string ev) {
         double amount = 0;
         EventNetworkAds::readReward(ev, amount);
     } else if (ev == "DISPLAYEDINTER" || ev == "VIDEOBEGAN") {
-        if (!stopped_) {
-            stopped_ = true;
-            timeScaleBefore_ = time().timeScale();
-            pausedBefore_ = audio().paused();
-        }
-        time().setTimeScale(0);
-        audio().setPaused(true);
-    } else if ((ev == "HIDDENINTER" || ev == "VIDEOSTOPPED") && stopped_) {
-        time().setTimeScale(timeScaleBefore_);
-        audio().setPaused(pausedBefore_);
-        stopped_ = false;
+        cover_.stop(time(), audio());
+    } else if (ev == "HIDDENINTER" || ev == "VIDEOSTOPPED") {
+        cover_.restore(time(), audio());
     }
 }
 

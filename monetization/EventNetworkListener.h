@@ -8,13 +8,12 @@
 #include <string>
 
 #include "engine/component.h"
+#include "monetization/AdCover.h"
 
 class EventNetworkListener : public engine::Component {
 public:
     void onNetworkEventReceived(std::string ev);
 
 private:
-    bool stopped_ = false;  // the network's ad is up
-    float timeScaleBefore_ = 1;
-    bool pausedBefore_ = false;
+    AdCover cover_;  // stopped while the network's ad is up
 };

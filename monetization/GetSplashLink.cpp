@@ -30,10 +30,9 @@ void GetSplashLink::start() {
 }
 
 engine::Sequence GetSplashLink::GetUrl(std::string url) {
-    engine::WebRequest www = Utility::webRequest(context(), url, engine::DownloadKind::Text);
-    co_await www.send();
-    if (!www.error().empty()) co_return;
-    ratingDictionary = manipulateXMLString(www.text()).value_or(Utility::Dictionary{});
+    bool fetched = false;
+    co_await Utility::fetchList(context(), url, &ratingDictionary, &fetched);
+    if (!fetched) co_return;
     // A picture address the list may not name keeps the one stored before (and so the icon
     // keeps its picture).
     for (int i = 1; i <= 7; ++i) {

@@ -37,8 +37,8 @@ bool InterstitialPlacement::event() {
 }
 
 bool InterstitialPlacement::banner() {
-    if (!BannerNetworkAds::IsInterstitialReady()) return false;
-    BannerNetworkAds::ShowInterstitial();
+    if (!BannerNetworkAds::IsInterstitialReady(context())) return false;
+    BannerNetworkAds::ShowInterstitial(context());
     return true;
 }
 

@@ -1,11 +1,11 @@
 #include "monetization/LocationNetworkListeners.h"
 
+#include "engine/ads.h"
 #include "engine/audio.h"
 #include "engine/format.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
-#include "monetization/ShowAds.h"
 
 void LocationNetworkListeners::onEnable() {
     if (engine::Ads* ads = this->ads()) ads->location().addListener(this);
@@ -40,31 +40,17 @@ void LocationNetworkListeners::didFailToLoadInterstitial(const std::string& loca
 
 void LocationNetworkListeners::didDisplayInterstitial(const std::string& location) {
     log().info("didDisplayInterstitial at location " + location);
-    if (!stopped_) {
-        stopped_ = true;
-        timeScaleBefore_ = time().timeScale();
-        pausedBefore_ = audio().paused();
-    }
-    time().setTimeScale(0);
-    audio().setPaused(true);
-}
-
-// Time and sound as they were before the interstitial (running, unless the game was
-// paused or ended under it).
-void LocationNetworkListeners::restore() {
-    time().setTimeScale(stopped_ ? timeScaleBefore_ : 1);
-    audio().setPaused(stopped_ ? pausedBefore_ : false);
-    stopped_ = false;
+    cover_.stop(time(), audio());
 }
 
 void LocationNetworkListeners::didDismissInterstitial(const std::string& location) {
     log().info("didDismissInterstitial at location " + location);
-    if (stopped_) restore();
+    cover_.restore(time(), audio());
 }
 
 void LocationNetworkListeners::didCloseInterstitial(const std::string& location) {
     log().info("didCloseInterstitial at location " + location);
-    if (stopped_) restore();
+    cover_.restore(time(), audio());
 }
 
 void LocationNetworkListeners::didCompleteRewardedVideo(const std::string& location, int reward) {

@@ -9,6 +9,7 @@
 
 #include "engine/ads.h"
 #include "engine/component.h"
+#include "monetization/AdCover.h"
 
 class LocationNetworkListeners : public engine::Component, public engine::LocationNetworkListener {
 public:
@@ -26,8 +27,5 @@ public:
     void didCompleteRewardedVideo(const std::string& location, int reward) override;
 
 private:
-    void restore();
-    bool stopped_ = false;      // an interstitial is up
-    float timeScaleBefore_ = 1;
-    bool pausedBefore_ = false;
+    AdCover cover_;  // stopped while an interstitial is up
 };

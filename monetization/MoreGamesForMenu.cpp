@@ -56,7 +56,7 @@ void MoreGamesForMenu::BeginDrag() {
 }
 
 void MoreGamesForMenu::Drag() {
-    engine::Vec3 p = Utility::touchPosition();
+    engine::Vec3 p = Utility::touchPosition(context());
     if (ui()) ui()->placeAt(sceneObject(), engine::Vec2(p.x, p.y));
 }
 

@@ -10,10 +10,9 @@ void Rating::start() {
 }
 
 engine::Sequence Rating::startRatting(std::string url) {
-    engine::WebRequest www = Utility::webRequest(context(), url, engine::DownloadKind::Text);
-    co_await www.send();
-    if (!www.error().empty()) co_return;
-    ratingDictionary = manipulateXMLString(www.text()).value_or(Utility::Dictionary{});
+    bool fetched = false;
+    co_await Utility::fetchList(context(), url, &ratingDictionary, &fetched);
+    if (!fetched) co_return;
     Utility::storeInOrder(store(), ratingDictionary, {"CanRate"});
 }
 

@@ -5,11 +5,10 @@
 #include "engine/log.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
+#include "monetization/AdCover.h"
 #include "monetization/BannerNetworkAds.h"
 #include "monetization/Data.h"
 #include "monetization/VideoNetworkScript.h"
-
-engine::Ads* ShowAds::runningAds() { return engine::Context::hasCurrent() ? engine::Context::current().ads : nullptr; }
 
 void ShowAds::start() {
     engine::Ads* a = ads();
@@ -35,10 +34,10 @@ void ShowAds::locationInterstitial(const char* location) {
 
 void ShowAds::ShowMainMenuStartInterstitial() { locationInterstitial("MainMenuStart"); }
 void ShowAds::ShowMainMenuEndInterstitial() { locationInterstitial("MainMenuEnd"); }
-void ShowAds::ShowBannerAd() { BannerNetworkAds::RequestBanner(); }
+void ShowAds::ShowBannerAd() { BannerNetworkAds::RequestBanner(context()); }
 
 void ShowAds::ShowBannerNetworkInterstitial() {
-    if (BannerNetworkAds::IsInterstitialReady()) BannerNetworkAds::ShowInterstitial();
+    if (BannerNetworkAds::IsInterstitialReady(context())) BannerNetworkAds::ShowInterstitial(context());
 }
 
 void ShowAds::HideBannerAd() { BannerNetworkAds::HideBanner(); }
@@ -73,8 +72,7 @@ void ShowAds::ShowVideoNetworkAd() {
     engine::Ads* a = ads();
     if (!a || !a->video().isAdAvailable(VideoNetworkScript::videoPlacementID)) return;
     a->video().playAd(VideoNetworkScript::videoPlacementID);
-    time().setTimeScale(0);
-    audio().setPaused(true);
+    AdCover::stopUntilItEnds(time(), audio());  // the video network's finished event sets them going
 }
 
 void ShowAds::ShowVideoNetworkRewarded() {
@@ -83,8 +81,7 @@ void ShowAds::ShowVideoNetworkRewarded() {
     if (!a || !a->video().isAdAvailable(VideoNetworkScript::videoPlacementID)) return;
     a->video().playAd(VideoNetworkScript::videoPlacementID);
     VideoNetworkScript::rewardedAd = true;
-    time().setTimeScale(0);
-    audio().setPaused(true);
+    AdCover::stopUntilItEnds(time(), audio());
 }
 
 void ShowAds::ShowEngineInterstitial() {
@@ -100,11 +97,12 @@ void ShowAds::ShowEngineRewardedAd() {
     engine::Ads* a = ads();
     if (!a || !a->engineAds().isReady(engine::EngineAds::kRewardedPlacement)) return;
     a->engineAds().show(engine::EngineAds::kRewardedPlacement,
-                        [](engine::ShowResult r) { PayThroughRewardStep(r); });
+                        [&context = context()](engine::ShowResult r) { PayThroughRewardStep(context, r); });
 }
 
-ShowAds::Served ShowAds::RewardedChain(std::function<void(engine::ShowResult)> result, bool stopTime) {
-    engine::Ads* a = runningAds();
+ShowAds::Served ShowAds::RewardedChain(engine::Context& context, std::function<void(engine::ShowResult)> result,
+                                       bool stopTime) {
+    engine::Ads* a = context.ads;
     if (!a) return Served::Nothing;
     if (a->engineAds().isReady(engine::EngineAds::kRewardedPlacement)) {
         a->engineAds().show(engine::EngineAds::kRewardedPlacement, std::move(result));
@@ -115,7 +113,6 @@ ShowAds::Served ShowAds::RewardedChain(std::function<void(engine::ShowResult)> r
         return Served::Event;
     }
     if (a->video().isAdAvailable(VideoNetworkScript::videoPlacementID)) {
-        engine::Context& context = engine::Context::current();
         a->video().playAd(VideoNetworkScript::videoPlacementID);
         VideoNetworkScript::rewardedAd = true;
         if (stopTime) context.time.setTimeScale(0);
@@ -125,13 +122,13 @@ ShowAds::Served ShowAds::RewardedChain(std::function<void(engine::ShowResult)> r
     return Served::Nothing;
 }
 
-void ShowAds::PayThroughRewardStep(engine::ShowResult result, bool rewardFirst) {
-    engine::Log& log = engine::Context::current().log;
+void ShowAds::PayThroughRewardStep(engine::Context& context, engine::ShowResult result, bool rewardFirst) {
+    engine::Log& log = context.log;
     switch (result) {
         case engine::ShowResult::Finished:
-            if (rewardFirst) Data::RewardedAdWatched();
+            if (rewardFirst) Data::RewardedAdWatched(context);
             log.info("The ad was successfully shown.");
-            if (!rewardFirst) Data::RewardedAdWatched();
+            if (!rewardFirst) Data::RewardedAdWatched(context);
             break;
         case engine::ShowResult::Skipped: log.info("The ad was skipped before reaching the end."); break;
         case engine::ShowResult::Failed: log.error("The ad failed to be shown."); break;
@@ -139,10 +136,10 @@ void ShowAds::PayThroughRewardStep(engine::ShowResult result, bool rewardFirst) 
 }
 
 void ShowAds::ShowRewardedAd() {
-    RewardedChain([](engine::ShowResult r) { PayThroughRewardStep(r); }, true);
+    RewardedChain(context(), [&context = context()](engine::ShowResult r) { PayThroughRewardStep(context, r); }, true);
 }
 
-void ShowAds::HandleShowResult(engine::ShowResult result) { PayThroughRewardStep(result); }
+void ShowAds::HandleShowResult(engine::ShowResult result) { PayThroughRewardStep(context(), result); }
 
 void ShowAds::EnableSimple() {
     if (simple) simple->setActive(true);

@@ -6,7 +6,8 @@
 // video; each screen passes its own result callback for the engine ad service and says
 // whether the video network's video stops game time. A finished video pays later through
 // Data::RewardedAdWatched (the event network's reward event, the video network's
-// finished event, or the result callback).
+// finished event, or the result callback). The statics work on the context they are
+// given: the calling component's.
 #pragma once
 
 #include <functional>
@@ -46,14 +47,11 @@ public:
     enum class Served { Nothing, Engine, Event, Video };
     // Engine "rewardedVideo" with `result`, else the event network's rewarded
     // interstitial, else the video network's video for VideoNetworkScript::videoPlacementID
-    // (marked rewarded, volume 0, and time scale 0 when `stopTime`).
-    static Served RewardedChain(std::function<void(engine::ShowResult)> result, bool stopTime);
+    // (marked rewarded, volume 0, and time scale 0 when `stopTime`), on `context`'s ads.
+    static Served RewardedChain(engine::Context& context, std::function<void(engine::ShowResult)> result, bool stopTime);
     // The logs of an engine result, calling the reward step when it finished: after the
     // success line, or before it with `rewardFirst`.
-    static void PayThroughRewardStep(engine::ShowResult result, bool rewardFirst = false);
-    // The ad networks of the running game, or nullptr: for the ad scripts' statics, which
-    // run outside any component (a component asks its own ads()).
-    static engine::Ads* runningAds();
+    static void PayThroughRewardStep(engine::Context& context, engine::ShowResult result, bool rewardFirst = false);
 
 private:
     void locationInterstitial(const char* location);

@@ -4,7 +4,6 @@
 #include "engine/format.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
-#include "monetization/Data.h"
 #include "monetization/ShowAds.h"
 #include "state/Preferences.h"
 
@@ -76,14 +75,12 @@ void StoreSelection::RewardedCoinsSuccess() {
 
 void StoreSelection::requestVideo(int what) {
     videoFor = what;
+    engine::Context& c = context();
     auto served = ShowAds::RewardedChain(
-        [](engine::ShowResult r) {
-            engine::Context& context = engine::Context::current();
-            if (StoreSelection* store = context.world ? Data::findStoreSelection(*context.world) : nullptr)
-                store->HandleShowResult(r);
-            else
-                ShowAds::PayThroughRewardStep(r);
-        },
+        c,
+        payLiveScreen<StoreSelection>(
+            c, [](StoreSelection& store, engine::ShowResult r) { store.HandleShowResult(r); },
+            [&c](engine::ShowResult r) { ShowAds::PayThroughRewardStep(c, r); }),
         true);
     if (served == ShowAds::Served::Nothing) videoFor = 0;
 }
@@ -95,7 +92,7 @@ void StoreSelection::BtnRewardedVideo() { requestVideo(4); }
 
 void StoreSelection::HandleShowResult(engine::ShowResult result) {
     if (result != engine::ShowResult::Finished) videoFor = 0;
-    ShowAds::PayThroughRewardStep(result);
+    ShowAds::PayThroughRewardStep(context(), result);
 }
 
 bool StoreSelection::payPendingVideo() {

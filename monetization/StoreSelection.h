@@ -14,8 +14,9 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "monetization/RewardScreen.h"
 
-class StoreSelection : public engine::Component {
+class StoreSelection : public engine::Component, public RewardScreen {
 public:
     std::vector<int> Videos;  // videos each pack needs
     std::vector<int> Coins;   // coins each pack pays
@@ -46,6 +47,9 @@ public:
     void HandleShowResult(engine::ShowResult result);
     // Pays the video the store waits for (the reward step calls it); false when none.
     bool payPendingVideo();
+    // RewardScreen: a pack's video is this screen's own.
+    Turn rewardTurn() const override { return Turn::Waiting; }
+    bool takeReward() override { return payPendingVideo(); }
 
 private:
     void packSuccess(int pack);

@@ -11,9 +11,8 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 
-engine::Vec3 Utility::touchPosition() {
-    if (!engine::Context::hasCurrent()) return {0, 0, 0};
-    engine::Input* input = engine::Context::current().input;
+engine::Vec3 Utility::touchPosition(engine::Context& context) {
+    engine::Input* input = context.input;
     if (!input || input->touchCount() == 0) return {0, 0, 0};
     engine::Vec2 p = input->touch(0).position;
     return {p.x, p.y, 0};
@@ -29,6 +28,13 @@ std::string Utility::appId(engine::Context& context) {
 
 engine::WebRequest Utility::webRequest(engine::Context& context, const std::string& url, engine::DownloadKind kind) {
     return engine::WebRequest(context.web, url, kind);
+}
+
+engine::Sequence Utility::fetchList(engine::Context& context, std::string url, Dictionary* list, bool* fetched) {
+    engine::WebRequest www = webRequest(context, url, engine::DownloadKind::Text);
+    co_await www.send();
+    *fetched = www.error().empty();
+    if (*fetched) *list = manipulateXMLString(www.text()).value_or(Dictionary{});
 }
 
 bool Utility::storeInOrder(engine::PersistentStore& store, const Dictionary& dictionary,

@@ -24,9 +24,9 @@ class Utility {
 public:
     using Dictionary = PromotionList::Dictionary;
 
-    // The screen position of the first touch (pixels from the bottom-left corner), depth 0;
-    // (0, 0, 0) when nothing touches the screen.
-    static engine::Vec3 touchPosition();
+    // The screen position of the first touch on `context`'s input (pixels from the
+    // bottom-left corner), depth 0; (0, 0, 0) when nothing touches the screen.
+    static engine::Vec3 touchPosition(engine::Context& context);
 
     // The list's keys to their values; empty when the list cannot be paired.
     static std::optional<Dictionary> manipulateXMLString(const std::string& xmlFile);
@@ -37,6 +37,10 @@ public:
     static std::string appId(engine::Context& context);
     // A request on the context's web service (one that fails at once without a service).
     static engine::WebRequest webRequest(engine::Context& context, const std::string& url, engine::DownloadKind kind);
+    // Downloads the key and value list at `url` and pairs it into `*list` (an empty
+    // dictionary when it cannot be paired); `*fetched` says whether the download worked.
+    // A failed download leaves `*list` as it was. Both stay the caller's while it waits.
+    static engine::Sequence fetchList(engine::Context& context, std::string url, Dictionary* list, bool* fetched);
     // Stores `keys` in order as texts with the dictionary's values, stopping at the first
     // key the dictionary lacks; true when every key was stored.
     static bool storeInOrder(engine::PersistentStore& store, const Dictionary& dictionary,

@@ -1,5 +1,6 @@
 #include "monetization/VideoNetworkScript.h"
 
+#include "engine/ads.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -7,7 +8,6 @@
 #include "engine/time.h"
 #include "engine/world.h"
 #include "monetization/Data.h"
-#include "monetization/ShowAds.h"
 
 std::string VideoNetworkScript::key;
 std::string VideoNetworkScript::videoPlacementID;
@@ -36,7 +36,7 @@ void VideoNetworkScript::onInitializeEvent() { log().info("onInitializeEvent"); 
 void VideoNetworkScript::onAdStartedEvent(const std::string&) { log().info("onAdStartedEvent"); }
 
 void VideoNetworkScript::onAdFinishedEvent(const std::string&, const engine::VideoFinishedArgs& args) {
-    if (args.isCompletedView && rewardedAd) Data::RewardedAdWatched();
+    if (args.isCompletedView && rewardedAd) Data::RewardedAdWatched(context());
     rewardedAd = false;
     time().setTimeScale(1);
     audio().setVolume(1);

@@ -36,7 +36,6 @@ void setCounter(int slot, int value) {
 
 }  // namespace
 
-void WatchVideoStore::payWatch0() { Preferences::Instance().setCoins(Preferences::Instance().Coins() + 50); }
 
 void WatchVideoStore::setLabel(std::vector<engine::Label*>& labels, const char* name, int index, int value) {
     if (index < 0 || index >= static_cast<int>(labels.size()) || !labels[static_cast<size_t>(index)]) {
@@ -96,7 +95,18 @@ void WatchVideoStore::BtnClick(std::string name) {
     }
 }
 
-void WatchVideoStore::Watch0Success() { payWatch0(); }
+void WatchVideoStore::Watch0Success() { Data::payWatch0(); }
+
+bool WatchVideoStore::takeReward() {
+    switch (GlobalConstant::watchVideo) {
+        case 0: Watch0Success(); return true;
+        case 1: Watch1Success(); return true;
+        case 2: Watch2Success(); return true;
+        case 3: Watch3Success(); return true;
+        case 4: Watch4Success(); return true;
+        default: return false;
+    }
+}
 
 // One change: the count, the pay and the count's reset reach the store together.
 void WatchVideoStore::watchSuccess(int slot) {
@@ -127,20 +137,20 @@ void WatchVideoStore::Watch4Success() { watchSuccess(4); }
 // result pays through the reward step, before the success line.
 void WatchVideoStore::ShowRewardedAd() {
     log().info("50 Coins Adding");
-    ShowAds::RewardedChain([](engine::ShowResult r) { ShowAds::PayThroughRewardStep(r, true); }, false);
+    engine::Context& c = context();
+    ShowAds::RewardedChain(c, [&c](engine::ShowResult r) { ShowAds::PayThroughRewardStep(c, r, true); }, false);
 }
 
-void WatchVideoStore::HandleShowResult(engine::ShowResult result) { ShowAds::PayThroughRewardStep(result, true); }
+void WatchVideoStore::HandleShowResult(engine::ShowResult result) { ShowAds::PayThroughRewardStep(context(), result, true); }
 
 // The per-slot copies pay their slot on the store of the open scenes when the engine ad
 // service's video finishes (the store that asked may be gone by then).
 void WatchVideoStore::showRewardedFor(int slot) {
     ShowAds::RewardedChain(
-        [slot](engine::ShowResult r) {
-            engine::Context& context = engine::Context::current();
-            if (WatchVideoStore* store = context.world ? Data::findStore(*context.world) : nullptr)
-                store->handleSlotResult(slot, r);
-        },
+        context(),
+        payLiveScreen<WatchVideoStore>(context(), [slot](WatchVideoStore& store, engine::ShowResult r) {
+            store.handleSlotResult(slot, r);
+        }),
         true);
 }
 

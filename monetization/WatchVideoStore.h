@@ -17,8 +17,9 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "monetization/RewardScreen.h"
 
-class WatchVideoStore : public engine::Component {
+class WatchVideoStore : public engine::Component, public RewardScreen {
 public:
     std::vector<int> numberOfvideo;                // targets of slots 1 to 4
     std::vector<int> reward;                       // entry 3: coins of slot 4
@@ -50,8 +51,9 @@ public:
     void HandleShowResult3(engine::ShowResult result);
     void HandleShowResult4(engine::ShowResult result);
 
-    // Slot 0's 50 coins, which need no store.
-    static void payWatch0();
+    // RewardScreen: any finished video pays the slot recorded last (0 to 4).
+    Turn rewardTurn() const override { return Turn::StandingBy; }
+    bool takeReward() override;
 
 private:
     void watchSuccess(int slot);

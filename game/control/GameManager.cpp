@@ -79,6 +79,15 @@ void GameManager::btn_pause() {
     audio().setPaused(true);
 }
 
+// The window or page losing the player's focus pauses a game in play, as the pause
+// button does. Not in play: paused or ended (time stands still), the intro and a hiding
+// place (the player's body, "Player" under FPSPlayer, is hidden).
+void GameManager::onApplicationFocus(bool focused) {
+    if (focused || time().timeScale() <= 0 || !FPSPlayer) return;
+    engine::SceneObject* body = FPSPlayer->find("Player");
+    if (body && body->activeInHierarchy()) btn_pause();
+}
+
 void GameManager::btn_resume() {
     time().setTimeScale(1);
     engine::setActive(pausePanel, false);

@@ -46,6 +46,7 @@ public:
 
     void start() override;
     void update() override;
+    void onApplicationFocus(bool focused) override;
 
     void btn_pause();
     void btn_resume();

@@ -11,8 +11,9 @@
 
 namespace runtime {
 
-AudioOutput::AudioOutput(engine::Context& context, std::string folder)
-    : context_(context), bank_(context.log, std::move(folder)) {}
+AudioOutput::AudioOutput(engine::Context& context, std::string folder) : context_(context), bank_(context.log, folder) {
+    for (const std::string& problem : captions_.loadTable(folder)) context_.log.error("captions: " + problem);
+}
 
 float AudioOutput::clipLength(const std::string& name) {
     auto clip = bank_.find(name);

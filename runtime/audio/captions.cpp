@@ -3,22 +3,54 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <filesystem>
+
+#include "runtime/core/content_path.h"
+#include "runtime/core/json_read.h"
+#include "runtime/core/read_file.h"
 
 namespace runtime {
 
-std::string captionWords(const std::string& clip) {
-    static const std::map<std::string, std::string> words = {
-        {"vormel_laugh", "Vormel laughs"},
-        {"vormel_hard_laugh", "Vormel cackles"},
-        {"door_open", "a door creaks"},
-        {"stool_drop", "a stool falls"},
-        {"padlock", "a padlock drops"},
-        {"lock_beep", "the digital lock beeps"},
-        {"dart_shot", "the dart gun fires"},
-    };
-    auto it = words.find(clip);
-    return it == words.end() ? std::string() : it->second;
+std::vector<std::string> Captions::loadTable(const std::string& soundFolder) {
+    words_.clear();
+    const std::string path = soundFolder + "/" + kTableFile;
+    std::vector<std::string> problems;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return problems;
+    std::string text;
+    FileError why;
+    if (!readFile(path, text, fileKinds::kSettings, &why)) return {why.message()};
+    nlohmann::json table;
+    std::string error;
+    if (!parseJson(text, table, error)) return {path + ": " + error};
+    if (!table.is_object() || !table.contains("captions") || !table["captions"].is_array())
+        return {path + ": not a caption table (an object with a \"captions\" list)"};
+    const nlohmann::json& entries = table["captions"];
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const nlohmann::json& e = entries[i];
+        const std::string at = path + ": caption " + std::to_string(i + 1);
+        if (!e.is_object() || !e.contains("clip") || !e["clip"].is_string() || !e.contains("words") || !e["words"].is_string()) {
+            problems.push_back(at + ": needs a \"clip\" and its \"words\", both text");
+            continue;
+        }
+        const std::string clip = e["clip"].get<std::string>(), said = e["words"].get<std::string>();
+        std::string file, bad;
+        if (!contentPath(soundFolder, clip, ".wav", file, bad)) {
+            problems.push_back(at + ": clip '" + clip + "': " + bad);
+        } else if (!std::filesystem::is_regular_file(file, ec)) {
+            problems.push_back(at + ": clip '" + clip + "' does not exist (no " + file + ")");
+        } else if (said.empty()) {
+            problems.push_back(at + ": clip '" + clip + "' has no words");
+        } else if (!words_.emplace(clip, said).second) {
+            problems.push_back(at + ": clip '" + clip + "' is captioned twice; the first words stay");
+        }
+    }
+    return problems;
+}
+
+std::string Captions::words(const std::string& clip) const {
+    auto it = words_.find(clip);
+    return it == words_.end() ? std::string() : it->second;
 }
 
 std::string captionDirection(const engine::Vec3& listener, const engine::Vec3& forward, const engine::Vec3& source) {
@@ -45,7 +77,7 @@ std::vector<Caption> Captions::visible() const {
 
 void Captions::clipStarted(const std::string& clip, float clipSeconds, bool positional, const engine::Vec3& source,
                            bool hasListener, const engine::Vec3& listener, const engine::Vec3& forward) {
-    std::string words = captionWords(clip);
+    std::string words = this->words(clip);
     if (words.empty()) return;
     std::string direction = positional && hasListener ? captionDirection(listener, forward, source) : "";
     std::erase_if(lines_, [&](const Line& l) { return l.words == words; });

@@ -3,11 +3,13 @@
 // (the main camera) of the place the sound came from; the direction follows the listener
 // as it turns and walks for as long as the line shows. The audio devices (the SDL mixer and
 // the null device) feed it, so it works headless too; the UI draws `visible()` when the
-// player's captions setting is on. It does not draw anything and does not know about the
-// settings.
-// Depends on: the engine math.
+// player's captions setting is on. Which clips are captioned, and with what words, is
+// content: the sounds folder's captions.json, read when the audio output starts. It does
+// not draw anything and does not know about the settings.
+// Depends on: the engine math, the file reader and the JSON reader of runtime/core.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,6 @@ struct Caption {
     float secondsLeft;  // until it goes; counts down while audio is not paused
 };
 
-// The words a clip is captioned with ("vormel_laugh" -> "Vormel laughs"), or "" for a
-// clip without a caption. One table for the game's clips.
-std::string captionWords(const std::string& clip);
-
 // Where a sound at `source` is heard from a listener at `listener` facing `forward` (the
 // listener's +z), on the ground plane: "ahead" within 45 degrees of the forward, "behind
 // you" within 45 degrees of the back, "left" or "right" between. "" when the source is
@@ -32,6 +30,19 @@ std::string captionDirection(const engine::Vec3& listener, const engine::Vec3& f
 
 class Captions {
 public:
+    static constexpr const char* kTableFile = "captions.json";  // in the sounds folder
+
+    // Reads the caption table of a sounds folder, `soundFolder`/captions.json:
+    //   {"captions": [{"clip": "door_open", "words": "a door creaks"}, ...]}
+    // Each clip names a sound of the folder (door_open.wav). Returns the problems, one
+    // line each naming the file (a clip that does not exist, an entry without words, a
+    // clip twice, a file that is not such a table); the good entries are kept. A folder
+    // without the file has no captions.
+    std::vector<std::string> loadTable(const std::string& soundFolder);
+    // The words a clip is captioned with ("vormel_laugh" -> "Vormel laughs"), or "" for a
+    // clip without a caption.
+    std::string words(const std::string& clip) const;
+
     // Lines on screen now, oldest first.
     std::vector<Caption> visible() const;
 
@@ -61,6 +72,7 @@ private:
     // "[words, direction]", or "[words]" without a direction.
     static std::string text(const std::string& words, const std::string& direction);
     std::vector<Line> lines_;
+    std::map<std::string, std::string> words_;  // clip -> words
 };
 
 }  // namespace runtime

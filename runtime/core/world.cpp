@@ -4,6 +4,8 @@
 #include "runtime/core/world_core.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <unordered_set>
 
 #include "engine/context.h"
@@ -59,43 +61,93 @@ WorldCore::~WorldCore() {
 
 // ---------------------------------------------------------------- frame
 
+template <class Call>
+void WorldCore::eachSystem(Call&& call) {
+    // By index: a system may add or remove systems while it runs.
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        if (!profiling_ || loading_) {  // a load's system calls count in the load
+            call(*systems_[i].system);
+            continue;
+        }
+        const size_t row = FrameProfile::kStages + static_cast<size_t>(systems_[i].phase);
+        const auto from = std::chrono::steady_clock::now();
+        call(*systems_[i].system);
+        profile_.seconds[row] += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    }
+}
+
+template <class Call>
+void WorldCore::timed(FrameStage stage, Call&& call) {
+    if (!profiling_) {
+        call();
+        return;
+    }
+    const auto from = std::chrono::steady_clock::now();
+    call();
+    profile_.seconds[static_cast<size_t>(stage)] += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The order is the one written in world_core.h.
 void WorldCore::frame(float realDeltaSeconds) {
     sequences_.setInFrame(true);
     if (pending_) {
         PendingLoad load = std::move(*pending_);
         pending_.reset();
-        performLoad(load, true);
+        loading_ = true;
+        timed(FrameStage::Load, [&] { performLoad(load, true); });
+        loading_ = false;
     }
     Time& time = context().time;
     CoreAccess::beginFrame(time, realDeltaSeconds);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
-    runStarts();
+    eachSystem([](FrameSystem& s) { s.beginFrame(); });
+    timed(FrameStage::Starts, [&] { runStarts(); });
     while (CoreAccess::nextFixedStep(time)) {
         CoreAccess::setInFixedStep(time, true);
-        for (size_t i = 0, n = components_.size(); i < n; ++i) {
-            Component* c = components_[i];
-            if (c && takesPhase(*c, Component::kFixedUpdate)) c->fixedUpdate();
-        }
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(Time::kFixedDeltaTime);
+        timed(FrameStage::FixedCalls, [&] {
+            for (size_t i = 0, n = components_.size(); i < n; ++i) {
+                Component* c = components_[i];
+                if (c && takesPhase(*c, Component::kFixedUpdate)) c->fixedUpdate();
+            }
+        });
+        eachSystem([](FrameSystem& s) { s.fixedStep(Time::kFixedDeltaTime); });
         CoreAccess::setInFixedStep(time, false);
     }
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && takesPhase(*c, Component::kUpdate)) c->update();
-    }
-    runStarts();
-    sequences_.resume();
-    sequences_.runDelayedCalls();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameStep();
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && takesPhase(*c, Component::kLateUpdate)) c->lateUpdate();
-    }
-    runDestroys();
-    removeDestroyed();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
+    timed(FrameStage::Update, [&] {
+        for (size_t i = 0, n = components_.size(); i < n; ++i) {
+            Component* c = components_[i];
+            if (c && takesPhase(*c, Component::kUpdate)) c->update();
+        }
+    });
+    timed(FrameStage::Starts, [&] { runStarts(); });
+    timed(FrameStage::Sequences, [&] {
+        sequences_.resume();
+        sequences_.runDelayedCalls();
+    });
+    eachSystem([](FrameSystem& s) { s.frameStep(); });
+    timed(FrameStage::Late, [&] {
+        for (size_t i = 0, n = components_.size(); i < n; ++i) {
+            Component* c = components_[i];
+            if (c && takesPhase(*c, Component::kLateUpdate)) c->lateUpdate();
+        }
+    });
+    timed(FrameStage::Destroys, [&] {
+        runDestroys();
+        removeDestroyed();
+    });
+    eachSystem([](FrameSystem& s) { s.endOfFrame(); });
     CoreAccess::endFrame(time);
+    if (profiling_) ++profile_.frames;
     sequences_.setInFrame(false);
+}
+
+void WorldCore::applicationFocus(bool focused) {
+    // By index over the creation order: a handler may make or destroy components.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c) continue;
+        const CoreAccess::Lifecycle& life = CoreAccess::lifecycle(*c);
+        if (life.live && !life.destroyed) c->onApplicationFocus(focused);
+    }
 }
 
 void WorldCore::runStarts() {
@@ -394,7 +446,7 @@ bool WorldCore::performLoad(const PendingLoad& load, bool requested) {
         return false;
     }
     lastLoadError_.clear();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloading();
+    eachSystem([](FrameSystem& s) { s.sceneUnloading(); });
     unloadScene();
     sceneName_ = load.name;
     sceneBuildIndex_ = load.buildIndex;
@@ -403,7 +455,7 @@ bool WorldCore::performLoad(const PendingLoad& load, bool requested) {
         if (!o->parent()) newRoots.push_back(o.get());
     adopt(build);
     for (SceneObject* r : newRoots) bringLive(*r);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneLoaded();
+    eachSystem([](FrameSystem& s) { s.sceneLoaded(); });
     return true;
 }
 
@@ -465,7 +517,42 @@ SceneObject* WorldCore::instantiate(const SceneObject& original, const Vec3& pos
     return root;
 }
 
-void WorldCore::addSystem(FrameSystem* system) { systems_.push_back(system); }
-void WorldCore::removeSystem(FrameSystem* system) { std::erase(systems_, system); }
+void WorldCore::addSystem(FrameSystem* system, FramePhase phase) {
+    auto after = std::find_if(systems_.begin(), systems_.end(), [&](const SystemSlot& s) { return s.phase > phase; });
+    systems_.insert(after, SystemSlot{system, phase});
+}
+
+void WorldCore::removeSystem(FrameSystem* system) {
+    std::erase_if(systems_, [&](const SystemSlot& s) { return s.system == system; });
+}
+
+const char* framePhaseName(FramePhase phase) {
+    static const char* const kNames[] = {"input",     "physics", "navigation", "animation", "audio",   "settings", "downloads",
+                                         "ads",       "saves",   "drawing",    "window",    "overlay", "watch"};
+    static_assert(std::size(kNames) == static_cast<size_t>(FramePhase::Count));
+    return kNames[static_cast<size_t>(phase)];
+}
+
+const char* frameStageName(FrameStage stage) {
+    static const char* const kNames[] = {"load", "starts", "fixed steps", "frame steps", "sequences", "late steps", "destroys"};
+    static_assert(std::size(kNames) == static_cast<size_t>(FrameStage::Count));
+    return kNames[static_cast<size_t>(stage)];
+}
+
+std::vector<std::string> FrameProfile::lines() const {
+    std::vector<std::string> out;
+    for (size_t row = 0; row < kRows; ++row) {
+        char line[96];
+        const double totalMs = seconds[row] * 1000;
+        std::snprintf(line, sizeof line, "%-12s total %9.1f ms   mean %8.4f ms", rowName(row), totalMs,
+                      frames ? totalMs / static_cast<double>(frames) : 0.0);
+        out.emplace_back(line);
+    }
+    return out;
+}
+
+const char* FrameProfile::rowName(size_t row) {
+    return row < kStages ? frameStageName(static_cast<FrameStage>(row)) : framePhaseName(static_cast<FramePhase>(row - kStages));
+}
 
 }  // namespace runtime

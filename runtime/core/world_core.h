@@ -2,15 +2,30 @@
 // the lifecycle calls, the subsystems that take part in the frame, scene loading (build
 // list, requests, loads at once, failed-load counts) and the live resolver. The host, the
 // backends, the executables, tests and benchmarks use it; the game sees engine/world.h.
+// Depends on: the engine API, the sequence scheduler.
 //
-// One frame, in order: a pending scene load; the subsystems' frame start (input takes in
-// what was posted since the last frame); start calls of components that became
-// live; fixed steps (fixed-step calls, then each subsystem's step and its reports);
-// frame steps of all live components in creation order; start calls of components made
-// during the frame steps; sequences resume; delayed calls that are due; late steps;
-// destroys that are due; then the subsystems' end-of-frame work (drawing).
+// One frame, in order (WorldCore::frame; tests/runtime/core/lifecycle_test.cpp checks it):
+//   1. load      a pending scene load (old scene's disable and destroy calls, then the
+//                systems' sceneUnloading, the new scene's creation and enable calls, then
+//                the systems' sceneLoaded)
+//   2. begin     the systems' beginFrame, in phase order (the input takes in what was
+//                posted since the last frame)
+//   3. starts    start calls of components that became live
+//   4. fixed     each fixed step of 0.02 s due: fixed-step calls, then the systems'
+//                fixedStep in phase order (physics steps and reports its contacts)
+//   5. update    frame steps of all live components, in creation order
+//   6. starts    start calls of components made during the frame steps
+//   7. sequences sequences resume, then delayed calls that are due
+//   8. systems   the systems' frameStep, in phase order
+//   9. late      late steps
+//  10. destroys  destroys that are due; destroy calls
+//  11. end       the systems' endOfFrame, in phase order (drawing)
+// Systems of one phase run in the order they were added. The frame's times per stage and
+// per phase are kept while profiling is on (FrameProfile).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,10 +48,51 @@ public:
     virtual ~FrameSystem() = default;
     virtual void beginFrame() {}              // at the start of the frame, after a scene load (input)
     virtual void fixedStep(float /*dt*/) {}   // after the fixed-step calls
-    virtual void frameStep() {}               // after the frame steps, before sequences
+    virtual void frameStep() {}               // after sequences and delayed calls, before late steps
     virtual void endOfFrame() {}              // after destroys: drawing
     virtual void sceneUnloading() {}          // before the old scene's objects go
     virtual void sceneLoaded() {}             // after the new scene's objects exist
+};
+
+// A system's slot in the frame: at each of the frame's system calls (beginFrame,
+// fixedStep, frameStep, endOfFrame, sceneUnloading, sceneLoaded) the systems run in this
+// order. The UI takes in the frame's input before anything moves; physics before the
+// agents that stand on its floors; animation and sound after the movement they follow;
+// drawing after everything it shows; the window's mouse capture after the frame it
+// judges; the touch overlay's own input last of the frame start.
+enum class FramePhase : uint8_t {
+    Input,       // the UI system: the posted input, layout, hit tests
+    Physics,     // the physics world
+    Navigation,  // the agents on the navigation mesh
+    Animation,   // the animators
+    Audio,       // the audio output, the captions
+    Settings,    // the player's settings on scene objects
+    Downloads,   // finished downloads handed back
+    Ads,         // the ad networks' events
+    Saves,       // a failed save retried
+    Drawing,     // the renderer
+    Window,      // the window's input backend: mouse capture
+    Overlay,     // the touch controls' overlay
+    Watch,       // watchers of the executables and tests (scene loads, logs)
+    Count
+};
+const char* framePhaseName(FramePhase phase);
+
+// The frame's stages that are not systems' (component calls, sequences, loads).
+enum class FrameStage : uint8_t { Load, Starts, FixedCalls, Update, Sequences, Late, Destroys, Count };
+const char* frameStageName(FrameStage stage);
+
+// Seconds spent per stage and per system phase, summed over the frames profiled.
+struct FrameProfile {
+    static constexpr size_t kStages = static_cast<size_t>(FrameStage::Count);
+    static constexpr size_t kPhases = static_cast<size_t>(FramePhase::Count);
+    static constexpr size_t kRows = kStages + kPhases;
+    std::array<double, kRows> seconds{};  // stages first, then phases
+    uint64_t frames = 0;
+    static const char* rowName(size_t row);
+    // One line a row: "physics      total   812.4 ms   mean   1.3540 ms" (the mean over the
+    // frames profiled).
+    std::vector<std::string> lines() const;
 };
 
 struct SceneEntry {
@@ -52,14 +108,26 @@ public:
     // The world of a running game is always a WorldCore: for the runtime's code that is
     // handed the game's side of it.
     static WorldCore& of(engine::World& world) { return static_cast<WorldCore&>(world); }
+    static const WorldCore& of(const engine::World& world) { return static_cast<const WorldCore&>(world); }
 
     // ---- frames
     // Runs one frame of `realDeltaSeconds` of real time.
     void frame(float realDeltaSeconds);
 
     // ---- subsystems
-    void addSystem(FrameSystem* system);
+    // Adds a system in its phase: after every system of the same or an earlier phase.
+    void addSystem(FrameSystem* system, FramePhase phase);
     void removeSystem(FrameSystem* system);
+
+    // ---- application events
+    // The window or page gained or lost the player's focus (a page gone to the
+    // background loses it): every live component's onApplicationFocus, in creation order.
+    void applicationFocus(bool focused);
+
+    // ---- profiling: times of the frame's stages and phases (the developer view, --profile)
+    void setProfiling(bool on) { profiling_ = on; }
+    bool profiling() const { return profiling_; }
+    const FrameProfile& profile() const { return profile_; }
 
     // ---- scenes
     // The build's scene list; scene files live in `sceneFolder` as NAME.json.
@@ -151,7 +219,20 @@ private:
     std::vector<PendingDestroy> destroys_;
     std::vector<engine::SceneObject*> dying_;      // destroyed this frame, removed at its end
     std::vector<engine::Component*> dyingComponents_;
-    std::vector<FrameSystem*> systems_;
+    struct SystemSlot {
+        FrameSystem* system;
+        FramePhase phase;
+    };
+    // Calls `call` on each system in phase order, timed per phase while profiling.
+    template <class Call>
+    void eachSystem(Call&& call);
+    template <class Call>
+    void timed(FrameStage stage, Call&& call);
+
+    std::vector<SystemSlot> systems_;  // in phase order
+    bool profiling_ = false;
+    bool loading_ = false;  // a requested load runs inside the frame
+    FrameProfile profile_;
     std::unique_ptr<engine::Resolver> liveResolver_;
     SequenceScheduler sequences_;  // after the objects: its sequences go before them
 };

@@ -32,7 +32,7 @@ struct UiService : GameHost::Service {
     InputQueue input;
     UiSystem ui;
     UiService(engine::Context& context, WorldCore& world) : ui(world, input) {
-        world.addSystem(&ui);
+        world.addSystem(&ui, FramePhase::Input);
         context.input = &input;
         context.ui = &ui;
     }
@@ -41,7 +41,7 @@ struct UiService : GameHost::Service {
 // The settings that live on scene objects (the main cameras' field of view).
 struct SettingsService : GameHost::Service {
     SettingsSystem system;
-    explicit SettingsService(WorldCore& world) : system(world) { world.addSystem(&system); }
+    explicit SettingsService(WorldCore& world) : system(world) { world.addSystem(&system, FramePhase::Settings); }
 };
 
 // The audio output: mixed to the sound card, or heard by no one.
@@ -53,7 +53,7 @@ struct AudioService : GameHost::Service {
             output = std::make_unique<SdlAudioOutput>(c, folder);
         else
             output = std::make_unique<NullAudioOutput>(c, folder);
-        world.addSystem(output.get());
+        world.addSystem(output.get(), FramePhase::Audio);
         context.audioDevice = output.get();
     }
     ~AudioService() override { context.audioDevice = nullptr; }
@@ -66,9 +66,9 @@ struct FrameService : GameHost::Service {
     engine::Context& context;
     Interface* engine::Context::*slot;
     template <class... A>
-    FrameService(engine::Context& c, WorldCore& world, Interface* engine::Context::*s, A&&... args)
+    FrameService(engine::Context& c, WorldCore& world, FramePhase phase, Interface* engine::Context::*s, A&&... args)
         : backend(c, std::forward<A>(args)...), context(c), slot(s) {
-        world.addSystem(&backend);
+        world.addSystem(&backend, phase);
         context.*slot = &backend;
     }
     ~FrameService() override { context.*slot = nullptr; }
@@ -82,7 +82,7 @@ struct WebDownloads : GameHost::Service {
         WebOptions options;
         options.contentDir = contentDir;
         web.setOptions(options);
-        world.addSystem(&web);
+        world.addSystem(&web, FramePhase::Downloads);
         context.web = &web;
     }
     ~WebDownloads() override { context.web = nullptr; }  // after the world is gone
@@ -93,7 +93,7 @@ struct SaveWatchService : GameHost::Service {
     SaveWatch watch;
     SaveWatchService(engine::Context& c, WorldCore& world, std::function<SqliteStore&()> store)
         : watch(c, std::move(store)) {
-        world.addSystem(&watch);
+        world.addSystem(&watch, FramePhase::Saves);
     }
 };
 
@@ -103,7 +103,7 @@ struct AdsService : GameHost::Service {
     engine::Context& context;
     AdsService(engine::Context& c, WorldCore& world, const DeploymentSettings& settings)
         : ads(c, world, AdSettings::read(settings.area("networks"), c.log)), context(c) {
-        world.addSystem(&ads);
+        world.addSystem(&ads, FramePhase::Ads);
         context.ads = &ads;
     }
     ~AdsService() override { context.ads = nullptr; }
@@ -161,15 +161,15 @@ void GameHost::openStore() {
 }
 
 // Every backend a game runs on (physics, navigation, audio, UI, ...) is made here, one
-// line each, in the order they must step.
+// line each; each steps in its phase of the frame (runtime/core/world_core.h).
 void GameHost::installServices() {
     auto ui = std::make_unique<UiService>(*context_, *world_);
     ui_ = &ui->ui;
     input_ = &ui->input;
     services_.push_back(std::move(ui));
-    services_.push_back(std::make_unique<FrameService<BulletWorld, engine::Physics>>(*context_, *world_, &engine::Context::physics));
-    services_.push_back(std::make_unique<FrameService<DetourNavigation, engine::Navigation>>(*context_, *world_, &engine::Context::navigation));
-    services_.push_back(std::make_unique<FrameService<AnimationSystem, engine::Animation>>(*context_, *world_, &engine::Context::animation, options_.contentDir + "/animation"));
+    services_.push_back(std::make_unique<FrameService<BulletWorld, engine::Physics>>(*context_, *world_, FramePhase::Physics, &engine::Context::physics));
+    services_.push_back(std::make_unique<FrameService<DetourNavigation, engine::Navigation>>(*context_, *world_, FramePhase::Navigation, &engine::Context::navigation));
+    services_.push_back(std::make_unique<FrameService<AnimationSystem, engine::Animation>>(*context_, *world_, FramePhase::Animation, &engine::Context::animation, options_.contentDir + "/animation"));
     auto audio = std::make_unique<AudioService>(*context_, *world_, options_.soundDevice, options_.contentDir + "/sounds");
     audio_ = audio->output.get();
     audio_->setRecordPlayed(options_.records);

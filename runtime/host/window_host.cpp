@@ -293,7 +293,8 @@ bool WindowHost::step() {
     frameBegins();
     float dt = options_.fixedDt;
     auto now = std::chrono::steady_clock::now();
-    if (dt <= 0) dt = framesDrawn_ == 0 ? 1.0f / 60 : std::min(0.1f, std::chrono::duration<float>(now - lastStep_).count());
+    // The real time between frames: engine::Time caps what the game plays of it.
+    if (dt <= 0) dt = framesDrawn_ == 0 ? 1.0f / 60 : std::chrono::duration<float>(now - lastStep_).count();
     lastStep_ = now;
     game_.frame(dt);
     present(dt);

@@ -8,7 +8,6 @@
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/reflect.h"
 #include "engine/store.h"
 #include "engine/time.h"
 #include "runtime/input/first_person_controller.h"
@@ -87,7 +86,7 @@ engine::Vec2 padDirection(Uint8 b) {
 
 SdlInputBackend::SdlInputBackend(engine::World& world, InputQueue& input, UiBackend& ui)
     : world_(world), input_(input), ui_(ui) {
-    WorldCore::of(world_).addSystem(this);
+    WorldCore::of(world_).addSystem(this, FramePhase::Window);
 }
 
 SdlInputBackend::~SdlInputBackend() {
@@ -245,20 +244,8 @@ bool SdlInputBackend::finger(const SDL_TouchFingerEvent& e) {
     return true;
 }
 
-void SdlInputBackend::pauseForFocusLoss() {
-    if (inPlay()) {
-        engine::Component* manager = nullptr;
-        auto find = [&](engine::SceneObject& o) {
-            if (manager || !o.activeInHierarchy()) return;
-            for (auto& c : o.components())
-                if (c->isActiveAndEnabled() && engine::typeNameMatches(*c, "GameManager")) manager = c.get();
-        };
-        for (engine::SceneObject* root : world_.roots()) eachObject(*root, find);
-        if (manager) {
-            std::string error = engine::callMethod(*manager, "btn_pause", {}, WorldCore::of(world_).liveResolver());
-            if (!error.empty()) world_.context().log.error("pausing on focus loss: " + error);
-        }
-    }
+void SdlInputBackend::loseFocus() {
+    WorldCore::of(world_).applicationFocus(false);  // the game pauses itself
     if (engine::PersistentStore* store = world_.context().store) store->save();
 }
 
@@ -269,11 +256,12 @@ void SdlInputBackend::windowEvent(const SDL_WindowEvent& e) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             focused_ = false;
-            pauseForFocusLoss();
+            loseFocus();
             updateCapture();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             focused_ = true;
+            WorldCore::of(world_).applicationFocus(true);
             break;
         default: break;
     }

@@ -20,8 +20,9 @@
 //   focus over the buttons and A presses the focused one (InputQueue::postNavigate,
 //   postSubmit). The right stick's press is the window's flashlight. Controllers are
 //   opened as SDL reports them.
-// - Focus loss during play pauses the game through GameManager.btn_pause (by name, through
-//   the registry) and commits the store.
+// - Focus loss and gain go to every live component as the engine's focus event
+//   (Component::onApplicationFocus, through the world); the game answers a loss with its
+//   own pause. A loss also commits the store.
 //
 // "During play": a first-person controller is live and the time scale is not 0. It does
 // not draw, poll SDL or handle the window's own keys. Depends on SDL2 and the engine only.
@@ -67,7 +68,7 @@ private:
     bool axis(const SDL_ControllerAxisEvent& e);
     bool finger(const SDL_TouchFingerEvent& e);
     void windowEvent(const SDL_WindowEvent& e);
-    void pauseForFocusLoss();
+    void loseFocus();
     template <class F>
     void toOverlays(F&& f);
     // Screen pixels, origin bottom-left: SDL counts y from the top.

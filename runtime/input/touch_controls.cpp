@@ -191,7 +191,7 @@ TouchControls::~TouchControls() = default;
 void TouchControls::awake() {
     if (joined_) return;
     joined_ = std::make_unique<FrameHook>(*this);
-    runtime::WorldCore::of(world()).addSystem(joined_.get());
+    runtime::WorldCore::of(world()).addSystem(joined_.get(), runtime::FramePhase::Overlay);
 }
 
 void TouchControls::onDisable() { releaseAll(); }

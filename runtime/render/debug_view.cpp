@@ -138,6 +138,27 @@ void DebugView::flush(unsigned mode, const glm::mat4& viewProj) {
     vertices_.clear();
 }
 
+std::vector<std::string> DebugView::profileLines(const FrameProfile& now) {
+    if (now.frames < mark_.frames) mark_ = FrameProfile{};  // profiling began again
+    const uint64_t frames = now.frames - mark_.frames;
+    if (frames >= kProfileFrames) {
+        shownProfile_.clear();
+        std::string line;
+        for (size_t row = 0; row < FrameProfile::kRows; ++row) {
+            char entry[48];
+            std::snprintf(entry, sizeof entry, "%s %.2f  ", FrameProfile::rowName(row),
+                          (now.seconds[row] - mark_.seconds[row]) * 1000 / static_cast<double>(frames));
+            line += entry;
+            if ((row + 1) % 5 == 0 || row + 1 == FrameProfile::kRows) {
+                shownProfile_.push_back(line);
+                line.clear();
+            }
+        }
+        mark_ = now;
+    }
+    return shownProfile_;
+}
+
 void DebugView::draw(const engine::World& world, const glm::mat4& viewProj, bool hasCamera, int width, int height,
                      const FrameStats& stats, double frameMs) {
     glEnable(GL_BLEND);
@@ -152,9 +173,13 @@ void DebugView::draw(const engine::World& world, const glm::mat4& viewProj, bool
     char line1[160];
     std::snprintf(line1, sizeof line1, "%.2f ms  %d draws  %ld tris  3D %dx%d %d%%%s", frameMs, stats.drawCalls, stats.triangles,
                   stats.width, stats.height, static_cast<int>(std::lround(stats.scale * 100)), stats.automatic ? " auto" : "");
-    Vec3 band[4] = {Vec3(0, 0, 0), Vec3(width, 0, 0), Vec3(width, 14 * scale, 0), Vec3(0, 14 * scale, 0)};
+    std::vector<std::string> profile = profileLines(WorldCore::of(world).profile());
+    const float rows = 1 + static_cast<float>(profile.size());
+    Vec3 band[4] = {Vec3(0, 0, 0), Vec3(width, 0, 0), Vec3(width, 14 * scale * rows, 0), Vec3(0, 14 * scale * rows, 0)};
     for (int k : {0, 1, 2, 0, 2, 3}) vertices_.push_back({band[k], Color(0, 0, 0, 0.55f)});
     text(6, 3 * scale, line1, scale, Color(1, 1, 1, 1));
+    for (size_t i = 0; i < profile.size(); ++i)
+        text(6, (3 + 14 * static_cast<float>(i + 1)) * scale, profile[i], scale, Color(0.8f, 0.9f, 1, 1));
     flush(GL_TRIANGLES, pixels);
     glDisable(GL_BLEND);
 }

@@ -1,7 +1,8 @@
 // The developer view (F3): the debug lines the game recorded this frame through the
 // physics world (the enemies' sight rays in green, the door ray in red), the navigation
 // mesh's polygons, the waypoints of every component with a "wayPoints" field, the trigger
-// volumes, and a readout of frame time, draw calls and triangles (stb_easy_font quads).
+// volumes, and a readout of frame time, draw calls and triangles and the world's time per
+// stage and phase of the frame (means over the last half second; stb_easy_font quads).
 // Lines are drawn over the 3D view without depth. Needs the GL context current.
 #pragma once
 
@@ -10,6 +11,7 @@
 
 #include "engine/math.h"
 #include "engine/world.h"
+#include "runtime/core/world_core.h"
 #include "runtime/render/shader.h"
 
 namespace runtime {
@@ -36,11 +38,17 @@ private:
     void gatherWorld(const engine::World& world);
     void text(float x, float y, const std::string& s, float scale, const engine::Color& c);
     void flush(unsigned mode, const glm::mat4& viewProj);
+    // "update 0.41  physics 1.20 ...": the mean milliseconds of each stage and phase since
+    // the last mark, renewed every kProfileFrames frames.
+    std::vector<std::string> profileLines(const FrameProfile& now);
+    static constexpr uint64_t kProfileFrames = 30;
 
     GlFlavour flavour_;
     ShaderProgram program_;
     unsigned vao_ = 0, vbo_ = 0;
     std::vector<LineVertex> vertices_;
+    FrameProfile mark_;                 // the profile when the shown means were taken
+    std::vector<std::string> shownProfile_;
 };
 
 }  // namespace runtime

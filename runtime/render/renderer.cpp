@@ -116,7 +116,12 @@ Renderer::Renderer(engine::World& world, const std::string& contentDir, GlFlavou
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    WorldCore::of(world_).addSystem(this);
+    WorldCore::of(world_).addSystem(this, FramePhase::Drawing);
+}
+
+void Renderer::setDeveloperView(bool on) {
+    developerView_ = on;
+    WorldCore::of(world_).setProfiling(on);
 }
 
 // The 3D view's shaders, built for the first frame with a camera (a menu's first frame

@@ -66,7 +66,8 @@ public:
 
     // The developer view (F3): sight and door rays, the navigation mesh, waypoints,
     // trigger volumes, and the frame-time readout.
-    void setDeveloperView(bool on) { developerView_ = on; }
+    // The developer view; while it is on the world keeps its frame times (shown in it).
+    void setDeveloperView(bool on);
     bool developerView() const { return developerView_; }
     // The player's flashlight (F): the Light marked `flashlight` shines and casts shadows.
     void setFlashlight(bool on) { flashlightOn_ = on; }

@@ -61,7 +61,7 @@ protected:
     std::string label(const std::string& name) { return world().find("Canvas/" + name)->getComponent<engine::Label>()->text; }
     void reward(int slot) {
         GlobalConstant::watchVideo = slot;
-        Data::RewardedAdWatched();
+        Data::RewardedAdWatched(context());
     }
     WatchVideoStore* store_ = nullptr;
     StoreSelection* packs_ = nullptr;

@@ -109,7 +109,7 @@ TEST_F(AnimationTest, ClipEventsCallOperationsOnTheSameObject) {
     auto* previous = c.animation;
     runtime::AnimationSystem local(c, dir + "/animation");
     c.animation = &local;
-    world().addSystem(&local);
+    world().addSystem(&local, runtime::FramePhase::Animation);
     load(json::array({object("Intro", vec(0, 0, 0), json::array({json{{"type", "Animator"}, {"controller", "intro"}}, json{{"type", "EventTarget"}}}))}));
     world().removeSystem(previous ? dynamic_cast<runtime::FrameSystem*>(previous) : nullptr);
     seconds(0.45f);

@@ -1,6 +1,11 @@
 // Captions of the sounds that matter: their direction from the listener, and the lines the
 // audio output keeps as clips start (headless, on the null output).
+#include <fstream>
+
 #include "runtime/audio/captions.h"
+#include "runtime/audio/null_audio_output.h"
+#include "runtime/host/game_host.h"
+#include "runtime/host/temp_folder.h"
 #include "tests/fixtures/world_fixture.h"
 
 using scene::json;
@@ -29,6 +34,56 @@ TEST(CaptionDirection, ByTheSoundsPlaceAroundTheListener) {
     for (const Case& c : cases)
         EXPECT_EQ(runtime::captionDirection({0, 0, 0}, c.forward, c.source), c.words)
             << c.source.x << " " << c.source.y << " " << c.source.z;
+}
+
+// The caption table is content: every clip it names is a sound of the folder, and a
+// table that names one that is not fails at load with the file, the entry and the clip.
+TEST(CaptionTable, TheGamesTableNamesOnlyClipsThatExist) {
+    runtime::Captions captions;
+    EXPECT_TRUE(captions.loadTable(runtime::findContentDir(nullptr) + "/sounds").empty());
+    EXPECT_EQ(captions.words("vormel_laugh"), "Vormel laughs");
+    EXPECT_EQ(captions.words("house_drone"), "");
+}
+
+TEST(CaptionTable, AnUnknownClipFailsAtLoadAndTheRestStay) {
+    runtime::TempFolder sounds("vormel-captions");
+    ASSERT_TRUE(sounds.ok());
+    std::ofstream(sounds.path() + "/creak.wav") << "RIFF";
+    std::ofstream(sounds.path() + "/captions.json") << R"({"captions": [
+        {"clip": "creak", "words": "a floorboard creaks"},
+        {"clip": "vormel_sneeze", "words": "Vormel sneezes"},
+        {"clip": "../creak", "words": "outside"},
+        {"clip": "creak"},
+        {"clip": "creak", "words": "again"}]})";
+    engine::Context context;
+    runtime::NullAudioOutput output(context, sounds.path());  // reads the table as it starts
+    std::vector<std::string> errors;
+    for (const auto& line : context.log.lines())
+        if (line.level == engine::LogLevel::Error) errors.push_back(line.text);
+    const std::string file = "captions: " + sounds.path() + "/captions.json: ";
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[0], file + "caption 2: clip 'vormel_sneeze' does not exist (no " + sounds.path() + "/vormel_sneeze.wav)");
+    EXPECT_EQ(errors[1].rfind(file + "caption 3: clip '../creak': ", 0), 0u) << errors[1];
+    EXPECT_EQ(errors[2], file + "caption 4: needs a \"clip\" and its \"words\", both text");
+    EXPECT_EQ(errors[3], file + "caption 5: clip 'creak' is captioned twice; the first words stay");
+    EXPECT_EQ(output.captions().words("creak"), "a floorboard creaks");
+    EXPECT_EQ(output.captions().words("vormel_sneeze"), "");
+}
+
+TEST(CaptionTable, AFileThatIsNotATableIsRefused) {
+    runtime::TempFolder sounds("vormel-captions");
+    ASSERT_TRUE(sounds.ok());
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"captions": [)", "syntax error"},
+        {R"(["door_open"])", "not a caption table"},
+    };
+    for (const auto& [text, why] : cases) {
+        std::ofstream(sounds.path() + "/captions.json") << text;
+        runtime::Captions captions;
+        std::vector<std::string> problems = captions.loadTable(sounds.path());
+        ASSERT_EQ(problems.size(), 1u) << text;
+        EXPECT_NE(problems[0].find(why), std::string::npos) << problems[0];
+    }
 }
 
 class CaptionTest : public WorldFixture {

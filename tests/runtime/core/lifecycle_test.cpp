@@ -5,8 +5,10 @@
 #include <cmath>
 #include <stdlib.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/animation.h"
 #include "engine/audio_source.h"
@@ -27,15 +29,39 @@ engine::Sequence logAfterNextFrame(Probe& p) {
     p.say("resume");
 }
 
-// A subsystem that logs its phases.
+// A subsystem that logs its calls, each line prefixed by `name` when it has one.
 struct LoggingSystem : runtime::FrameSystem {
     engine::Log& log;
-    explicit LoggingSystem(engine::Log& l) : log(l) {}
-    void beginFrame() override { log.info("input"); }
-    void fixedStep(float) override { log.info("physics"); }
-    void frameStep() override { log.info("systems"); }
-    void endOfFrame() override { log.info("draw"); }
+    std::string name;
+    explicit LoggingSystem(engine::Log& l, std::string n = "") : log(l), name(std::move(n)) {}
+    void say(const char* what) { log.info(name.empty() ? what : name + "." + what); }
+    void beginFrame() override { say("input"); }
+    void fixedStep(float) override { say("physics"); }
+    void frameStep() override { say("systems"); }
+    void endOfFrame() override { say("draw"); }
+    void sceneUnloading() override {
+        if (!name.empty()) say("unloading");
+    }
+    void sceneLoaded() override {
+        if (!name.empty()) say("loaded");
+    }
 };
+
+// The stage names of the frame's order as runtime/core/world_core.h writes it, one a
+// numbered comment line ("//   4. fixed     ...").
+std::vector<std::string> writtenFrameOrder() {
+    std::ifstream header(std::filesystem::path(runtime::findContentDir(nullptr)).parent_path() / "runtime/core/world_core.h");
+    std::vector<std::string> stages;
+    std::string line;
+    while (std::getline(header, line)) {
+        std::istringstream in(line);
+        std::string slashes, number, stage;
+        if (in >> slashes >> number >> stage && slashes == "//" && number.size() > 1 && number.back() == '.' &&
+            std::isdigit(static_cast<unsigned char>(number[0])))
+            stages.push_back(stage);
+    }
+    return stages;
+}
 
 using Lifecycle = EngineTest;
 
@@ -71,7 +97,7 @@ TEST_F(Lifecycle, DelayedCallByNameFiresOnHiddenObjectAndNotAfterDestroy) {
 // Every phase of a frame, in order, with a destroy due and a delayed call due.
 TEST_F(Lifecycle, FramePhasesRunInOrder) {
     LoggingSystem system(ctx.log);
-    world.addSystem(&system);
+    world.addSystem(&system, runtime::FramePhase::Physics);
     load(probeScene({"A", "B"}, R"("logUpdates":true,"logFixed":true,"logLate":true)"));
     probe("B").logFixed = probe("B").logLate = false;
     probe("A").onStart = [this](Probe& a) {
@@ -91,6 +117,68 @@ TEST_F(Lifecycle, FramePhasesRunInOrder) {
     world.removeSystem(&system);
 }
 
+// The frame's order as the world's header writes it is the order the frame runs: a
+// requested load, then every stage with a component, a sequence, a delayed call, a
+// destroy and a system in it; two systems added in reverse order run in phase order.
+TEST_F(Lifecycle, TheWrittenFrameOrderIsTheOrderTheFrameRuns) {
+    const Lines written = writtenFrameOrder();
+    ASSERT_EQ(written, (Lines{"load", "begin", "starts", "fixed", "update", "starts", "sequences", "systems", "late",
+                              "destroys", "end"}))
+        << "runtime/core/world_core.h: the numbered frame order";
+    LoggingSystem drawing(ctx.log, "late"), input(ctx.log, "early");
+    world.addSystem(&drawing, runtime::FramePhase::Drawing);
+    world.addSystem(&input, runtime::FramePhase::Input);
+    world.loadSceneFromText("Test", probeScene({"A", "B"}, R"("logUpdates":true,"logFixed":true,"logLate":true)"));
+    world.frame(kFrame);  // the load and the start calls
+    probe("B").logFixed = probe("B").logLate = false;
+    probe("A").startSequence(logAfterNextFrame(probe("A")));
+    probe("A").invoke("Ping", 0);
+    world.destroy(world.find("B"), kFrame);
+    world.frame(kFrame);  // the sequence, the delayed call and the destroy
+    // Each line's stage, in the words of the header.
+    auto stageOf = [](const std::string& line) -> std::string {
+        static const std::vector<std::pair<std::string, std::string>> stages = {
+            {"unloading", "load"},    {"loaded", "load"},     {".create", "load"},     {".enable", "load"},
+            {"input", "begin"},       {".start", "starts"},   {"physics", "fixed"},    {".fixed", "fixed"},
+            {".update", "update"},    {".resume", "sequences"}, {".Ping", "sequences"}, {"systems", "systems"},
+            {".late", "late"},        {".disable", "destroys"}, {".destroy", "destroys"}, {"draw", "end"}};
+        for (const auto& [ending, stage] : stages)
+            if (line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0)
+                return stage;
+        return "? " + line;
+    };
+    Lines ran;
+    for (const std::string& line : lines())
+        if (ran.empty() || ran.back() != stageOf(line)) ran.push_back(stageOf(line));
+    // The written order, less the stages with nothing in them in that frame.
+    EXPECT_EQ(ran, (Lines{"load", "begin", "starts", "fixed", "update", "systems", "late", "end",  // frame 0
+                          "begin", "fixed", "update", "sequences", "systems", "late", "destroys", "end"}));
+    // Within each system call, the input's phase runs first although it was added last.
+    Lines early;
+    for (const std::string& line : lines())
+        if (line.rfind("early.", 0) == 0 || line.rfind("late.", 0) == 0) early.push_back(line);
+    const Lines oneFrame{"early.input",   "late.input",   "early.physics", "late.physics",
+                         "early.systems", "late.systems", "early.draw",    "late.draw"};
+    Lines want{"early.unloading", "late.unloading", "early.loaded", "late.loaded"};
+    for (int frame = 0; frame < 2; ++frame) want.insert(want.end(), oneFrame.begin(), oneFrame.end());
+    EXPECT_EQ(early, want);
+    world.removeSystem(&drawing);
+    world.removeSystem(&input);
+}
+
+// Focus changes of the window reach every live component, in creation order; a hidden
+// or disabled one hears nothing.
+TEST_F(Lifecycle, FocusChangesReachEveryLiveComponent) {
+    load(probeScene({"A", "B", "C"}));
+    world.frame(kFrame);
+    world.find("B")->setActive(false);
+    probe("C").setEnabled(false);
+    ctx.log.clear();
+    world.applicationFocus(false);
+    world.applicationFocus(true);
+    EXPECT_EQ(lines(), (Lines{"A.blur", "A.focus"}));
+}
+
 // The world skips hooks a class leaves alone, but not those it takes from a base class.
 TEST_F(Lifecycle, HooksInheritedFromABaseClassRun) {
     load(R"({"objects":[{"name":"I","components":[{"type":"InheritedProbe"}]}]})");
@@ -102,7 +190,7 @@ TEST_F(Lifecycle, HooksInheritedFromABaseClassRun) {
     EXPECT_GE(p->fixedSteps, 1);
 }
 
-// Fixed steps: 0.02 s of scaled time each, at most 0.3333 s worth per frame.
+// Fixed steps: 0.02 s of scaled time each, at most 0.1 s worth per frame.
 struct FixedCase {
     float frameSeconds;
     float timeScale;
@@ -126,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, FixedSteps,
                                            FixedCase{0.01f, 1, 2, 1},     // ... or 1
                                            FixedCase{0.01f, 1, 100, 50},  // and no drift
                                            FixedCase{1.0f / 60, 1, 600, 500},
-                                           FixedCase{1.0f, 1, 1, 16},      // capped at 0.3333 s
+                                           FixedCase{1.0f, 1, 1, 5},       // capped at 0.1 s
                                            FixedCase{0.1f, 0.5f, 2, 5},    // scaled time
                                            FixedCase{0.1f, 0, 10, 0}),     // none at time scale 0
                          [](const auto& info) {

@@ -61,6 +61,7 @@ public:
     }
     void onDisable() override { say("disable"); }
     void onDestroy() override { say("destroy"); }
+    void onApplicationFocus(bool focused) override { say(focused ? "focus" : "blur"); }
 
     // Operations called by name.
     void Ping() { say("Ping"); }
