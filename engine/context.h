@@ -37,8 +37,11 @@ public:
     Web* web = nullptr;      // downloads (engine/web.h); set by the host
     Ads* ads = nullptr;      // the ad networks (engine/ads.h); set by the host
 
-    // The context of the running game, for the few plain (non-component) classes that
-    // need the engine, such as the game state created on first use.
+    // The context of the running game. In the game's code only the plain state classes
+    // made on first use (state/Preferences and state/Data1, the progress and records any
+    // component or static may read) reach it this way; static code a component calls
+    // (the ad chain, the reward step, helpers) takes the calling component's context()
+    // instead. The host makes its context current.
     static Context& current();
     static bool hasCurrent();
     void makeCurrent();

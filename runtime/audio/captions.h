@@ -1,5 +1,5 @@
 // Captions for the sounds that matter: when a captioned clip starts, a line such as
-// "[Vormel laughs, behind you]" shows for a while, with the direction from the listener
+// "[a floorboard creaks, behind you]" shows for a while, with the direction from the listener
 // (the main camera) of the place the sound came from; the direction follows the listener
 // as it turns and walks for as long as the line shows. The audio devices (the SDL mixer and
 // the null device) feed it, so it works headless too; the UI draws `visible()` when the
@@ -33,13 +33,13 @@ public:
     static constexpr const char* kTableFile = "captions.json";  // in the sounds folder
 
     // Reads the caption table of a sounds folder, `soundFolder`/captions.json:
-    //   {"captions": [{"clip": "door_open", "words": "a door creaks"}, ...]}
-    // Each clip names a sound of the folder (door_open.wav). Returns the problems, one
+    //   {"captions": [{"clip": "creak", "words": "a floorboard creaks"}, ...]}
+    // Each clip names a sound of the folder (creak.wav). Returns the problems, one
     // line each naming the file (a clip that does not exist, an entry without words, a
     // clip twice, a file that is not such a table); the good entries are kept. A folder
     // without the file has no captions.
     std::vector<std::string> loadTable(const std::string& soundFolder);
-    // The words a clip is captioned with ("vormel_laugh" -> "Vormel laughs"), or "" for a
+    // The words a clip is captioned with ("creak" -> "a floorboard creaks"), or "" for a
     // clip without a caption.
     std::string words(const std::string& clip) const;
 

@@ -19,9 +19,10 @@
 //   8. systems   the systems' frameStep, in phase order
 //   9. late      late steps
 //  10. destroys  destroys that are due; destroy calls
-//  11. end       the systems' endOfFrame, in phase order (drawing)
-// Systems of one phase run in the order they were added. The frame's times per stage and
-// per phase are kept while profiling is on (FrameProfile).
+//  11. end       the systems' endOfFrame, in phase order
+// Systems of one phase run in the order they were added. The window host draws the frame
+// after it (WindowHost::present), counted as the drawing phase. The frame's times per
+// stage and per phase are kept while profiling is on (FrameProfile).
 #pragma once
 
 #include <array>
@@ -128,6 +129,10 @@ public:
     void setProfiling(bool on) { profiling_ = on; }
     bool profiling() const { return profiling_; }
     const FrameProfile& profile() const { return profile_; }
+    // Work of a phase done outside the frame (the window's drawing), while profiling.
+    void addPhaseTime(FramePhase phase, double seconds) {
+        if (profiling_) profile_.seconds[FrameProfile::kStages + static_cast<size_t>(phase)] += seconds;
+    }
 
     // ---- scenes
     // The build's scene list; scene files live in `sceneFolder` as NAME.json.

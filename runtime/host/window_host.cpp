@@ -206,7 +206,9 @@ void readBackBuffer(int w, int h, std::vector<uint8_t>& out) {
 bool WindowHost::present(float frameSeconds) {
     if (!ok()) return false;
     pollEvents();
+    const auto drawStart = std::chrono::steady_clock::now();
     drawFrame();
+    game_.world().addPhaseTime(FramePhase::Drawing, std::chrono::duration<double>(std::chrono::steady_clock::now() - drawStart).count());
     ++framesDrawn_;
     gameSeconds_ += frameSeconds;
     bool last = options_.frames >= 0 && framesDrawn_ >= options_.frames;

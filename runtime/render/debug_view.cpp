@@ -1,6 +1,7 @@
 // The developer view's lines and readout.
 #include "runtime/render/debug_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -138,25 +139,28 @@ void DebugView::flush(unsigned mode, const glm::mat4& viewProj) {
     vertices_.clear();
 }
 
-std::vector<std::string> DebugView::profileLines(const FrameProfile& now) {
+std::vector<std::string> DebugView::profileLines(const FrameProfile& now, size_t perLine) {
     if (now.frames < mark_.frames) mark_ = FrameProfile{};  // profiling began again
     const uint64_t frames = now.frames - mark_.frames;
     if (frames >= kProfileFrames) {
-        shownProfile_.clear();
-        std::string line;
-        for (size_t row = 0; row < FrameProfile::kRows; ++row) {
-            char entry[48];
-            std::snprintf(entry, sizeof entry, "%s %.2f  ", FrameProfile::rowName(row),
-                          (now.seconds[row] - mark_.seconds[row]) * 1000 / static_cast<double>(frames));
-            line += entry;
-            if ((row + 1) % 5 == 0 || row + 1 == FrameProfile::kRows) {
-                shownProfile_.push_back(line);
-                line.clear();
-            }
-        }
+        for (size_t row = 0; row < FrameProfile::kRows; ++row)
+            meansMs_[row] = (now.seconds[row] - mark_.seconds[row]) * 1000 / static_cast<double>(frames);
         mark_ = now;
+        measured_ = true;
     }
-    return shownProfile_;
+    std::vector<std::string> lines;
+    if (!measured_) return lines;
+    std::string line;
+    for (size_t row = 0; row < FrameProfile::kRows; ++row) {
+        char entry[48];
+        std::snprintf(entry, sizeof entry, "%-11s %6.2f   ", FrameProfile::rowName(row), meansMs_[row]);
+        line += entry;
+        if ((row + 1) % perLine == 0 || row + 1 == FrameProfile::kRows) {
+            lines.push_back(line);
+            line.clear();
+        }
+    }
+    return lines;
 }
 
 void DebugView::draw(const engine::World& world, const glm::mat4& viewProj, bool hasCamera, int width, int height,
@@ -173,13 +177,17 @@ void DebugView::draw(const engine::World& world, const glm::mat4& viewProj, bool
     char line1[160];
     std::snprintf(line1, sizeof line1, "%.2f ms  %d draws  %ld tris  3D %dx%d %d%%%s", frameMs, stats.drawCalls, stats.triangles,
                   stats.width, stats.height, static_cast<int>(std::lround(stats.scale * 100)), stats.automatic ? " auto" : "");
-    std::vector<std::string> profile = profileLines(WorldCore::of(world).profile());
-    const float rows = 1 + static_cast<float>(profile.size());
-    Vec3 band[4] = {Vec3(0, 0, 0), Vec3(width, 0, 0), Vec3(width, 14 * scale * rows, 0), Vec3(0, 14 * scale * rows, 0)};
+    // The times per stage and phase, smaller, as many entries a line as the width holds
+    // (an entry is 23 characters of about 5.5 pixels at scale 1).
+    const float small = scale * 0.75f;
+    const size_t perLine = std::max<size_t>(1, static_cast<size_t>((static_cast<float>(width) - 12) / (23 * 5.5f * small)));
+    std::vector<std::string> profile = profileLines(WorldCore::of(world).profile(), perLine);
+    const float bandHeight = 14 * scale + 12 * small * static_cast<float>(profile.size());
+    Vec3 band[4] = {Vec3(0, 0, 0), Vec3(width, 0, 0), Vec3(width, bandHeight, 0), Vec3(0, bandHeight, 0)};
     for (int k : {0, 1, 2, 0, 2, 3}) vertices_.push_back({band[k], Color(0, 0, 0, 0.55f)});
     text(6, 3 * scale, line1, scale, Color(1, 1, 1, 1));
     for (size_t i = 0; i < profile.size(); ++i)
-        text(6, (3 + 14 * static_cast<float>(i + 1)) * scale, profile[i], scale, Color(0.8f, 0.9f, 1, 1));
+        text(6, 14 * scale + 12 * small * static_cast<float>(i), profile[i], small, Color(0.8f, 0.9f, 1, 1));
     flush(GL_TRIANGLES, pixels);
     glDisable(GL_BLEND);
 }

@@ -6,6 +6,7 @@
 // Lines are drawn over the 3D view without depth. Needs the GL context current.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -38,17 +39,18 @@ private:
     void gatherWorld(const engine::World& world);
     void text(float x, float y, const std::string& s, float scale, const engine::Color& c);
     void flush(unsigned mode, const glm::mat4& viewProj);
-    // "update 0.41  physics 1.20 ...": the mean milliseconds of each stage and phase since
-    // the last mark, renewed every kProfileFrames frames.
-    std::vector<std::string> profileLines(const FrameProfile& now);
+    // "frame steps   0.41   physics   1.20 ...", `perLine` entries a line: the mean
+    // milliseconds a frame of each stage and phase, renewed every kProfileFrames frames.
+    std::vector<std::string> profileLines(const FrameProfile& now, size_t perLine);
     static constexpr uint64_t kProfileFrames = 30;
 
     GlFlavour flavour_;
     ShaderProgram program_;
     unsigned vao_ = 0, vbo_ = 0;
     std::vector<LineVertex> vertices_;
-    FrameProfile mark_;                 // the profile when the shown means were taken
-    std::vector<std::string> shownProfile_;
+    FrameProfile mark_;  // the profile when the shown means were taken
+    std::array<double, FrameProfile::kRows> meansMs_{};
+    bool measured_ = false;
 };
 
 }  // namespace runtime

@@ -5,4 +5,5 @@ list(APPEND VORMEL_SCENARIOS
   monetization/ads_menu.json
   monetization/ads_gameplay.json
   monetization/volume_and_links.json
+  monetization/reward_screens.json
 )

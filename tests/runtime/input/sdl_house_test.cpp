@@ -126,6 +126,19 @@ TEST_F(SdlHouse, LosingTheWindowsFocusPausesThroughThePauseButtonAndCommits) {
     EXPECT_EQ(context().store->getInt("focus.probe"), 7) << "the store was committed";
 }
 
+// The focus event reaches the game in the intro too, which is not play: the game does not
+// pause there (the pause panel would stand over the intro).
+TEST_F(SdlHouse, LosingTheFocusOutsidePlayDoesNotPause) {
+    ASSERT_TRUE(world().loadSceneNow("GamePlay")) << world().lastLoadError();
+    stepSeconds(2.1f);
+    push(sdl::window(SDL_WINDOWEVENT_FOCUS_LOST));
+    step();
+    EXPECT_FALSE(find("Canvas/PausePanel").activeSelf()) << "the intro runs on";
+    EXPECT_EQ(context().time.timeScale(), 1);
+    push(sdl::window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    step();
+}
+
 TEST_F(SdlHouse, OnThePausePanelTheGamepadMovesTheFocusAndAResumes) {
     startInTheHouse();
     auto tap = [&](SDL_GameControllerButton b) {

@@ -67,6 +67,14 @@ TEST_F(RenderTest, DeveloperViewDrawsGreenSightRays) {
     engine::Texture on = shot("developer_on");
     EXPECT_GT(countPixels(on, green), 60);                                               // the watcher's fan of rays
     EXPECT_GT(countPixels(on, [](const Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; }, {0, 0, 0.6f, 0.06f}), 30);  // the readout
+    // Once it has profiled a half second of frames, the times per stage and phase show
+    // under the readout; off again, the world stops profiling.
+    auto pale = [](const Rgb& p) { return p.b > 200 && p.g > 180 && p.r > 150 && p.r < p.b - 20; };
+    EXPECT_EQ(countPixels(on, pale, {0, 0.08f, 0.9f, 0.4f}), 0);
+    EXPECT_GT(countPixels(shot("developer_profile", 1.0f), pale, {0, 0.08f, 0.9f, 0.4f}), 200);
+    EXPECT_TRUE(world().profiling());
+    renderer().setDeveloperView(false);
+    EXPECT_FALSE(world().profiling());
 }
 
 TEST_F(RenderTest, RenderScaleDrawsTheViewSmallerAndFillsTheWindow) {
