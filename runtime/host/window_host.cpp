@@ -138,7 +138,8 @@ bool WindowHost::handleWindowKey(const SDL_Event& e) {
 }
 
 void WindowHost::loseFocus() {
-    if (!input_) {
+    if (!input_) {  // the same event and commit as the input backend's focus loss
+        game_.world().applicationFocus(false);
         if (engine::PersistentStore* store = game_.context().store) store->save();
         return;
     }

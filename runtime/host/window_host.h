@@ -58,14 +58,15 @@ public:
     // step()), then finish(). Returns the process exit code (0, or 1 when a PNG failed).
     int run();
     // One frame: the game stepped by the real time since the last step (the fixed frame
-    // time when one is set, 1/60 s the first time, 0.1 s at most), then presented. False,
+    // time when one is set, 1/60 s the first time; the game's clock caps what it plays of
+    // a long one, engine::Time::kMaximumDeltaTime), then presented. False,
     // doing nothing, once the run is over. The browser calls it from the page's animation
     // frame; it never blocks there.
     bool step();
     // The end of a run: writes the screenshot. The exit code, as run()'s.
     int finish();
     // The window lost the player's attention outside SDL's events (a page going to the
-    // background): the same pause and commit as a focus loss, at once.
+    // background): the same focus event and commit as a focus loss, at once.
     void loseFocus();
     // Events, drawing, recording, swap and pacing for a frame the caller has stepped
     // (the autopilot steps its own game). False once the window was closed.
