@@ -35,7 +35,7 @@ std::vector<std::string> Captions::loadTable(const std::string& soundFolder) {
         }
         const std::string clip = e["clip"].get<std::string>(), said = e["words"].get<std::string>();
         std::string file, bad;
-        if (!contentPath(soundFolder, clip, ".wav", file, bad)) {
+        if (!contentPath(soundFolder, clip, {".ogg", ".wav"}, file, bad)) {
             problems.push_back(at + ": clip '" + clip + "': " + bad);
         } else if (!std::filesystem::is_regular_file(file, ec)) {
             problems.push_back(at + ": clip '" + clip + "' does not exist (no " + file + ")");

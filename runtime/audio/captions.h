@@ -34,7 +34,7 @@ public:
 
     // Reads the caption table of a sounds folder, `soundFolder`/captions.json:
     //   {"captions": [{"clip": "creak", "words": "a floorboard creaks"}, ...]}
-    // Each clip names a sound of the folder (creak.wav). Returns the problems, one
+    // Each clip names a sound of the folder (creak.ogg or creak.wav). Returns the problems, one
     // line each naming the file (a clip that does not exist, an entry without words, a
     // clip twice, a file that is not such a table); the good entries are kept. A folder
     // without the file has no captions.

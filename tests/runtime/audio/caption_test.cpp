@@ -62,7 +62,7 @@ TEST(CaptionTable, AnUnknownClipFailsAtLoadAndTheRestStay) {
         if (line.level == engine::LogLevel::Error) errors.push_back(line.text);
     const std::string file = "captions: " + sounds.path() + "/captions.json: ";
     ASSERT_EQ(errors.size(), 4u);
-    EXPECT_EQ(errors[0], file + "caption 2: clip 'vormel_sneeze' does not exist (no " + sounds.path() + "/vormel_sneeze.wav)");
+    EXPECT_EQ(errors[0], file + "caption 2: clip 'vormel_sneeze' does not exist (no " + sounds.path() + "/vormel_sneeze.ogg)");
     EXPECT_EQ(errors[1].rfind(file + "caption 3: clip '../creak': ", 0), 0u) << errors[1];
     EXPECT_EQ(errors[2], file + "caption 4: needs a \"clip\" and its \"words\", both text");
     EXPECT_EQ(errors[3], file + "caption 5: clip 'creak' is captioned twice; the first words stay");
