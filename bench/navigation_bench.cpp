@@ -3,7 +3,7 @@
 
 #include <DetourNavMesh.h>
 
-#include "bench/enemy_house.h"
+#include "tests/support/enemy_house.h"
 #include "engine/navigation.h"
 #include "engine/object.h"
 #include "engine/physics.h"

@@ -9,6 +9,7 @@
 // frame steps of all live components in creation order; start calls of components made
 // during the frame steps; sequences resume; delayed calls that are due; late steps;
 // destroys that are due; then the subsystems' end-of-frame work (drawing).
+// Depends on the engine's world and the sequence scheduler.
 #pragma once
 
 #include <memory>

@@ -3,6 +3,7 @@
 // mesh's polygons, the waypoints of every component with a "wayPoints" field, the trigger
 // volumes, and a readout of frame time, draw calls and triangles (stb_easy_font quads).
 // Lines are drawn over the 3D view without depth. Needs the GL context current.
+// Depends on OpenGL (runtime/render/gl.h), GLM, stb_easy_font and the engine's world.
 #pragma once
 
 #include <string>

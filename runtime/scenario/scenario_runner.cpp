@@ -13,7 +13,7 @@
 #include "runtime/scenario/scenario_support.h"
 #include "runtime/scenario/sound_recorder.h"
 #include "runtime/store/sqlite_store.h"
-#include "runtime/web/web_service_impl.h"
+#include "runtime/host/web_service_impl.h"
 
 namespace runtime {
 

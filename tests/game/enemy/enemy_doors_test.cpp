@@ -3,7 +3,7 @@
 
 #include "game/enemy/VormelDoorController.h"
 #include "runtime/audio/null_audio_output.h"
-#include "game/player/Door.h"
+#include "game/house/Door.h"
 #include "tests/fixtures/world_fixture.h"
 
 using scene::json;

@@ -17,7 +17,7 @@
 #include "engine/ui.h"
 #include "game/control/GameManager.h"
 #include "game/player/Detection.h"
-#include "game/player/Door.h"
+#include "game/house/Door.h"
 #include "runtime/input/input_queue.h"
 #include "runtime/navigation/navigation_backend.h"
 #include "state/Preferences.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "runtime/input/sdl_input_backend.h"
+#include "runtime/host/sdl_input_backend.h"
 #include "tests/runtime/input/overlay_scene.h"
 
 namespace sdl {

@@ -1,7 +1,7 @@
 // Hinged doors: the pivot, the swing angles, toggling, the move limit and the tags.
 #include <cmath>
 
-#include "game/player/Door.h"
+#include "game/house/Door.h"
 #include "tests/fixtures/world_fixture.h"
 
 using scene::json;
