@@ -136,6 +136,7 @@ std::vector<ScenarioResult> ScenarioRunner::runFile(const std::string& path) {
     if (!problems.empty()) {
         // A file with a format error runs none of its scenarios.
         std::vector<ScenarioResult> results;
+        results.reserve(problems.size());
         for (const FormatProblem& p : problems)
             results.push_back(ScenarioResult{path, p.scenario.empty() ? path : p.scenario, false, p.what});
         return results;
