@@ -8,7 +8,7 @@
 #include "engine/touch_controls.h"
 #include "engine/world.h"
 #include "game/player/Detection.h"
-#include "game/player/Door.h"
+#include "game/house/Door.h"
 #include "game/player/DoorLockController.h"
 #include "game/player/DrawerControl.h"
 #include "game/player/HideMe.h"

@@ -42,7 +42,7 @@
 #include "engine/physics.h"
 #include "engine/touch_controls.h"
 #include "game/enemy/VormelDetection.h"
-#include "game/player/Door.h"
+#include "game/house/Door.h"
 #include "runtime/host/fresh_game.h"
 #include "runtime/input/first_person_controller.h"
 #include "runtime/input/input_queue.h"

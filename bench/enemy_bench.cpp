@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "bench/enemy_house.h"
+#include "tests/support/enemy_house.h"
 #include "engine/physics.h"
 #include "game/enemy/VormelDetection.h"
 #include "game/enemy/VormelDoorController.h"

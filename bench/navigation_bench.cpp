@@ -3,7 +3,7 @@
 
 #include <DetourNavMesh.h>
 
-#include "bench/enemy_house.h"
+#include "tests/support/enemy_house.h"
 #include "engine/navigation.h"
 #include "engine/object.h"
 #include "engine/physics.h"
@@ -57,6 +57,7 @@ void BM_CrowdUpdate3Agents(benchmark::State& state) {
     engine::World& world = house.host().world();
     auto& nav = dynamic_cast<runtime::DetourNavigation&>(*house.host().context().navigation);
     std::vector<engine::NavMeshAgent*> agents;
+    agents.reserve(3);
     for (int e = 0; e < 3; ++e) agents.push_back(world.find(bench::named("Vormel", e))->getComponent<engine::NavMeshAgent>());
     const engine::Vec3 targets[2] = {{10, 0, 10}, {-10, 0, -10}};
     int leg = 0;

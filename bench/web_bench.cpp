@@ -15,7 +15,7 @@
 #include "runtime/host/game_host.h"
 #include "runtime/images/image_codec.h"
 #include "runtime/web/curl_web.h"
-#include "tests/runtime/web/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 namespace {
 

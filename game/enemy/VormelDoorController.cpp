@@ -3,7 +3,7 @@
 #include "engine/audio_source.h"
 #include "engine/object.h"
 #include "engine/reflect.h"
-#include "game/player/Door.h"
+#include "game/house/Door.h"
 
 void VormelDoorController::update() {
     engine::Physics* physics = this->physics();

@@ -13,7 +13,7 @@
 #include "engine/world.h"
 #include "game/control/GameManager.h"
 #include "game/player/ConstantHighlighting.h"
-#include "game/player/Door.h"
+#include "game/house/Door.h"
 #include "state/Preferences.h"
 
 // ---------------------------------------------------------------- start and frame

@@ -1,6 +1,7 @@
 // The five simulated networks' classes (simulated_ads.h describes how they behave).
 // Each keeps its units' loads, advances them in step() and answers refill() when a test
 // changes a fill. Internal to runtime/ads.
+// Depends on the engine's ad interface (engine/ads.h) and the simulated ads only.
 #pragma once
 
 #include <map>

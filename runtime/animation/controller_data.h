@@ -12,6 +12,7 @@
 // "from": "any" leaves any state. A track's "target" is a path below the animated object
 // ("" for the object itself); keys are interpolated linearly (rotations as Euler degrees,
 // blended on the shorter arc). Times are seconds.
+// Depends on the engine's math and values; nlohmann-json reads the files.
 #pragma once
 
 #include <map>

@@ -1,6 +1,7 @@
 // Footsteps, a sound component of the runtime placed by the level on the player's
 // character: it watches its object's motion and plays steps on an audio source. The game's
 // components know nothing of it.
+// Depends on the engine's components, audio sources and math only.
 #pragma once
 
 #include "engine/audio_source.h"

@@ -1,6 +1,7 @@
 // A sound component of the runtime placed by the level: a sound when a held body is let go
 // (a padlock falling from the main door once its key is used). It watches the body's
 // kinematic switch; the game's components know nothing of it.
+// Depends on the engine's components and audio sources only.
 #pragma once
 
 #include "engine/audio_source.h"

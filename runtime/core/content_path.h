@@ -2,6 +2,7 @@
 // resolved inside one content folder. A name is relative and plain: no absolute path, no
 // ".." part, no empty part, no backslash, so that no scene can make the game read a file
 // outside its content.
+// Depends on the standard library only.
 #pragma once
 
 #include <initializer_list>

@@ -5,6 +5,7 @@
 // frame. Nothing outside runtime/core includes it but the tests and benchmarks that step
 // the clock by hand; the game sees only the read-only side (engine/object.h,
 // engine/component.h, engine/time.h).
+// Depends on the engine's objects, components, reflection and time.
 #pragma once
 
 #include <algorithm>

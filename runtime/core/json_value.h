@@ -2,6 +2,7 @@
 //
 // Text that starts with "@" is a reference: "@Path/To/Object" or "@Path#Type"; "@@"
 // escapes a text that really starts with "@".
+// Depends on nlohmann-json and the engine's values.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -7,6 +7,7 @@
 // for a writer for ever). Every read has a size cap, the cap of the kind of file it reads
 // (a scene, a settings file, a picture, a sound, ...): a larger file is refused before a
 // byte of it is read, and so is one that grows past the cap while it is read.
+// Depends on the standard library and POSIX file calls.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // The scene loader: builds scene files and copies of templates as detached objects (no
 // world call, no lifecycle call), which the world then adopts and brings live in one go
 // (runtime/core/world_core.h).
+// Depends on the engine's objects and reflection; nlohmann-json reads the files.
 #pragma once
 
 #include <memory>

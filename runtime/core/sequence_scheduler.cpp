@@ -3,6 +3,7 @@
 #include "runtime/core/sequence_scheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/component.h"
 #include "engine/context.h"
@@ -64,7 +65,7 @@ void SequenceScheduler::clear() {
 
 void SequenceScheduler::logFailure(const Component& owner, std::exception_ptr failure) {
     try {
-        std::rethrow_exception(failure);
+        std::rethrow_exception(std::move(failure));
     } catch (const std::exception& e) {
         context_.log.error(owner.typeName() + ": sequence failed: " + e.what());
     } catch (...) {

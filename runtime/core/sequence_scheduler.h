@@ -2,6 +2,7 @@
 // coroutines of engine/sequence.h, and the calls of registered operations by name after
 // a delay (invoke). Owned by the world (runtime/core/world_core.h), which runs its two
 // phases in the frame; components reach it through their own startSequence, invoke, ...
+// Depends on the engine's sequences (C++20 coroutines) only.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // A fresh start of the game on a store of its own: every game static at its start value and
 // a host whose store lives in a new temporary folder (removed with the object) unless the
 // options name a data folder. Benchmarks and the autopilot start their games in one.
+// Depends on the game host and a temporary folder.
 #pragma once
 
 #include <memory>

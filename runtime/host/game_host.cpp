@@ -19,7 +19,7 @@
 #include "runtime/physics/bullet_world.h"
 #include "runtime/host/save_watch.h"
 #include "runtime/host/settings_system.h"
-#include "runtime/web/web_service_impl.h"
+#include "runtime/host/web_service_impl.h"
 #include "runtime/web/deployment_settings.h"
 #include "runtime/ads/simulated_ads.h"
 

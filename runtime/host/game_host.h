@@ -1,5 +1,6 @@
 // The game host: puts a running game together (engine context, world, store, the
 // build's scene list) for the game binary, the scenario runner and the tests.
+// Depends on the engine's context, the world core, every headless backend and the web service.
 #pragma once
 
 #include <cstdint>

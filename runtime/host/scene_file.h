@@ -2,6 +2,7 @@
 // (a path with a "/" or ending in ".json"). A file whose name (without ".json") is in the
 // build list loads under that name's build index, so that the game's reloads by index
 // find it again.
+// Depends on the world core only.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // A new, empty folder under the system's temporary folder, removed with everything in it
 // when the object goes. Scenarios, tests and benchmarks run their games' stores in one.
+// Depends on the standard library and POSIX mkdtemp.
 #pragma once
 
 #include <string>

@@ -11,7 +11,7 @@
 #include "engine/context.h"
 #include "engine/texture.h"
 #include "runtime/images/image_codec.h"
-#include "runtime/input/sdl_input_backend.h"
+#include "runtime/host/sdl_input_backend.h"
 #include "runtime/render/canvas_painter.h"
 #include "runtime/render/gl.h"
 #include "runtime/ui/ui_backend.h"

@@ -2,6 +2,7 @@
 // only with bytes whose signature is its own and whose header sides decodeImage has not yet
 // seen: each reads its header, checks the caps of image_codec.h, then decodes. On failure
 // they leave `out` untouched and set `error`; nothing leaks and nothing escapes.
+// Depends on the engine's texture data; libpng and libjpeg-turbo decode.
 #pragma once
 
 #include <cstddef>

@@ -12,6 +12,7 @@
 // The player's settings apply every frame: `lookSensitivity` multiplies every look (drags,
 // mouse, gamepad), `invertLook` turns up into down, and `headBob` lets the eyes bob up and
 // down with each step while walking on the ground (they settle back when the player stops).
+// Depends on the engine's components, physics queries and touch controls.
 #pragma once
 
 #include "engine/component.h"

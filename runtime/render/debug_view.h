@@ -4,6 +4,7 @@
 // volumes, and a readout of frame time, draw calls and triangles and the world's time per
 // stage and phase of the frame (means over the last half second; stb_easy_font quads).
 // Lines are drawn over the 3D view without depth. Needs the GL context current.
+// Depends on OpenGL (runtime/render/gl.h), GLM, stb_easy_font and the engine's world.
 #pragma once
 
 #include <array>

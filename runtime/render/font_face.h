@@ -7,6 +7,7 @@
 // larger picture would overrun. A damaged file (a table pointing past its end,
 // the glyph index read in the wrong format) fails here with the reason, so the caller can
 // fall back to another face. No GL, no Dear ImGui here.
+// Depends on FreeType only.
 #pragma once
 
 #include <string>

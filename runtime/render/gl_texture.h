@@ -4,6 +4,7 @@
 // magenta-and-black checker that stands in for a missing picture. Nothing of the picture
 // is kept in RAM once uploaded. Needs the GL context current; knows nothing of files
 // (runtime/images decodes them).
+// Depends on OpenGL, stb_image_resize and the engine's texture data.
 #pragma once
 
 #include "engine/texture.h"

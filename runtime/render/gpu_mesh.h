@@ -1,6 +1,7 @@
 // A mesh on the GPU: one vertex array with its buffers (position, normal, texture
 // coordinate, baked light, light-atlas coordinate; 32-bit indices), drawn as triangles.
 // Needs the GL context current.
+// Depends on OpenGL and the mesh data.
 #pragma once
 
 #include "runtime/render/mesh_data.h"

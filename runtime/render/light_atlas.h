@@ -12,6 +12,7 @@
 // does every object when the room lights differ from the bake. Texel (0, 0) and its
 // neighbours are black: the light coordinate of what the atlas does not cover.
 // Plain data and arithmetic: no GL, no files (the callers read and write them).
+// Depends on the engine's math (GLM) and render components only.
 #pragma once
 
 #include <map>

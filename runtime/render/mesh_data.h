@@ -2,6 +2,7 @@
 // metres (texture coordinates in metres of the surface, so that a material's tiling is
 // repeats per metre), and the merging of meshes into one (static geometry per material).
 // Plain data: no GL here (runtime/render/gpu_mesh.h uploads it).
+// Depends on the engine's math only.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 // the model's own folder (a URI with "..", an absolute one, or a link out is refused; data:
 // URIs are fine), each at most 256 MB, as is the model file itself; its JSON at most 16 MB,
 // nested at most 64 deep.
+// Depends on tinygltf, GLM and the mesh data.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 // passes were added to the renderer with Renderer::addOverlay: the UI canvas, for one.
 // A pass draws with the GL context current and the default framebuffer bound, viewport set
 // to the whole drawable; it leaves depth testing off and blending as it found it.
+// Depends on nothing (an interface; the passes bring OpenGL).
 #pragma once
 
 namespace runtime {

@@ -8,6 +8,7 @@
 // the budget as if the frame's cost were all pixels (the scale's square), a step at most
 // every 0.2 s; a step up (at most 0.25, as far as the larger view looks to fit under the
 // budget with room to spare) comes after 0.4 s in which it would have fitted.
+// Depends on nothing but the standard library.
 #pragma once
 
 namespace runtime {

@@ -1,6 +1,7 @@
 // The renderer's shader sources, written once for GLSL 330 core and GLSL ES 300 (the
 // version and precision lines come from shaderPrefix()). Short on purpose: a software
 // renderer pays for every instruction of every pixel.
+// Depends on nothing (GLSL text).
 #pragma once
 
 namespace runtime::shaders {

@@ -13,6 +13,7 @@
 // It is a frame system of the world only to hear of scene changes; the window host calls
 // draw() after each frame. Headless runs make none (no GL at all). Needs the GL context
 // current for its whole life.
+// Depends on OpenGL, GLM, the world core and the render folder's shaders, meshes and textures.
 #pragma once
 
 #include <memory>

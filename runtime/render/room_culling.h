@@ -4,6 +4,7 @@
 // drawable belongs to every room its box overlaps (and to the outside where it reaches past
 // the box around all rooms); it is drawn when one of them is seen.
 // Plain geometry over the engine's components: no GL.
+// Depends on the engine's world and math only.
 #pragma once
 
 #include <array>

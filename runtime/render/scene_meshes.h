@@ -15,6 +15,7 @@
 // their size and cached (a model by its file name; a bad or missing model logs one line
 // naming the object and draws nothing). Knows the engine's components only, and GL through
 // GpuMesh.
+// Depends on the engine's world and render components, and OpenGL through GpuMesh.
 #pragma once
 
 #include <map>

@@ -1,6 +1,7 @@
 // GLSL programs from one source kept GLES 3.0-compatible: the version line and precision
 // prefix are chosen at load ("#version 330 core" on desktop GL, "#version 300 es" with
 // precision lines on GLES). Compile and link errors carry GL's log. Needs the GL context.
+// Depends on OpenGL only.
 #pragma once
 
 #include <string>

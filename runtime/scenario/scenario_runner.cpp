@@ -13,7 +13,7 @@
 #include "runtime/scenario/scenario_support.h"
 #include "runtime/scenario/sound_recorder.h"
 #include "runtime/store/sqlite_store.h"
-#include "runtime/web/web_service_impl.h"
+#include "runtime/host/web_service_impl.h"
 
 namespace runtime {
 
@@ -136,6 +136,7 @@ std::vector<ScenarioResult> ScenarioRunner::runFile(const std::string& path) {
     if (!problems.empty()) {
         // A file with a format error runs none of its scenarios.
         std::vector<ScenarioResult> results;
+        results.reserve(problems.size());
         for (const FormatProblem& p : problems)
             results.push_back(ScenarioResult{path, p.scenario.empty() ? path : p.scenario, false, p.what});
         return results;

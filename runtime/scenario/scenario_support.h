@@ -1,6 +1,7 @@
 // Helpers the scenario steps and expectations share: JSON to engine values and back, the
 // comparison of what a scenario expects with what the game holds, store writes, statics,
 // vectors and numbers in messages.
+// Depends on nlohmann-json and the engine's application, math, store and values.
 #pragma once
 
 #include <nlohmann/json.hpp>

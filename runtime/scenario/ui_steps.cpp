@@ -8,7 +8,7 @@
 #include "runtime/input/input_queue.h"
 #include "runtime/scenario/scenario_runner.h"
 #include "runtime/scenario/scenario_support.h"
-#include "runtime/web/web_service_impl.h"
+#include "runtime/host/web_service_impl.h"
 
 namespace runtime {
 

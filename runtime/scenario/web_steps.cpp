@@ -11,7 +11,7 @@
 #include "runtime/core/content_path.h"
 #include "runtime/core/read_file.h"
 #include "runtime/scenario/scenario_runner.h"
-#include "runtime/web/web_service_impl.h"
+#include "runtime/host/web_service_impl.h"
 
 namespace runtime {
 

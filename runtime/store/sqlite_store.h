@@ -20,6 +20,7 @@
 //    then reports failure.
 //
 // Not thread-safe: one owner thread, like the rest of the game state.
+// Depends on SQLite and the engine's log and store interface.
 #pragma once
 
 #include <functional>

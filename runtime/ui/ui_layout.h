@@ -2,6 +2,7 @@
 // canvas units and in screen pixels, in drawing order (the last drawn lies on top).
 // Hit tests and (later) drawing read this list. Local scale and rotation of UI objects
 // are not used.
+// Depends on the engine's UI components and world only.
 #pragma once
 
 #include <vector>

@@ -2,6 +2,7 @@
 // runtime/web/curl_web.h) on the desktop, FetchWeb (the browser's fetch,
 // runtime/browser/fetch_web.h) in the browser; both take the same limits and canned
 // answers and hand results back in the frame step.
+// Depends on the standard library only (the implementations bring libcurl or the browser's fetch).
 #pragma once
 
 #include <cstddef>

@@ -11,7 +11,7 @@
 #include "engine/store.h"
 #include "runtime/web/curl_web.h"
 #include "tests/runtime/ui/ui_fixture.h"
-#include "tests/runtime/web/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 class PromotionTest : public UiTest {
 protected:

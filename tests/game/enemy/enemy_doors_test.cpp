@@ -3,7 +3,7 @@
 
 #include "game/enemy/VormelDoorController.h"
 #include "runtime/audio/null_audio_output.h"
-#include "game/player/Door.h"
+#include "game/house/Door.h"
 #include "tests/fixtures/world_fixture.h"
 
 using scene::json;
@@ -14,7 +14,7 @@ class EnemyDoorsTest : public WorldFixture {
 protected:
     static constexpr int kFramesToThreeSeconds = 180;  // at 60 frames per second
     // The door ray at 1 m height facing +z; a closed door whose near face lies `distance` ahead.
-    void loadCorridor(float distance, bool rayOn = true, json doorFields = json::object()) {
+    void loadCorridor(float distance, bool rayOn = true, const json& doorFields = json::object()) {
         json ray = object("Vormel", vec(0, 0, 0), json::array(),
                           json::array({object("DoorRay", vec(0, 1, 0), json::array({json{{"type", "VormelDoorController"}, {"enabled", rayOn}}}))}));
         json door = object("Door", vec(0, 1, distance + 0.05f), json::array({json{{"type", "BoxCollider"}}, doorFields}));

@@ -17,7 +17,7 @@
 #include "engine/ui.h"
 #include "game/control/GameManager.h"
 #include "game/player/Detection.h"
-#include "game/player/Door.h"
+#include "game/house/Door.h"
 #include "runtime/input/input_queue.h"
 #include "runtime/navigation/navigation_backend.h"
 #include "state/Preferences.h"
@@ -477,4 +477,32 @@ TEST_F(DetectionTest, DrawerHandlersIndicatorsAndTheLockedNotice) {
     EXPECT_TRUE(shown("Canvas/Locked"));
     seconds(0.2f);
     EXPECT_FALSE(shown("Canvas/Locked"));
+}
+
+// What the controller sets itself while it runs (a flag of the frame, the crosshair it makes
+// at start) is run-time state: a scene that sets it is refused, naming the field.
+class DetectionScene : public WorldFixture {};
+
+TEST_F(DetectionScene, RunTimeStateIsReadOnlyToScenes) {
+    struct Case {
+        const char* name;
+        const char* scene;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"FrameFlag",
+         R"({"objects":[{"name":"FPSPlayer","children":[{"name":"Player","components":[{"type":"Detection","buttonHit":true}]}]}]})",
+         "scene 'Test': object 'FPSPlayer/Player': component Detection: field 'buttonHit' is run-time state that "
+         "Detection sets itself; a scene cannot set it"},
+        {"ObjectMadeAtStart",
+         R"({"objects":[{"name":"Cross"},{"name":"P","components":[{"type":"Detection","CrosshairTemplate":"@Cross",)"
+         R"("CrosshairTemplateInstance":"@Cross"}]}]})",
+         "object 'P': component Detection: field 'CrosshairTemplateInstance' is run-time state"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(world().loadSceneTextNow("Test", c.scene));
+        std::string error = world().lastLoadError();
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }

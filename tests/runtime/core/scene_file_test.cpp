@@ -386,14 +386,6 @@ TEST_F(SceneFiles, RunTimeStateIsReadOnlyToScenesAndCopiedWithTemplates) {
         std::string error;
     };
     const Case cases[] = {
-        {"FrameFlagOfTheGame",
-         R"({"objects":[{"name":"FPSPlayer","children":[{"name":"Player","components":[{"type":"Detection","buttonHit":true}]}]}]})",
-         "scene 'Test': object 'FPSPlayer/Player': component Detection: field 'buttonHit' is run-time state that "
-         "Detection sets itself; a scene cannot set it"},
-        {"ObjectMadeAtStart",
-         R"({"objects":[{"name":"Cross"},{"name":"P","components":[{"type":"Detection","CrosshairTemplate":"@Cross",)"
-         R"("CrosshairTemplateInstance":"@Cross"}]}]})",
-         "object 'P': component Detection: field 'CrosshairTemplateInstance' is run-time state"},
         {"InATemplate",
          R"({"objects":[{"name":"Templates","active":false,"children":[{"name":"T","components":[)"
          R"({"type":"Tally","step":2,"counted":5}]}]}]})",

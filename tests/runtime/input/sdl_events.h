@@ -6,9 +6,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
-#include "runtime/input/sdl_input_backend.h"
+#include "runtime/host/sdl_input_backend.h"
 #include "tests/runtime/input/overlay_scene.h"
 
 namespace sdl {
@@ -103,7 +104,7 @@ protected:
             world().frame(1.0f / 60);
         }
     }
-    void stepSeconds(float s) { step(static_cast<int>(s * 60 + 0.5f)); }
+    void stepSeconds(float s) { step(static_cast<int>(std::lround(s * 60))); }
     runtime::SdlInputBackend& backend() { return *backend_; }
 
     std::unique_ptr<runtime::SdlInputBackend> backend_;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "bench/enemy_house.h"
+#include "tests/support/enemy_house.h"
 #include "engine/physics.h"
 #include "runtime/physics/bullet_world.h"
 

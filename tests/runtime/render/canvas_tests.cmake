@@ -1,5 +1,6 @@
 # The canvas painter's screenshot tests: the real scenes drawn on an SDL offscreen window
-# (GL 3.3 core on llvmpipe; no display needed). Shots are kept in screens/ for a look.
+# (GL 3.3 core on llvmpipe; no display needed). Shots are kept in screens/ for a look. They
+# draw the game's own scenes, so they link the game.
 add_executable(canvas_tests
   ${CMAKE_CURRENT_LIST_DIR}/canvas_test.cpp
 )

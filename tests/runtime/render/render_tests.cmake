@@ -1,6 +1,7 @@
 # The renderer's tests: screenshots through the window host on SDL's offscreen driver (GL 3.3
 # core and GLES 3.0 on llvmpipe; no display needed), and the CPU side (pictures, meshes,
-# models, the window's flags). Shots are kept in screens/ for a look.
+# models, the window's flags). Shots are kept in screens/ for a look. The screenshot tests
+# draw the game's house, so they link the game; the CPU side needs the runtime only.
 add_executable(render_tests
   ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/render_es_test.cpp
@@ -19,6 +20,6 @@ gtest_discover_tests(render_tests PROPERTIES LABELS gl ENVIRONMENT SDL_AUDIODRIV
 add_executable(render_data_tests ${CMAKE_CURRENT_LIST_DIR}/render_data_test.cpp ${CMAKE_CURRENT_LIST_DIR}/model_loader_test.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/render_scale_test.cpp ${CMAKE_CURRENT_LIST_DIR}/room_culling_test.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/light_atlas_test.cpp)
-target_link_libraries(render_data_tests PRIVATE vormel_game_all vormel_render vormel_app_options GTest::gtest_main)
+target_link_libraries(render_data_tests PRIVATE vormel_runtime_all vormel_render vormel_app_options GTest::gtest_main)
 target_compile_definitions(render_data_tests PRIVATE VORMEL_GLTF_CORPUS="${CMAKE_CURRENT_LIST_DIR}/fuzz/gltf_corpus")
 gtest_discover_tests(render_data_tests)

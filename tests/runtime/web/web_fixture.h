@@ -8,7 +8,7 @@
 #include "engine/web.h"
 #include "runtime/web/curl_web.h"
 #include "tests/support/host_fixture.h"
-#include "tests/runtime/web/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 class WebFixture : public HostFixture {
 protected:

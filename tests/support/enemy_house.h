@@ -1,6 +1,6 @@
-// A house-sized world for the enemy and navigation benchmarks: a 30 x 30 m floor, outer
-// walls, a grid of rooms (walls with door gaps), furniture, 10 doors, three enemies with
-// their sight and door rays, and the player. About 150 colliders.
+// A house-sized world for the enemy and navigation benchmarks and the physics tests: a
+// 30 x 30 m floor, outer walls, a grid of rooms (walls with door gaps), furniture, 10 doors,
+// three enemies with their sight and door rays, and the player. About 150 colliders.
 #pragma once
 
 

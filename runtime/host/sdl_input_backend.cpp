@@ -1,5 +1,5 @@
 // SDL2 events to the engine's input and the overlays.
-#include "runtime/input/sdl_input_backend.h"
+#include "runtime/host/sdl_input_backend.h"
 
 #include <algorithm>
 #include <cmath>

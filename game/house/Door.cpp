@@ -1,4 +1,4 @@
-#include "game/player/Door.h"
+#include "game/house/Door.h"
 
 #include <cmath>
 

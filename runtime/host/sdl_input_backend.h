@@ -25,7 +25,8 @@
 //   own pause. A loss also commits the store.
 //
 // "During play": a first-person controller is live and the time scale is not 0. It does
-// not draw, poll SDL or handle the window's own keys. Depends on SDL2 and the engine only.
+// not draw, poll SDL or handle the window's own keys. Depends on SDL2, the engine,
+// the input queue (runtime/input) and the UI's runtime side (runtime/ui: the window's size).
 #pragma once
 
 #include <SDL.h>

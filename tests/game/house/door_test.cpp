@@ -1,7 +1,8 @@
 // Hinged doors: the pivot, the swing angles, toggling, the move limit and the tags.
 #include <cmath>
+#include <utility>
 
-#include "game/player/Door.h"
+#include "game/house/Door.h"
 #include "tests/fixtures/world_fixture.h"
 
 using scene::json;
@@ -13,8 +14,8 @@ protected:
     // One door; `fields` are the Door component's scene fields.
     Door& loadDoor(json fields, json scale = vec(1, 2, 0.1f), float yaw = 0, json position = vec(0, 0, 0)) {
         fields["type"] = "Door";
-        json door = object("Door", position, json::array({json{{"type", "BoxCollider"}}, fields}));
-        door["scale"] = scale;
+        json door = object("Door", std::move(position), json::array({json{{"type", "BoxCollider"}}, fields}));
+        door["scale"] = std::move(scale);
         door["rotation"] = vec(0, yaw, 0);
         load(json::array({door}));
         frames(1);  // start
