@@ -27,8 +27,8 @@ struct AutopilotOptions {
     std::string contentDir;  // the game's content
     float dt = 1.0f / 60;    // seconds per frame
     double maxGameSeconds = 1800;
-    bool story = true;       // print the story (the RESULT line is always printed)
-    bool echoLog = false;    // also print the game's developer log
+    bool story = true;         // print the story (the RESULT line is always printed)
+    bool echoLog = false;      // also print the game's developer log
     bool soundDevice = false;  // heard through the sound device (the game in a page)
     // Called after each frame with the game and the frame's seconds (the window draws the
     // game through it); returning false ends the game there, reported as not escaped.
@@ -42,7 +42,7 @@ struct AutopilotResult {
     bool escaped = false;
     bool gameOver = false;
     int daysUsed = 0;
-    double gameTime = 0;  // seconds
+    double gameTime = 0;      // seconds
     double pilotSeconds = 0;  // machine time spent deciding (the rest is the game's frames)
     bool setupFailed = false;
     // The player's data folder (--data-dir) could not take this game's progress; a game on

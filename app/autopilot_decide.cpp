@@ -18,8 +18,8 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/player/Detection.h"
-#include "game/player/HideMe.h"
 #include "game/player/DrawerControl.h"
+#include "game/player/HideMe.h"
 #include "runtime/input/first_person_controller.h"
 
 namespace app {
@@ -77,8 +77,10 @@ void Pilot::updateFields() {
     int start = grid_.nearestWalkable(me(), 1.5f);
     if (!changed && start == safeStart_ && !safeField_.empty()) return;
     safeStart_ = start;
-    if (policy_ == Policy::Reckless) grid_.field(me(), safeField_, &safeParent_);
-    else grid_.field(me(), safeField_, &safeParent_, &vormelField_, kMargin, kShare);
+    if (policy_ == Policy::Reckless)
+        grid_.field(me(), safeField_, &safeParent_);
+    else
+        grid_.field(me(), safeField_, &safeParent_, &vormelField_, kMargin, kShare);
 }
 
 float Pilot::boldness() const {
@@ -95,8 +97,10 @@ void Pilot::think() {
             routeTo(grid_.nearestWalkable(v->position(), 1.5f));
         }
     } else if (!assessThreat()) {
-        if (!chooseTask()) chooseFlight();
-        else routeTo(grid_.nearestWalkable(action_.stand, 2.0f));
+        if (!chooseTask())
+            chooseFlight();
+        else
+            routeTo(grid_.nearestWalkable(action_.stand, 2.0f));
     }
     // A closed door on the way is swung open first.
     size_t which;
@@ -117,8 +121,8 @@ void Pilot::routeTo(int cell) {
         return;
     }
     path_ = pullTight(fine_, me(), grid_.route(safeParent_, cell));
-    if (action_.goal != Goal::Flee && action_.goal != Goal::Hunt && !path_.empty() &&
-        flat(path_.back(), action_.stand) > 0.05f && fine_.straight(path_.back(), action_.stand))
+    if (action_.goal != Goal::Flee && action_.goal != Goal::Hunt && !path_.empty() && flat(path_.back(), action_.stand) > 0.05f &&
+        fine_.straight(path_.back(), action_.stand))
         path_.push_back(action_.stand);
     corner_ = path_.size() > 1 ? 1 : 0;
     plannedAt_ = now_;
@@ -306,8 +310,8 @@ bool Pilot::chooseTask() {
         if (view_.allLocksOpen() && view_.mainDoor) {
             if (view_.mainDoorAngle() < 60) {
                 Vec3 centre = view_.mainDoor->transformPoint(Vec3(0.5f, 0, 0));
-                consider({Goal::MainDoor, -1, Vec3(centre.x, 0, centre.z - 0.75f), Vec3(centre.x, 1.0f, centre.z),
-                          view_.mainDoor, 1.0f},
+                consider({Goal::MainDoor, -1, Vec3(centre.x, 0, centre.z - 0.75f), Vec3(centre.x, 1.0f, centre.z), view_.mainDoor,
+                          1.0f},
                          0);
             } else if (view_.exit) {
                 Vec3 e = view_.exit->position();

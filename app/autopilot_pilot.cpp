@@ -18,8 +18,8 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/player/Detection.h"
-#include "game/player/HideMe.h"
 #include "game/player/DrawerControl.h"
+#include "game/player/HideMe.h"
 #include "runtime/input/first_person_controller.h"
 #include "runtime/input/input_queue.h"
 
@@ -123,8 +123,10 @@ void Pilot::beforeFrame(double gameTime, float dt) {
                 away = c >= 0 ? vormelField_[static_cast<size_t>(c)] : flat(v->position(), at);
             }
             bool safe = away > 11.0f;
-            if (!safe) safeSince_ = -1;
-            else if (safeSince_ < 0) safeSince_ = now_;
+            if (!safe)
+                safeSince_ = -1;
+            else if (safeSince_ < 0)
+                safeSince_ = now_;
             if (now_ - hiddenSince_ > 3 && safeSince_ >= 0 && now_ - safeSince_ > 1.5) {
                 HideMe* h = view_.hides[static_cast<size_t>(hiddenIn_)].place;
                 if (h->showBtn && h->showBtn->activeInHierarchy()) {
@@ -151,14 +153,17 @@ void Pilot::beforeFrame(double gameTime, float dt) {
         if (trace_) {
             engine::SceneObject* v = view_.vormel();
             Vec3 p = me(), vp = v ? v->position() : Vec3(0);
-            std::fprintf(stderr, "  t=%.1f me=(%.1f,%.1f) y=%.2f eye=%.2f yaw=%.0f pitch=%.0f goal=%d/%d stand=(%.1f,%.1f) door=%d path=%zu v=(%.1f,%.1f) d=%.1f flee=%d\n",
-                         now_, p.x, p.z, p.y, view_.eye().y, view_.body ? view_.body->yaw : 0.f, view_.body ? view_.body->pitch : 0.f,
-                         static_cast<int>(action_.goal), action_.index, action_.stand.x, action_.stand.z, door_, path_.size(),
-                         vp.x, vp.z, flat(p, vp), fleeUntil_ >= now_);
+            std::fprintf(stderr,
+                         "  t=%.1f me=(%.1f,%.1f) y=%.2f eye=%.2f yaw=%.0f pitch=%.0f goal=%d/%d stand=(%.1f,%.1f) door=%d "
+                         "path=%zu v=(%.1f,%.1f) d=%.1f flee=%d\n",
+                         now_, p.x, p.z, p.y, view_.eye().y, view_.body ? view_.body->yaw : 0.f,
+                         view_.body ? view_.body->pitch : 0.f, static_cast<int>(action_.goal), action_.index, action_.stand.x,
+                         action_.stand.z, door_, path_.size(), vp.x, vp.z, flat(p, vp), fleeUntil_ >= now_);
         }
         // Decisions come at a steady pace, less often while Vormel is far away.
         int here = grid_.cellOf(me());
-        bool far = here >= 0 && !vormelField_.empty() && vormelField_[static_cast<size_t>(here)] > 16 && !threatened_ && door_ < 0;
+        bool far =
+            here >= 0 && !vormelField_.empty() && vormelField_[static_cast<size_t>(here)] > 16 && !threatened_ && door_ < 0;
         nextThink_ = now_ + (far ? 2 * kThinkEvery : kThinkEvery);
     }
     if (dartAim_ && view_.vormel()) {
@@ -170,8 +175,10 @@ void Pilot::beforeFrame(double gameTime, float dt) {
             throwTapAt_ = now_;
         }
     }
-    if (door_ >= 0 && !dartAim_) handleDoor(dt);
-    else steer(dt);
+    if (door_ >= 0 && !dartAim_)
+        handleDoor(dt);
+    else
+        steer(dt);
 
     engine::TouchControls& c = *view_.controls;
     runtime::InputAccess::postGamepadSticks(c, move_, Vec2(0, 0));

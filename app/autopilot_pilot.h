@@ -49,7 +49,7 @@ private:
         engine::Vec3 stand{0, 0, 0};  // where to walk
         engine::Vec3 look{0, 0, 0};   // what to aim at when there
         engine::SceneObject* target = nullptr;
-        float reach = 1.0f;           // metres from the eye to act
+        float reach = 1.0f;  // metres from the eye to act
     };
 
     void think();
@@ -79,8 +79,8 @@ private:
     Policy policy_;
     std::mt19937 random_;
     SceneView view_;
-    NavGrid grid_;    // coarse: distance fields
-    NavGrid fine_;    // fine: straight legs
+    NavGrid grid_;                    // coarse: distance fields
+    NavGrid fine_;                    // fine: straight legs
     std::vector<float> vormelField_;  // Vormel's walking distance to each cell
     std::vector<float> safeField_;    // the player's, on cells it reaches well before Vormel
     std::vector<int> safeParent_;
@@ -104,7 +104,7 @@ private:
     double plannedAt_ = -1;
 
     // Doors.
-    int door_ = -1;          // the door being opened, index in view_.doors
+    int door_ = -1;  // the door being opened, index in view_.doors
     double doorPressAt_ = -10;
     int doorPresses_ = 0;
 

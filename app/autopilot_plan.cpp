@@ -199,7 +199,8 @@ void NavGrid::field(const Vec3& from, std::vector<float>& dist, std::vector<int>
 
 std::vector<Vec3> NavGrid::route(const std::vector<int>& parent, int cell) const {
     std::vector<Vec3> out;
-    for (int c = cell, guard = 0; c >= 0 && guard < cells(); c = parent[static_cast<size_t>(c)], ++guard) out.push_back(centre(c));
+    for (int c = cell, guard = 0; c >= 0 && guard < cells(); c = parent[static_cast<size_t>(c)], ++guard)
+        out.push_back(centre(c));
     std::reverse(out.begin(), out.end());
     return out;
 }

@@ -64,16 +64,16 @@ private:
     float cell_ = 0.5f;
     float minX_ = 0, minZ_ = 0;
     int nx_ = 0, nz_ = 0;
-    std::vector<uint8_t> walk_;  // 1 walkable
-    std::vector<uint8_t> edge_;  // 1 walkable but next to an unwalkable cell
-    std::vector<uint8_t> mesh_;  // walkable by the mesh alone
-    std::vector<uint8_t> steps_; // per cell, bit k: the step to neighbour k is open
+    std::vector<uint8_t> walk_;   // 1 walkable
+    std::vector<uint8_t> edge_;   // 1 walkable but next to an unwalkable cell
+    std::vector<uint8_t> mesh_;   // walkable by the mesh alone
+    std::vector<uint8_t> steps_;  // per cell, bit k: the step to neighbour k is open
     void computeSteps();
     void updateSteps(const std::vector<int>& cells);  // the cells and their neighbours
     uint8_t stepsOf(int x, int z) const;
     std::vector<int> blockedCells_;
-    mutable std::vector<int> scratchDist_;                // field(): centimetres
-    mutable std::vector<std::vector<int>> scratchRing_;   // field(): the bucket ring
+    mutable std::vector<int> scratchDist_;               // field(): centimetres
+    mutable std::vector<std::vector<int>> scratchRing_;  // field(): the bucket ring
 };
 
 // Pulls a route of cell centres tight with the fine grid's straight-leg test.

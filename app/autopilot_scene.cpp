@@ -7,8 +7,8 @@
 #include "engine/physics.h"
 #include "engine/touch_controls.h"
 #include "engine/world.h"
-#include "game/player/Detection.h"
 #include "game/house/Door.h"
+#include "game/player/Detection.h"
 #include "game/player/DoorLockController.h"
 #include "game/player/DrawerControl.h"
 #include "game/player/HideMe.h"
@@ -64,13 +64,20 @@ bool SceneView::read(engine::World& world) {
             for (size_t i = 0; i < l->DoorCon.size(); ++i) put(keys, static_cast<int>(i), l->DoorCon[i].key);
         }
         const std::string& tag = o->tag();
-        if (tag == "Lock") put(locks, indexOf(o->name()), o);
-        else if (tag == "DegitalLock") put(locks, DoorLockController::kDigitalLock, o);
-        else if (tag == "MainDoor") mainDoor = o, mainDoorClosed = o->rotation();
-        else if (tag == "Com") exit = o;
-        else if (tag == "InjectionGun") gun = o;
-        else if (tag == "Vormel") enemies.push_back(o);
-        else if (tag == "Stool") stools.push_back(o);
+        if (tag == "Lock")
+            put(locks, indexOf(o->name()), o);
+        else if (tag == "DegitalLock")
+            put(locks, DoorLockController::kDigitalLock, o);
+        else if (tag == "MainDoor")
+            mainDoor = o, mainDoorClosed = o->rotation();
+        else if (tag == "Com")
+            exit = o;
+        else if (tag == "InjectionGun")
+            gun = o;
+        else if (tag == "Vormel")
+            enemies.push_back(o);
+        else if (tag == "Stool")
+            stools.push_back(o);
         else if (tag == "Door" && o->getComponent<Door>()) {
             SeenDoor d;
             d.object = o;
@@ -117,8 +124,8 @@ void SceneView::observe() {
             continue;
         }
         engine::Rigidbody* rb = lockBodies[i];
-        bool falling = (rb && !rb->isKinematic) || locks[i]->position().y < lockRestY[i] - 0.02f ||
-                       !locks[i]->activeInHierarchy();
+        bool falling =
+            (rb && !rb->isKinematic) || locks[i]->position().y < lockRestY[i] - 0.02f || !locks[i]->activeInHierarchy();
         if (falling) {
             lockSeenOpen[i] = true;
             locks[i] = nullptr;  // the scene removes it 5 s later

@@ -45,8 +45,8 @@ struct SceneView {
     engine::SceneObject* skipButton = nullptr;
     engine::SceneObject* introCamera = nullptr;
     engine::SceneObject* throwButton = nullptr;
-    engine::SceneObject* gun = nullptr;          // lying in the house
-    engine::SceneObject* heldGun = nullptr;      // in the player's hands
+    engine::SceneObject* gun = nullptr;      // lying in the house
+    engine::SceneObject* heldGun = nullptr;  // in the player's hands
     engine::SceneObject* bloodScreen = nullptr;
     std::vector<engine::SceneObject*> keys;      // by lock index
     std::vector<engine::SceneObject*> keyIcons;  // the held-key indicators
@@ -57,9 +57,9 @@ struct SceneView {
     engine::SceneObject* exit = nullptr;
     std::vector<SeenDoor> doors;
     std::vector<SeenHide> hides;
-    std::vector<engine::SceneObject*> stools;    // shoving one calls Vormel: walk round them
-    std::vector<engine::SceneObject*> enemies;   // every variant; the shown one is Vormel
-    std::vector<DrawerControl*> drawers;         // each drawer's control (on the part that slides)
+    std::vector<engine::SceneObject*> stools;   // shoving one calls Vormel: walk round them
+    std::vector<engine::SceneObject*> enemies;  // every variant; the shown one is Vormel
+    std::vector<DrawerControl*> drawers;        // each drawer's control (on the part that slides)
 
     // Finds everything in the open scene; false when it is no gameplay scene.
     bool read(engine::World& world);

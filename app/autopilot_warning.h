@@ -32,9 +32,9 @@ public:
     bool laughed() const { return laughed_; }
 
 private:
-    size_t seen_ = 0;          // the audio output's clips already looked at
-    double heardAt_ = -1;      // game time of the first sound heard this day
-    std::string heardWhat_;    // what it was, and how far
+    size_t seen_ = 0;        // the audio output's clips already looked at
+    double heardAt_ = -1;    // game time of the first sound heard this day
+    std::string heardWhat_;  // what it was, and how far
     bool laughed_ = false;
     double lastWarning_ = -1;
 };

@@ -104,9 +104,12 @@ private:
             std::string name = std::to_string(i);
             std::string entry = "lock entry " + name;
             const SceneObject* key = entries[i].key;
-            if (!key) problem(entry + ": no key (tag \"Key\", named \"" + name + "\")");
-            else if (!key->compareTag("Key")) problem(entry + ": key " + pathOf(*key) + " is not tagged \"Key\"");
-            else if (key->name() != name) problem(entry + ": key " + pathOf(*key) + " is not named \"" + name + "\"");
+            if (!key)
+                problem(entry + ": no key (tag \"Key\", named \"" + name + "\")");
+            else if (!key->compareTag("Key"))
+                problem(entry + ": key " + pathOf(*key) + " is not tagged \"Key\"");
+            else if (key->name() != name)
+                problem(entry + ": key " + pathOf(*key) + " is not named \"" + name + "\"");
             if (entries[i].keyPoints.empty()) problem(entry + ": no hiding point for its key");
             for (size_t j = 0; j < entries[i].keyPoints.size(); ++j)
                 if (!entries[i].keyPoints[j]) problem(entry + ": hiding point " + std::to_string(j) + " is not set");
@@ -115,7 +118,9 @@ private:
             for (SceneObject* p : padlocks) padlock |= p->name() == name;
             if (static_cast<int>(i) == DoorLockController::kDigitalLock) {
                 if (tagged(objects_, "DegitalLock").empty()) problem(entry + ": no digital lock (tag \"DegitalLock\")");
-                if (padlock) problem(entry + ": a padlock (tag \"Lock\") is named \"" + name + "\" but entry " + name + " is the digital lock");
+                if (padlock)
+                    problem(entry + ": a padlock (tag \"Lock\") is named \"" + name + "\" but entry " + name +
+                            " is the digital lock");
             } else if (!padlock) {
                 problem(entry + ": no padlock (tag \"Lock\", named \"" + name + "\")");
             }
@@ -144,14 +149,13 @@ private:
 
     // Whether the mesh holds a point near `p`; `out` is that mesh point.
     bool onMesh(const Vec3& p, float horizontalReach, float verticalReach, Vec3& out) const {
-        return nav_->nearestPoint(p, std::max(horizontalReach, verticalReach), out) &&
-               horizontal(p, out) <= horizontalReach && std::fabs(p.y - out.y) <= verticalReach;
+        return nav_->nearestPoint(p, std::max(horizontalReach, verticalReach), out) && horizontal(p, out) <= horizontalReach &&
+               std::fabs(p.y - out.y) <= verticalReach;
     }
 
     bool reachable(const Vec3& target) {
         Vec3 end;
-        if (!onMesh(target, LevelCheckLimits::kTargetReachHorizontal, LevelCheckLimits::kTargetReachVertical, end))
-            return false;
+        if (!onMesh(target, LevelCheckLimits::kTargetReachHorizontal, LevelCheckLimits::kTargetReachVertical, end)) return false;
         return std::isfinite(nav_->pathLength(start_, end));
     }
 
@@ -168,11 +172,12 @@ private:
 
     void reachability() {
         const SceneObject* player = nullptr;
-        if (auto list = tagged(objects_, "Player"); !list.empty()) player = list.front();
-        else if (detection_) player = &detection_->sceneObject();
+        if (auto list = tagged(objects_, "Player"); !list.empty())
+            player = list.front();
+        else if (detection_)
+            player = &detection_->sceneObject();
         if (!player) return problem("no player start (an object tagged \"Player\" or carrying Detection)");
-        if (!onMesh(player->position(), LevelCheckLimits::kTargetReachHorizontal, LevelCheckLimits::kTargetReachVertical,
-                    start_))
+        if (!onMesh(player->position(), LevelCheckLimits::kTargetReachHorizontal, LevelCheckLimits::kTargetReachVertical, start_))
             return problem("the player's start " + pathOf(*player) + " is not on the navigation mesh");
 
         if (lock_) {
@@ -228,7 +233,8 @@ private:
             for (size_t i = 0; i < v->wayPoints.size(); ++i) {
                 std::string what = who + ": waypoint " + std::to_string(i);
                 Vec3 at;
-                if (!v->wayPoints[i]) problem(what + " is not set");
+                if (!v->wayPoints[i])
+                    problem(what + " is not set");
                 else if (!onMesh(v->wayPoints[i]->position(), LevelCheckLimits::kWaypointHorizontal,
                                  LevelCheckLimits::kWaypointVertical, at))
                     problem(what + " " + pathOf(*v->wayPoints[i]) + " is off the navigation mesh");
@@ -249,8 +255,8 @@ private:
             bool trigger = false;
             for (engine::Collider* c : o->getComponents<engine::Collider>()) trigger |= c->isTrigger;
             if (trigger && o->layer() != engine::kIgnoreRaycastLayer)
-                problem("trigger " + pathOf(*o) + " is on layer " + std::to_string(o->layer()) +
-                        ", not the ignore-rays layer " + std::to_string(engine::kIgnoreRaycastLayer));
+                problem("trigger " + pathOf(*o) + " is on layer " + std::to_string(o->layer()) + ", not the ignore-rays layer " +
+                        std::to_string(engine::kIgnoreRaycastLayer));
         }
     }
 
@@ -268,8 +274,10 @@ private:
                             continue;
                         }
                         engine::Value v = field->get(*c);
-                        if (v.isNull()) problem(what + " is not set");
-                        else if (v.isList() && v.asList().empty()) problem(what + " has no entries");
+                        if (v.isNull())
+                            problem(what + " is not set");
+                        else if (v.isList() && v.asList().empty())
+                            problem(what + " has no entries");
                         else if (v.isList())
                             for (size_t i = 0; i < v.asList().size(); ++i)
                                 if (v.asList()[i].isNull()) problem(what + "[" + std::to_string(i) + "] is not set");
@@ -290,17 +298,20 @@ private:
 // Detection's Keys and injectionGun are checked with the locks above.
 const std::vector<NeededReferences>& neededReferences() {
     static const std::vector<NeededReferences> list = {
-        {"Injection", {"counter", "CountDownUI", "CountDownUI2", "VormelRagdoll", "VormelRagdoll2", "VormelRagdoll3",
-                       "Vormel", "Vormel2", "Vormel3"}},
-        {"Detection", {"injection", "BtnInjection", "doorController", "lockedUI", "CrosshairTemplate", "vormelDetection",
-                       "vormelDetection2", "vormelDetection3"}},
+        {"Injection",
+         {"counter", "CountDownUI", "CountDownUI2", "VormelRagdoll", "VormelRagdoll2", "VormelRagdoll3", "Vormel", "Vormel2",
+          "Vormel3"}},
+        {"Detection",
+         {"injection", "BtnInjection", "doorController", "lockedUI", "CrosshairTemplate", "vormelDetection", "vormelDetection2",
+          "vormelDetection3"}},
         {"VormelDetection", {"bloodScreen", "ragdollTemplate", "mainCam", "controll", "source", "rayDrawPos", "player"}},
         {"HideMe", {"Player", "hideCam", "hideBtn", "showBtn", "joyStick"}},
         {"DoorLockController", {"GreenMeter"}},
         {"evilruning", {"target", "startposition"}},
         {"evilruning1", {"target", "startposition"}},
-        {"GameManager", {"LevelComplete", "GameOver", "pausePanel", "RateUsPanel", "GamePlayPanel", "GamePlayTip",
-                         "touchControls", "AllVormels", "FPSPlayer", "Players"}},
+        {"GameManager",
+         {"LevelComplete", "GameOver", "pausePanel", "RateUsPanel", "GamePlayPanel", "GamePlayTip", "touchControls", "AllVormels",
+          "FPSPlayer", "Players"}},
         {"DaysController", {"daysPanel", "animCam"}},
         {"Manager", {"animCam", "player", "gameplaypanel", "mainCam", "joyStick"}},
         {"levelManager", {"Players"}},
@@ -321,8 +332,10 @@ std::vector<std::string> checkLevel(runtime::GameHost& host, const std::string& 
 
 int reportLevel(const std::vector<std::string>& problems, std::FILE* out) {
     for (const std::string& p : problems) std::fprintf(out, "%s\n", p.c_str());
-    if (problems.empty()) std::fprintf(out, "level ok\n");
-    else std::fprintf(out, "%zu problem(s)\n", problems.size());
+    if (problems.empty())
+        std::fprintf(out, "level ok\n");
+    else
+        std::fprintf(out, "%zu problem(s)\n", problems.size());
     std::fflush(out);
     return problems.empty() ? 0 : 1;
 }

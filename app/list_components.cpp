@@ -29,8 +29,7 @@ void print(const engine::TypeInfo& info, std::FILE* out) {
     std::unique_ptr<engine::Component> sample = info.create ? info.create() : nullptr;
     for (const engine::FieldInfo& f : info.fields) {
         // Run-time state reads like a field, but the component sets it and no scene may.
-        std::fprintf(out, "  field %s%s: %s", f.name.c_str(), f.readOnly ? " (read-only: run-time state)" : "",
-                     f.kind.c_str());
+        std::fprintf(out, "  field %s%s: %s", f.name.c_str(), f.readOnly ? " (read-only: run-time state)" : "", f.kind.c_str());
         if (sample && f.get) {
             std::string value = runtime::valueToJson(f.get(*sample)).dump();
             if (value.size() <= 60) std::fprintf(out, " = %s", value.c_str());
@@ -40,8 +39,7 @@ void print(const engine::TypeInfo& info, std::FILE* out) {
     }
     for (const engine::MethodInfo& m : info.methods) {
         std::fprintf(out, "  operation %s(", m.name.c_str());
-        for (size_t i = 0; i < m.argumentKinds.size(); ++i)
-            std::fprintf(out, "%s%s", i ? ", " : "", m.argumentKinds[i].c_str());
+        for (size_t i = 0; i < m.argumentKinds.size(); ++i) std::fprintf(out, "%s%s", i ? ", " : "", m.argumentKinds[i].c_str());
         std::fprintf(out, ")\n");
     }
     for (const engine::StaticInfo& s : info.statics) {

@@ -3,8 +3,8 @@
 
 #include <cerrno>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
+#include <limits>
 
 namespace app {
 
@@ -102,7 +102,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             pilotOnly = a;
             if (!value(v)) return std::nullopt;
             float s;
-            if (!parseFloat(v, s) || s <= 0) return error = "--max-game-time needs seconds above 0, got '" + v + "'", std::nullopt;
+            if (!parseFloat(v, s) || s <= 0)
+                return error = "--max-game-time needs seconds above 0, got '" + v + "'", std::nullopt;
             o.maxGameSeconds = s;
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
@@ -123,7 +124,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             long long s;
-            if (!parseLong(v, s) || s > 4294967295LL) return error = "--seed needs a number 0..4294967295, got '" + v + "'", std::nullopt;
+            if (!parseLong(v, s) || s > 4294967295LL)
+                return error = "--seed needs a number 0..4294967295, got '" + v + "'", std::nullopt;
             o.seed = static_cast<uint32_t>(s);
         } else if (a == "--screenshot" || a == "--record" || a == "--every" || a == "--size") {
             // The window's pictures.
@@ -138,8 +140,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             } else {
                 long w = 0, h = 0;
                 size_t x = v.find('x');
-                if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) || w < 64 || h < 64 ||
-                    w > 7680 || h > 4320)
+                if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) || w < 64 ||
+                    h < 64 || w > 7680 || h > 4320)
                     return error = "--size needs WIDTHxHEIGHT from 64x64 to 7680x4320, got '" + v + "'", std::nullopt;
                 o.width = static_cast<int>(w);
                 o.height = static_cast<int>(h);
@@ -150,7 +152,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
-    if (!pictures.empty() && o.headless) return error = pictures + " draws in a window; it does not go with --headless", std::nullopt;
+    if (!pictures.empty() && o.headless)
+        return error = pictures + " draws in a window; it does not go with --headless", std::nullopt;
     if (o.profile && (!o.headless || o.checkLevel || o.listComponents))
         return error = "--profile applies to a --headless run (the window's F3 view shows the same times)", std::nullopt;
     if (o.autopilot && notPilot == "--frames" && (!o.screenshot.empty() || !o.recordDir.empty())) notPilot.clear();
@@ -160,9 +163,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         // The soak plays its own session: its games, difficulties and scenes are its own.
         if (o.autopilot) return error = "--soak plays its games itself; it does not go with --autopilot", std::nullopt;
         if (!notPilot.empty()) return error = notPilot + " does not apply to --soak", std::nullopt;
-        if (o.checkLevel || o.listComponents) return error = "--soak does not go with --check-level or --list-components", std::nullopt;
+        if (o.checkLevel || o.listComponents)
+            return error = "--soak does not go with --check-level or --list-components", std::nullopt;
         if (!choice.empty())
-            return error = choice + " does not apply to --soak, which goes round the difficulties and plays to escape", std::nullopt;
+            return error = choice + " does not apply to --soak, which goes round the difficulties and plays to escape",
+                   std::nullopt;
         if (!o.screenshot.empty()) return error = "--screenshot does not go with --soak (--record does)", std::nullopt;
         if (!o.dataDir.empty()) return error = "--soak plays on a temporary store; --data-dir does not apply", std::nullopt;
         return o;

@@ -27,15 +27,16 @@ void printNames(const char* title, const std::vector<std::string>& names) {
 }
 
 void printHelp() {
-    std::printf("%s\n\n"
-                "Plays scenario files (JSON scripts of a headless run with expectations; the format is\n"
-                "in docs/scenarios.md) and ends with \"N passed, N failed\".\n\n"
-                "  --verbose      also print the game's log while it runs\n"
-                "  --content DIR  the content folder (default: found as the game finds it)\n"
-                "  --help         this text\n\n"
-                "Exit status: 0 all passed, 1 any failed (or a file is not a valid scenario file),\n"
-                "2 a usage error or a file that cannot be read.\n\n",
-                kUsage);
+    std::printf(
+        "%s\n\n"
+        "Plays scenario files (JSON scripts of a headless run with expectations; the format is\n"
+        "in docs/scenarios.md) and ends with \"N passed, N failed\".\n\n"
+        "  --verbose      also print the game's log while it runs\n"
+        "  --content DIR  the content folder (default: found as the game finds it)\n"
+        "  --help         this text\n\n"
+        "Exit status: 0 all passed, 1 any failed (or a file is not a valid scenario file),\n"
+        "2 a usage error or a file that cannot be read.\n\n",
+        kUsage);
     printNames("Steps", runtime::ScenarioRunner::stepNames());
     printNames("Expectations", runtime::ScenarioRunner::expectationNames());
 }

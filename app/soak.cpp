@@ -132,20 +132,20 @@ private:
     std::set<std::string> told_;
     std::set<std::string> placementsTold_;
 
-    double clock_ = 0;           // seconds of frames since the session began
-    double actAfter_ = kReaction; // the next tap waits for this clock
+    double clock_ = 0;             // seconds of frames since the session began
+    double actAfter_ = kReaction;  // the next tap waits for this clock
     double lastTap_ = 0;
     std::string scene_;
 
     // The game in play.
     std::unique_ptr<Pilot> pilot_;
-    bool awaiting_ = false;      // a tap has asked for a game; the next gameplay load starts it
+    bool awaiting_ = false;  // a tap has asked for a game; the next gameplay load starts it
     bool live_ = false;
-    bool ended_ = false;         // the last game has ended; its panel waits for a tap
+    bool ended_ = false;  // the last game has ended; its panel waits for a tap
     bool lastEscaped_ = false;
     double gameTime_ = 0;
     int days_ = 0;
-    int trip_ = 0;               // trips through the menus (the difficulty goes round with them)
+    int trip_ = 0;  // trips through the menus (the difficulty goes round with them)
     bool difficultyTapped_ = false;
     std::string difficulty_ = "normal";
     std::string via_ = "menus";
@@ -165,7 +165,8 @@ void Session::sceneLoaded() {
     scene_ = game_.world().activeSceneName();
     actAfter_ = clock_ + kReaction;
     if (scene_ != "GamePlay") {
-        if (live_) result_.failure = "game " + std::to_string(result_.played + 1) + " left play for " + scene_ + " before its end";
+        if (live_)
+            result_.failure = "game " + std::to_string(result_.played + 1) + " left play for " + scene_ + " before its end";
         live_ = false;
         return;
     }
@@ -208,9 +209,12 @@ void Session::endGame(bool escaped) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - gameStart_).count();
     if (out_) {
         std::string extra = o_.extra ? o_.extra() : "";
-        std::fprintf(out_, "game %d/%d seed %u %s via %s: %s days %d game %.1f s wall %.2f s rss %s log %ld (%ld unexpected) ads in play %ld%s%s\n",
+        std::fprintf(out_,
+                     "game %d/%d seed %u %s via %s: %s days %d game %.1f s wall %.2f s rss %s log %ld (%ld unexpected) ads in "
+                     "play %ld%s%s\n",
                      game, o_.games, seed_, difficulty_.c_str(), via_.c_str(), escaped ? "escaped" : "not escaped", days_,
-                     gameTime_, wall, mb(rss).c_str(), gameLines_, gameUnexpected_, gameAds_, extra.empty() ? "" : " ", extra.c_str());
+                     gameTime_, wall, mb(rss).c_str(), gameLines_, gameUnexpected_, gameAds_, extra.empty() ? "" : " ",
+                     extra.c_str());
         std::fflush(out_);
     }
 }
@@ -267,8 +271,8 @@ void Session::menuGamePlay() {
         return;
     }
     std::string panel = finger_.shown("Canvas/LevelComplete") ? "Canvas/LevelComplete"
-                        : finger_.shown("Canvas/GameOver")     ? "Canvas/GameOver"
-                                                               : "";
+                        : finger_.shown("Canvas/GameOver")    ? "Canvas/GameOver"
+                                                              : "";
     if (panel.empty()) return;
     // Round the three ways on: the next level, a replay, the main menu (no next level after a game over).
     Onward onward = static_cast<Onward>((result_.played - 1) % 3);
@@ -327,10 +331,11 @@ SoakResult Session::run() {
             endGame(GameManager::isLevelComplete);
             lastTap_ = clock_;
         } else if (live_ && gameTime_ > o_.maxGameSeconds) {
-            result_.failure = "game " + std::to_string(result_.played + 1) + " went on past " +
-                              fixed(o_.maxGameSeconds, 0) + " s of game time";
+            result_.failure =
+                "game " + std::to_string(result_.played + 1) + " went on past " + fixed(o_.maxGameSeconds, 0) + " s of game time";
         } else if (world.failedLoads() > 0) {
-            result_.failure = "a scene failed to load in game " + std::to_string(result_.played + 1) + ": " + world.firstLoadError();
+            result_.failure =
+                "a scene failed to load in game " + std::to_string(result_.played + 1) + ": " + world.firstLoadError();
         } else if (!live_ && clock_ - lastTap_ > kMenuPatience) {
             std::string why = awaiting_                   ? "the game asked for did not start"
                               : finger_.blocked().empty() ? "nothing to tap"
@@ -389,13 +394,15 @@ SoakResult runSoak(const SoakOptions& options, std::FILE* out) {
     if (out) {
         double minutes = failed.wallSeconds / 60;
         int baseline = std::max(1, std::min(options.baselineGame, options.games / 2));
-        std::string memory = "memory " + mb(failed.baselineMB) + " at game " + std::to_string(baseline) + ", " +
-                             mb(failed.lastMB) + " at game " + std::to_string(failed.played) + " (" +
-                             (failed.lastMB >= failed.baselineMB ? "+" : "") + mb(failed.lastMB - failed.baselineMB) +
-                             (failed.memoryJudged ? ", allowance " + mb(options.memoryAllowanceMB) + ")"
-                                                  : "; not judged under the sanitizers)");
+        std::string memory =
+            "memory " + mb(failed.baselineMB) + " at game " + std::to_string(baseline) + ", " + mb(failed.lastMB) + " at game " +
+            std::to_string(failed.played) + " (" + (failed.lastMB >= failed.baselineMB ? "+" : "") +
+            mb(failed.lastMB - failed.baselineMB) +
+            (failed.memoryJudged ? ", allowance " + mb(options.memoryAllowanceMB) + ")" : "; not judged under the sanitizers)");
         std::string extra = options.extra ? options.extra() : "";
-        std::fprintf(out, "SOAK %s: %d of %d games, %d escaped, %.1f games a minute; %s; log %ld lines, %ld warnings, %ld unexpected; %ld test ads in play%s%s%s%s\n",
+        std::fprintf(out,
+                     "SOAK %s: %d of %d games, %d escaped, %.1f games a minute; %s; log %ld lines, %ld warnings, %ld unexpected; "
+                     "%ld test ads in play%s%s%s%s\n",
                      failed.failed() ? "failed" : "passed", failed.played, options.games, failed.escaped,
                      minutes > 0 ? failed.played / minutes : 0.0, memory.c_str(), failed.logLines, failed.warnings,
                      failed.unexpected, failed.adsInPlay, extra.empty() ? "" : "; ", extra.c_str(), failed.failed() ? ": " : "",

@@ -29,10 +29,10 @@ struct SoakOptions {
     int games = 200;
     uint32_t firstSeed = 1;
     std::string contentDir;
-    float dt = 1.0f / 60;           // seconds per frame
-    double maxGameSeconds = 1800;   // game time a game may take before it is counted stuck
-    int baselineGame = 10;          // the game whose memory the last one is held to (at most half the run)
-    double memoryAllowanceMB = 5;   // the last game's resident memory above the baseline's, at most
+    float dt = 1.0f / 60;          // seconds per frame
+    double maxGameSeconds = 1800;  // game time a game may take before it is counted stuck
+    int baselineGame = 10;         // the game whose memory the last one is held to (at most half the run)
+    double memoryAllowanceMB = 5;  // the last game's resident memory above the baseline's, at most
     // Called after each frame (a window draws through it); false ends the soak there (failed).
     std::function<bool(runtime::GameHost&, float)> onFrame;
     // Extra words for each game's line and the summary (a window's GL errors).
@@ -44,15 +44,15 @@ struct SoakOptions {
 struct SoakResult {
     int played = 0;
     int escaped = 0;
-    double baselineMB = 0;   // resident memory at the end of the baseline game
-    double lastMB = 0;       // at the end of the last game
+    double baselineMB = 0;  // resident memory at the end of the baseline game
+    double lastMB = 0;      // at the end of the last game
     double wallSeconds = 0;
-    long logLines = 0;       // every line the game logged
-    long warnings = 0;       // warnings and errors among them
-    long unexpected = 0;     // warnings and errors not on the list the game is known to write
-    long adsInPlay = 0;      // test ads that came up over a game in play (closed by the player)
+    long logLines = 0;         // every line the game logged
+    long warnings = 0;         // warnings and errors among them
+    long unexpected = 0;       // warnings and errors not on the list the game is known to write
+    long adsInPlay = 0;        // test ads that came up over a game in play (closed by the player)
     bool memoryJudged = true;  // false in a sanitizer build, whose allocator keeps freed memory
-    std::string failure;     // why the run failed ("" when it passed)
+    std::string failure;       // why the run failed ("" when it passed)
     bool failed() const { return !failure.empty(); }
 };
 

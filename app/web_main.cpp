@@ -21,14 +21,14 @@
 
 #include "app/autopilot.h"
 #include "app/options.h"
-#include "runtime/host/game_host.h"
-#include "runtime/host/scene_file.h"
-#include "runtime/host/window_host.h"
 #include "engine/object.h"
 #include "engine/store.h"
 #include "engine/touch_controls.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "runtime/host/game_host.h"
+#include "runtime/host/scene_file.h"
+#include "runtime/host/window_host.h"
 #include "runtime/store/sqlite_store.h"
 #include "runtime/ui/ui_backend.h"
 
@@ -47,7 +47,7 @@ struct Page {
     int autopilotFrame = 0;
     bool failed = false;
     bool firstFrameTold = false;
-    std::string probe;  // the last answer of vormel_probe()
+    std::string probe;              // the last answer of vormel_probe()
     std::array<float, 4> insets{};  // the page's safe-area insets: left, right, bottom, top (CSS pixels)
 };
 
@@ -148,8 +148,10 @@ void startGame() {
 
 // Called by the page's script once the data folder has been read back from IndexedDB.
 extern "C" EMSCRIPTEN_KEEPALIVE void vormel_start() {
-    if (page->options.autopilot) startAutopilot();
-    else startGame();
+    if (page->options.autopilot)
+        startAutopilot();
+    else
+        startGame();
     if (!page->failed) emscripten_set_main_loop(frame, 0, 0);
 }
 
@@ -195,8 +197,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vormel_probe(const char* what) {
         std::string key = name.substr(6);
         if (store.hasKey(key)) {
             bool integer = store.getString(key, "\x01") == "\x01";  // an integer key reads as absent text
-            if (integer) std::snprintf(buf, sizeof buf, "{\"int\":%d}", store.getInt(key));
-            else std::snprintf(buf, sizeof buf, "{\"text\":\"%.200s\"}", store.getString(key).c_str());
+            if (integer)
+                std::snprintf(buf, sizeof buf, "{\"int\":%d}", store.getInt(key));
+            else
+                std::snprintf(buf, sizeof buf, "{\"text\":\"%.200s\"}", store.getString(key).c_str());
             page->probe = buf;
         }
         return page->probe.c_str();

@@ -60,34 +60,40 @@ bool readFigure(const json& j, Figure& f) {
 }
 
 bool readGoals(const json& doc, std::vector<Goal>& goals, std::string& error) {
-    if (!doc.is_object() || !doc.contains("goals") || !doc["goals"].is_array()) return error = "expected {\"goals\": [...]}", false;
+    if (!doc.is_object() || !doc.contains("goals") || !doc["goals"].is_array())
+        return error = "expected {\"goals\": [...]}", false;
     int n = 0;
     for (const json& g : doc["goals"]) {
         ++n;
         std::string where = "goal " + std::to_string(n) + ": ";
         Goal goal;
         for (const char* key : {"figure", "unit", "issue"})
-            if (!g.is_object() || !g.contains(key) || !g[key].is_string()) return error = where + "\"" + key + "\" must be a text", false;
+            if (!g.is_object() || !g.contains(key) || !g[key].is_string())
+                return error = where + "\"" + key + "\" must be a text", false;
         goal.figure = g["figure"];
         goal.unit = g["unit"];
         goal.issue = g["issue"];
         if (!readFigure(g, goal.measured)) return error = where + "\"benchmark\" and \"value\" must be texts", false;
         if (g.contains("over")) {
             Figure over;
-            if (!readFigure(g["over"], over)) return error = where + "\"over\" must be {\"benchmark\": ..., \"value\": ...}", false;
+            if (!readFigure(g["over"], over))
+                return error = where + "\"over\" must be {\"benchmark\": ..., \"value\": ...}", false;
             goal.over = over;
         }
-        if (g.contains("at_most") == g.contains("at_least")) return error = where + "give one of \"at_most\" and \"at_least\"", false;
+        if (g.contains("at_most") == g.contains("at_least"))
+            return error = where + "give one of \"at_most\" and \"at_least\"", false;
         const json& bound = g.contains("at_most") ? g["at_most"] : g["at_least"];
         if (!bound.is_number()) return error = where + "the bound must be a number", false;
         goal.atMost = g.contains("at_most");
         goal.bound = bound.get<double>();
         if (g.contains("scale")) {
-            if (!g["scale"].is_number() || g["scale"].get<double>() <= 0) return error = where + "\"scale\" must be a number above 0", false;
+            if (!g["scale"].is_number() || g["scale"].get<double>() <= 0)
+                return error = where + "\"scale\" must be a number above 0", false;
             goal.scale = g["scale"].get<double>();
         }
         for (auto it = g.begin(); it != g.end(); ++it)
-            if (!std::set<std::string>{"figure", "benchmark", "value", "over", "at_most", "at_least", "unit", "issue", "scale"}.count(it.key()))
+            if (!std::set<std::string>{"figure", "benchmark", "value", "over", "at_most", "at_least", "unit", "issue", "scale"}
+                     .count(it.key()))
                 return error = where + "unknown key \"" + it.key() + "\"", false;
         goals.push_back(goal);
     }
@@ -113,7 +119,8 @@ struct Runs {
             bool aggregate = b.value("run_type", std::string()) == "aggregate";
             if (aggregate && b.value("aggregate_name", std::string()) != "median") continue;
             if (!byName.count(name)) order.push_back(name);
-            if (aggregate || !byName.count(name) || byName[name].value("run_type", std::string()) != "aggregate") byName[name] = b;
+            if (aggregate || !byName.count(name) || byName[name].value("run_type", std::string()) != "aggregate")
+                byName[name] = b;
         }
     }
 };
@@ -218,23 +225,37 @@ int main(int argc, char** argv) {
             << cell(g.issue) << " |\n";
     }
     // Every other figure of the run: the real time and each counter.
-    static const std::set<std::string> notFigures = {
-        "name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions", "repetition_index",
-        "threads", "iterations", "cpu_time", "time_unit", "aggregate_name", "aggregate_unit", "label", "error_occurred",
-        "error_message"};
+    static const std::set<std::string> notFigures = {"name",
+                                                     "family_index",
+                                                     "per_family_instance_index",
+                                                     "run_name",
+                                                     "run_type",
+                                                     "repetitions",
+                                                     "repetition_index",
+                                                     "threads",
+                                                     "iterations",
+                                                     "cpu_time",
+                                                     "time_unit",
+                                                     "aggregate_name",
+                                                     "aggregate_unit",
+                                                     "label",
+                                                     "error_occurred",
+                                                     "error_message"};
     for (const std::string& name : runs.order) {
         const json& b = runs.byName.at(name);
         for (auto it = b.begin(); it != b.end(); ++it) {
             if (notFigures.count(it.key()) || !it.value().is_number() || covered.count({name, it.key()})) continue;
             double v = it.value().get<double>();
-            std::string shown = it.key() == "real_time" ? withUnit(number(v), b.value("time_unit", std::string("ns"))) : number(v);
-            out << "| " << cell(it.key() == "real_time" ? "time" : it.key()) << " | `" << cell(name + " " + it.key()) << "` | " << shown
-                << " | — | no goal | |\n";
+            std::string shown =
+                it.key() == "real_time" ? withUnit(number(v), b.value("time_unit", std::string("ns"))) : number(v);
+            out << "| " << cell(it.key() == "real_time" ? "time" : it.key()) << " | `" << cell(name + " " + it.key()) << "` | "
+                << shown << " | — | no goal | |\n";
             ++further;
         }
     }
-    out << "\n" << goals.size() << " goals: " << met << " met, " << missed << " not met, " << unmeasured << " not measured; "
-        << further << " further figures with no goal.\n";
+    out << "\n"
+        << goals.size() << " goals: " << met << " met, " << missed << " not met, " << unmeasured << " not measured; " << further
+        << " further figures with no goal.\n";
 
     std::string table = out.str();
     std::fputs(table.c_str(), stdout);

@@ -38,9 +38,8 @@ void BM_FrameStepPerComponent(benchmark::State& state) {
     for (int i = 0; i < kCount; ++i) world.createObject(std::to_string(i))->addComponent<BenchTick>();
     world.frame(kFrame);
     for (auto _ : state) world.frame(kFrame);
-    state.counters["per_component"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameStepPerComponent)->Unit(benchmark::kMicrosecond);
 

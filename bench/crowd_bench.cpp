@@ -98,7 +98,8 @@ public:
         walker_ = player_->getComponent<engine::FirstPersonController>();
         controls_ = walker_ ? walker_->controls : nullptr;
         if (!player_->activeInHierarchy() || !controls_ || !view_.read(world)) return;
-        for (int i = 0; engine::SceneObject* w = world.find("WayPoints/W" + std::to_string(i)); ++i) waypoints_.push_back(w->position());
+        for (int i = 0; engine::SceneObject* w = world.find("WayPoints/W" + std::to_string(i)); ++i)
+            waypoints_.push_back(w->position());
         if (!addEnemies(enemies) || !openDoors() || !planRoute()) return;
         addProps(nonLevelColliders);
         ok_ = !killed();
@@ -202,7 +203,8 @@ private:
                 o->setActive(true);
             } else {
                 engine::SceneObject* first = world.find("AllVormels/Vormel0");
-                o = world.instantiate(*first, far[static_cast<size_t>(i) % far.size()], engine::Quat(1, 0, 0, 0), first->parent());
+                o = world.instantiate(*first, far[static_cast<size_t>(i) % far.size()], engine::Quat(1, 0, 0, 0),
+                                      first->parent());
                 o->setActive(true);
             }
             Enemy e{o, o->getComponent<engine::NavMeshAgent>(), o->getComponent<VormelDetection>()};
@@ -237,7 +239,8 @@ private:
     // the open leaves and the stools.
     bool planRoute() {
         engine::Navigation* nav = host().context().navigation;
-        if (!nav || !grid_.build(*nav, 0.5f, -12.5f, 12.5f, -10.5f, 16.5f) || !fine_.build(*nav, 0.25f, -12.5f, 12.5f, -10.5f, 16.5f))
+        if (!nav || !grid_.build(*nav, 0.5f, -12.5f, 12.5f, -10.5f, 16.5f) ||
+            !fine_.build(*nav, 0.25f, -12.5f, 12.5f, -10.5f, 16.5f))
             return false;
         std::vector<app::NavGrid::Obstacle> coarse, fine;
         for (engine::SceneObject* st : view_.stools) {
@@ -348,8 +351,10 @@ void BM_ChaseFrame(benchmark::State& state) {
         if (d < 2.5f || d > 4) {
             clock.pause();
             Vec3 at;
-            if (run.behind(at)) vormel.agent->warp(at);
-            else run.sendAway(vormel);
+            if (run.behind(at))
+                vormel.agent->warp(at);
+            else
+                run.sendAway(vormel);
             vormel.object->lookAt(run.player().position());
             vormel.sight->VormelAlertPosition(run.player().position());
             ++resets;

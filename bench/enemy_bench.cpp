@@ -7,12 +7,12 @@
 
 #include <vector>
 
-#include "tests/support/enemy_house.h"
 #include "engine/physics.h"
 #include "game/enemy/VormelDetection.h"
 #include "game/enemy/VormelDoorController.h"
 #include "runtime/core/core_access.h"
 #include "runtime/physics/bullet_world.h"
+#include "tests/support/enemy_house.h"
 
 namespace {
 
@@ -70,9 +70,8 @@ void BM_EnemyRays_OurLayerBulletMeshWalk(benchmark::State& state) {
     bench::HouseWorld house;
     if (!house.ok()) return state.SkipWithError("house did not load");
     auto& physics = dynamic_cast<runtime::BulletWorld&>(*house.host().context().physics);
-    castEveryRay(state, enemyRays(house.host().world()), [&](const engine::RayQuery& q, engine::RaycastHit& hit) {
-        return physics.raycastThroughBullet(q, hit);
-    });
+    castEveryRay(state, enemyRays(house.host().world()),
+                 [&](const engine::RayQuery& q, engine::RaycastHit& hit) { return physics.raycastThroughBullet(q, hit); });
 }
 BENCHMARK(BM_EnemyRays_OurLayerBulletMeshWalk)->Unit(benchmark::kMicrosecond);
 
@@ -97,7 +96,11 @@ void BM_EnemyRays_RawBullet(benchmark::State& state) {
     state.counters["per_ray"] = benchmark::Counter(static_cast<double>(state.iterations() * rays.size()),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_EnemyRays_RawBullet)->Arg(btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest)->Arg(0)->Arg(btTriangleRaycastCallback::kF_FilterBackfaces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnemyRays_RawBullet)
+    ->Arg(btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest)
+    ->Arg(0)
+    ->Arg(btTriangleRaycastCallback::kF_FilterBackfaces)
+    ->Unit(benchmark::kMicrosecond);
 
 // The components' own frame steps: the three sight fans and door rays, with their debug lines.
 void BM_EnemyFrame_Components(benchmark::State& state) {

@@ -3,12 +3,12 @@
 
 #include <DetourNavMesh.h>
 
-#include "tests/support/enemy_house.h"
 #include "engine/navigation.h"
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "runtime/navigation/detour_navigation.h"
 #include "runtime/navigation/nav_bake.h"
+#include "tests/support/enemy_house.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "engine/context.h"
 #include "engine/object.h"
 #include "engine/texture.h"
-#include "runtime/images/image_codec.h"
 #include "runtime/host/fresh_game.h"
 #include "runtime/host/window_host.h"
+#include "runtime/images/image_codec.h"
 #include "runtime/render/gl.h"
 #include "runtime/render/gl_texture.h"
 #include "runtime/render/shader.h"
@@ -97,12 +97,12 @@ struct FixedView {
     bool torch = true;     // the flashlight on
 };
 const FixedView kViews[] = {
-    {"start", {8, 1.6f, -7.5f}, 0, -90, kWidth, kHeight},       // where the player starts, towards the hall
-    {"hall", {0, 1.6f, -9.2f}, 5, 0, kWidth, kHeight},           // down the hall from its south end
-    {"library", {4.2f, 1.6f, 5.6f}, 12, 63, kWidth, kHeight},    // a lit room with furniture
-    {"kitchen", {-4.0f, 1.6f, -7.0f}, 8, -100, kWidth, kHeight}, // another lit room
-    {"porch", {0, 1.6f, 14.5f}, 0, 180, kWidth, kHeight},        // the main door from outside
-    {"hall_phone", {0, 1.6f, -9.2f}, 5, 0, 844, 390},            // the hall on a phone in landscape
+    {"start", {8, 1.6f, -7.5f}, 0, -90, kWidth, kHeight},         // where the player starts, towards the hall
+    {"hall", {0, 1.6f, -9.2f}, 5, 0, kWidth, kHeight},            // down the hall from its south end
+    {"library", {4.2f, 1.6f, 5.6f}, 12, 63, kWidth, kHeight},     // a lit room with furniture
+    {"kitchen", {-4.0f, 1.6f, -7.0f}, 8, -100, kWidth, kHeight},  // another lit room
+    {"porch", {0, 1.6f, 14.5f}, 0, 180, kWidth, kHeight},         // the main door from outside
+    {"hall_phone", {0, 1.6f, -9.2f}, 5, 0, 844, 390},             // the hall on a phone in landscape
     {"hall_walking", {0, 1.6f, -9.2f}, 5, 0, kWidth, kHeight, true},
     {"hall_half_scale", {0, 1.6f, -9.2f}, 5, 0, kWidth, kHeight, false, 0.5f},
     {"hall_torch_off", {0, 1.6f, -9.2f}, 5, 0, kWidth, kHeight, false, 1, false},
@@ -118,7 +118,8 @@ void writeShot(const std::string& name, int w, int h) {
     std::vector<uint8_t> rows(t.pixels.size());
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     for (int y = 0; y < h; ++y)
-        std::copy_n(&rows[static_cast<size_t>(h - 1 - y) * w * 4], static_cast<size_t>(w) * 4, &t.pixels[static_cast<size_t>(y) * w * 4]);
+        std::copy_n(&rows[static_cast<size_t>(h - 1 - y) * w * 4], static_cast<size_t>(w) * 4,
+                    &t.pixels[static_cast<size_t>(y) * w * 4]);
     std::string error;
     runtime::writePngFile(std::string(dir) + "/" + name + ".png", t, error);
 }

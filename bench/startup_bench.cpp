@@ -132,10 +132,18 @@ bool compare(benchmark::State& state, const std::vector<std::string>& gameArgs, 
 void BM_ColdStart(benchmark::State& state) {
     runtime::TempFolder store("vormel-start");
     const std::string size = "1280x720";
-    std::vector<std::string> gameArgs = {besideThisBinary("vormel").string(), "--scene", "MainMenu", "--frames", "1",
-                                         "--size", size, "--data-dir", store.path(), "--announce-first-frame"};
-    std::vector<std::string> emptyArgs = {besideThisBinary("vormel_empty_window").string(), "--size", size, "--frames", "1",
-                                          "--announce-first-frame"};
+    std::vector<std::string> gameArgs = {besideThisBinary("vormel").string(),
+                                         "--scene",
+                                         "MainMenu",
+                                         "--frames",
+                                         "1",
+                                         "--size",
+                                         size,
+                                         "--data-dir",
+                                         store.path(),
+                                         "--announce-first-frame"};
+    std::vector<std::string> emptyArgs = {
+        besideThisBinary("vormel_empty_window").string(), "--size", size, "--frames", "1", "--announce-first-frame"};
     std::vector<Run> game, empty;
     for (auto _ : state)
         if (!compare(state, gameArgs, emptyArgs, rounds(7), game, empty)) return;
@@ -154,10 +162,18 @@ BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_PlayMemory(benchmark::State& state) {
     runtime::TempFolder store("vormel-memory");
     const std::string size = "1280x720", frames = "600";
-    std::vector<std::string> gameArgs = {besideThisBinary("vormel").string(), "--scene", "GamePlay", "--frames", frames,
-                                         "--size", size, "--data-dir", store.path(), "--announce-first-frame"};
-    std::vector<std::string> emptyArgs = {besideThisBinary("vormel_empty_window").string(), "--size", size, "--frames", frames,
-                                          "--announce-first-frame"};
+    std::vector<std::string> gameArgs = {besideThisBinary("vormel").string(),
+                                         "--scene",
+                                         "GamePlay",
+                                         "--frames",
+                                         frames,
+                                         "--size",
+                                         size,
+                                         "--data-dir",
+                                         store.path(),
+                                         "--announce-first-frame"};
+    std::vector<std::string> emptyArgs = {
+        besideThisBinary("vormel_empty_window").string(), "--size", size, "--frames", frames, "--announce-first-frame"};
     std::vector<Run> game, empty;
     for (auto _ : state)
         if (!compare(state, gameArgs, emptyArgs, rounds(3), game, empty)) return;

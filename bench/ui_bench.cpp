@@ -30,9 +30,9 @@ public:
         host.frame(kFrame);
         // Every panel shown, every panel's components started; the loading panel stays
         // hidden (showing it leaves the menu).
-        for (const char* panel : {"HelpScreen", "GameType", "Tips", "LevelSelection", "ItemSelection", "Store",
-                                  "VideoStore", "ExitPanel", "RateUsPanel", "NoInternet",
-                                  "LevelSelection/MessagePanel", "ItemSelection/NoMoney"})
+        for (const char* panel :
+             {"HelpScreen", "GameType", "Tips", "LevelSelection", "ItemSelection", "Store", "VideoStore", "ExitPanel",
+              "RateUsPanel", "NoInternet", "LevelSelection/MessagePanel", "ItemSelection/NoMoney"})
             if (engine::SceneObject* o = host.world().find(std::string("Canvas/") + panel)) o->setActive(true);
         host.frame(kFrame);
         ui_ = dynamic_cast<runtime::UiSystem*>(host.context().ui);

@@ -25,8 +25,8 @@ std::string listOf(size_t bytes) {
     s += "\t<key>CanshowCustomPopup</key>\n\t<string>YES</string>\n";
     for (int i = 1; s.size() < bytes; ++i) {
         std::string n = std::to_string(i);
-        s += "\t<key>Game" + n + "Url</key>\n\t<string>https://games.example/apps/details?id=com.example.game" + n +
-             "</string>\n";
+        s +=
+            "\t<key>Game" + n + "Url</key>\n\t<string>https://games.example/apps/details?id=com.example.game" + n + "</string>\n";
         s += "\t<key>Image" + n + "Url</key>\n\t<integer>" + n + "</integer>\n";
     }
     return s + "</dict>\n</plist>\n";
@@ -50,9 +50,8 @@ void DownloadList100KiB(benchmark::State& state) {
     LoopbackServer server;
     // Served as it lies on a server (cpp-httplib would otherwise compress a text type on
     // every request, which costs the server, not the game, about 170 ms per 100 KiB).
-    server.http.Get("/list", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(body, "application/x-plist");
-    });
+    server.http.Get("/list",
+                    [&](const httplib::Request&, httplib::Response& res) { res.set_content(body, "application/x-plist"); });
     server.start();
     runtime::WebOptions options;
     options.noProxy = true;

@@ -193,10 +193,10 @@ public:
 // What a full-screen ad on screen is.
 struct AdOnScreen {
     AdRole role = AdRole::Location;
-    std::string placement;   // location, placement or unit identifier
-    bool rewarded = false;   // finishes by itself after its length; closing it early skips it
-    double length = 0;       // seconds
-    double elapsed = 0;      // seconds of real time on screen
+    std::string placement;  // location, placement or unit identifier
+    bool rewarded = false;  // finishes by itself after its length; closing it early skips it
+    double length = 0;      // seconds
+    double elapsed = 0;     // seconds of real time on screen
 };
 
 class Ads {

@@ -44,11 +44,11 @@ public:
     float volume = 1;
     bool loop = false;
     bool playOnAwake = false;
-    bool spatial = false;     // heard from its place (see above)
-    float minDistance = 1;    // metres: full volume within, minDistance / distance beyond
-    float maxDistance = 30;   // metres: fading out over the last quarter, silent from here
+    bool spatial = false;    // heard from its place (see above)
+    float minDistance = 1;   // metres: full volume within, minDistance / distance beyond
+    float maxDistance = 30;  // metres: fading out over the last quarter, silent from here
 
-    void Play();                                    // restarts `clip`
+    void Play();                                                  // restarts `clip`
     void PlayOneShot(const AudioClip& c, float volumeScale = 1);  // over whatever plays
     void Stop();
     bool isPlaying() const;

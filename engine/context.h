@@ -28,14 +28,14 @@ public:
     Audio* audio = &defaultAudio_;
     PersistentStore* store = nullptr;  // set by the runtime before any scene loads
     World* world = nullptr;
-    Physics* physics = nullptr;        // set by the runtime's physics world
-    Navigation* navigation = nullptr;  // set by the runtime's navigation
-    Animation* animation = nullptr;    // set by the runtime's animation system
+    Physics* physics = nullptr;          // set by the runtime's physics world
+    Navigation* navigation = nullptr;    // set by the runtime's navigation
+    Animation* animation = nullptr;      // set by the runtime's animation system
     AudioDevice* audioDevice = nullptr;  // set by the runtime's audio output
-    Input* input = nullptr;  // the back key and the pointers; set by the host
-    UI* ui = nullptr;        // layout and hit tests of the canvases; set by the host
-    Web* web = nullptr;      // downloads (engine/web.h); set by the host
-    Ads* ads = nullptr;      // the ad networks (engine/ads.h); set by the host
+    Input* input = nullptr;              // the back key and the pointers; set by the host
+    UI* ui = nullptr;                    // layout and hit tests of the canvases; set by the host
+    Web* web = nullptr;                  // downloads (engine/web.h); set by the host
+    Ads* ads = nullptr;                  // the ad networks (engine/ads.h); set by the host
 
     // The context of the running game. In the game's code only the plain state classes
     // made on first use (state/Preferences and state/Data1, the progress and records any

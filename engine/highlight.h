@@ -12,7 +12,7 @@ namespace engine {
 
 class Outline : public Component {
 public:
-    bool constant = false;   // the constant highlight is on
+    bool constant = false;  // the constant highlight is on
     Color color{1, 1, 1, 1};
     float strength = 0;      // 0..1, how far the outline has faded in
     float fadeTime = 0.25f;  // seconds of a fade in or out

@@ -14,7 +14,7 @@ namespace engine {
 using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;
 using Vec4 = glm::vec4;
-using Quat = glm::quat;  // glm stores w, x, y, z; construct with Quat(w, x, y, z)
+using Quat = glm::quat;   // glm stores w, x, y, z; construct with Quat(w, x, y, z)
 using Color = glm::vec4;  // red, green, blue, alpha, each 0..1
 
 inline constexpr float kEpsilon = 1e-5f;

@@ -21,13 +21,13 @@ namespace engine {
 
 class NavMeshAgent : public Component {
 public:
-    float speed = 3.5f;             // m/s
-    float angularSpeed = 120;       // degrees/s
-    float acceleration = 8;         // m/s^2
-    float stoppingDistance = 0;     // metres
-    float radius = 0.5f;            // metres
-    float height = 2;               // metres
-    float baseOffset = 0;           // metres from the mesh to the object's origin
+    float speed = 3.5f;          // m/s
+    float angularSpeed = 120;    // degrees/s
+    float acceleration = 8;      // m/s^2
+    float stoppingDistance = 0;  // metres
+    float radius = 0.5f;         // metres
+    float height = 2;            // metres
+    float baseOffset = 0;        // metres from the mesh to the object's origin
 
     // Sends the agent to the mesh point nearest `target` (within a few metres); false,
     // and nothing changes, when no mesh lies near it.

@@ -32,9 +32,9 @@ inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
 // collider and scene object) and the navigation bake walks on them.
 struct Collider : public Component {
     bool isTrigger = false;
-    bool isStatic = false;     // level geometry: walls, floors, furniture that never moves
-    bool navWalkable = true;   // false: the navigation bake never walks on its tops
-    Vec3 center{0, 0, 0};      // metres, in the object's local space
+    bool isStatic = false;    // level geometry: walls, floors, furniture that never moves
+    bool navWalkable = true;  // false: the navigation bake never walks on its tops
+    Vec3 center{0, 0, 0};     // metres, in the object's local space
 
     // The shape as triangles in world space (for the merged level mesh and the bake).
     virtual void worldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const = 0;
@@ -128,7 +128,7 @@ private:
 
 struct RayQuery {
     Vec3 origin{0, 0, 0};
-    Vec3 direction{0, 0, 1};  // need not be unit length
+    Vec3 direction{0, 0, 1};                                     // need not be unit length
     float maxDistance = std::numeric_limits<float>::infinity();  // metres
     uint32_t layerMask = kDefaultRaycastLayers;
     bool hitTriggers = true;

@@ -104,9 +104,7 @@ template <int N>
 struct Codec<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;
     static std::string kind() { return "list of " + std::to_string(N) + " numbers"; }
-    static std::string read(V& out, const Value& v, Resolver&) {
-        return detail::readFloats(&out[0], N, v, kind().c_str());
-    }
+    static std::string read(V& out, const Value& v, Resolver&) { return detail::readFloats(&out[0], N, v, kind().c_str()); }
     static Value write(const V& v) { return detail::writeFloats(&v[0], N); }
 };
 
@@ -169,7 +167,9 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
                 break;
             }
         }
-        if (!out) return "object '" + ref.path + "' has no component " + (ref.componentType.empty() ? componentTypeName(typeid(T)) : ref.componentType);
+        if (!out)
+            return "object '" + ref.path + "' has no component " +
+                   (ref.componentType.empty() ? componentTypeName(typeid(T)) : ref.componentType);
         return "";
     }
     static Value write(T* const& c) {
@@ -288,9 +288,7 @@ public:
     TypeBuilder& field(const std::string& name, F C::*member) {
         info_.fields.push_back(FieldInfo{
             name, Codec<F>::kind(),
-            [member](Component& c, const Value& v, Resolver& r) {
-                return Codec<F>::read(static_cast<C&>(c).*member, v, r);
-            },
+            [member](Component& c, const Value& v, Resolver& r) { return Codec<F>::read(static_cast<C&>(c).*member, v, r); },
             [member](const Component& c) { return Codec<F>::write(static_cast<const C&>(c).*member); }});
         return *this;
     }
@@ -314,7 +312,8 @@ public:
 
     template <class R, class... A>
     TypeBuilder& method(const std::string& name, R (C::*fn)(A...)) {
-        info_.methods.push_back(MethodInfo{name, sizeof...(A),
+        info_.methods.push_back(MethodInfo{name,
+                                           sizeof...(A),
                                            [fn](Component& c, const std::vector<Value>& args, Resolver& r, Value* result) {
                                                return callWith<R, A...>(static_cast<C&>(c), fn, args, r, result,
                                                                         std::index_sequence_for<A...>{});
@@ -403,16 +402,14 @@ std::string callMethod(Component& c, const std::string& method, const std::vecto
 
 }  // namespace engine
 
-#define VORMEL_REGISTER(Type)                                                                              \
-    static void vormelRegister_##Type(::engine::TypeBuilder<Type>& type);                                 \
-    [[maybe_unused]] static const bool vormelRegistered_##Type =                                           \
-        ::engine::registerType<Type>(#Type, &vormelRegister_##Type);                                       \
+#define VORMEL_REGISTER(Type)                                                                                                 \
+    static void vormelRegister_##Type(::engine::TypeBuilder<Type>& type);                                                     \
+    [[maybe_unused]] static const bool vormelRegistered_##Type = ::engine::registerType<Type>(#Type, &vormelRegister_##Type); \
     static void vormelRegister_##Type([[maybe_unused]] ::engine::TypeBuilder<Type>& type)
 
 // For engine types in a namespace: VORMEL_REGISTER_AS(engine::Label, Label) registers
 // the class under the name "Label".
-#define VORMEL_REGISTER_AS(Type, Id)                                                                       \
-    static void vormelRegister_##Id(::engine::TypeBuilder<Type>& type);                                   \
-    [[maybe_unused]] static const bool vormelRegistered_##Id =                                             \
-        ::engine::registerType<Type>(#Id, &vormelRegister_##Id);                                           \
+#define VORMEL_REGISTER_AS(Type, Id)                                                                                    \
+    static void vormelRegister_##Id(::engine::TypeBuilder<Type>& type);                                                 \
+    [[maybe_unused]] static const bool vormelRegistered_##Id = ::engine::registerType<Type>(#Id, &vormelRegister_##Id); \
     static void vormelRegister_##Id([[maybe_unused]] ::engine::TypeBuilder<Type>& type)

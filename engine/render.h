@@ -23,11 +23,11 @@ namespace engine {
 
 class MeshRenderer : public Component {
 public:
-    std::string mesh = "box";   // "box", "sphere", "capsule", "cylinder", "plane"; ignored when `model` is set
-    std::string model;          // a glTF file under content/models/ ("vormel.gltf"), "" for the primitive
-    Vec3 size{1, 1, 1};         // metres along the object's own axes (a unit primitive scaled to it)
-    Vec3 center{0, 0, 0};       // metres, in the object's own space
-    bool castShadows = true;    // seen by the flashlight's shadow map
+    std::string mesh = "box";  // "box", "sphere", "capsule", "cylinder", "plane"; ignored when `model` is set
+    std::string model;         // a glTF file under content/models/ ("vormel.gltf"), "" for the primitive
+    Vec3 size{1, 1, 1};        // metres along the object's own axes (a unit primitive scaled to it)
+    Vec3 center{0, 0, 0};      // metres, in the object's own space
+    bool castShadows = true;   // seen by the flashlight's shadow map
     // Level geometry that never moves (merged with the level's other static meshes of its
     // material). A renderer on an object with a static, solid collider and no rigid body
     // counts as static without it.
@@ -38,9 +38,9 @@ public:
 class Material : public Component {
 public:
     Color color{0.8f, 0.8f, 0.8f, 1};
-    std::string texture;        // a PNG under content/textures/, by name without ".png"; "" for none
-    Color emission{0, 0, 0, 1}; // light the surface gives off, unlit by anything (glowing eyes, the lock's light)
-    Vec2 tiling{1, 1};          // texture repeats per metre of the surface
+    std::string texture;         // a PNG under content/textures/, by name without ".png"; "" for none
+    Color emission{0, 0, 0, 1};  // light the surface gives off, unlit by anything (glowing eyes, the lock's light)
+    Vec2 tiling{1, 1};           // texture repeats per metre of the surface
 };
 
 // A point light or a spot light shining along the object's forward (+z). A light with
@@ -57,9 +57,9 @@ class Light : public Component {
 public:
     std::string type = "point";  // "point" or "spot"
     Color color{1, 1, 1, 1};
-    float range = 6;             // metres; no light past it
+    float range = 6;  // metres; no light past it
     float intensity = 1;
-    float spotAngle = 40;        // degrees, the full cone of a spot light
+    float spotAngle = 40;  // degrees, the full cone of a spot light
     bool flashlight = false;
 };
 

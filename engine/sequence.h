@@ -13,11 +13,11 @@
 // destroyed. A sequence may await another sequence, which then runs as its step.
 #pragma once
 
-#include "engine/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+#include "engine/coroutine.h"
 
 namespace engine {
 
@@ -29,12 +29,12 @@ class Sequence {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double waitFor = 0;        // seconds to wait (Seconds, RealSeconds)
-        double waitFrom = 0;       // clock reading when the wait began (set by the runner)
-        uint64_t waitFrame = 0;    // first frame in which the wait may end
-        bool waitArmed = false;    // the runner has stamped waitFrom/waitFrame
+        double waitFor = 0;      // seconds to wait (Seconds, RealSeconds)
+        double waitFrom = 0;     // clock reading when the wait began (set by the runner)
+        uint64_t waitFrame = 0;  // first frame in which the wait may end
+        bool waitArmed = false;  // the runner has stamped waitFrom/waitFrame
         std::function<bool()> until;
-        std::coroutine_handle<promise_type> child;   // a sequence awaited as a step
+        std::coroutine_handle<promise_type> child;  // a sequence awaited as a step
         std::coroutine_handle<promise_type> parent;
         std::exception_ptr failure;
 
@@ -100,9 +100,7 @@ inline detail::WaitAwaiter realSeconds(float t) { return {WaitKind::RealSeconds,
 // Resumes in the next frame's sequence phase.
 inline detail::WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
 // Resumes in the first sequence phase (from the next frame on) in which `condition` holds.
-inline detail::WaitAwaiter waitUntil(std::function<bool()> condition) {
-    return {WaitKind::Until, 0, std::move(condition)};
-}
+inline detail::WaitAwaiter waitUntil(std::function<bool()> condition) { return {WaitKind::Until, 0, std::move(condition)}; }
 
 // Identifies a started sequence, for stopping it.
 struct SequenceId {

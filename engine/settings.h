@@ -35,7 +35,7 @@ struct Settings {
     int frameCap = 60;          // frames a second: 30, 60, or 0 for no cap
     float renderScale = 1;      // 0.5..1, the 3D view's resolution as a fraction of the window's
 #ifdef __EMSCRIPTEN__
-    bool autoRenderScale = true;   // in the browser on by default: phones' screens have 3 pixels a point
+    bool autoRenderScale = true;  // in the browser on by default: phones' screens have 3 pixels a point
 #else
     bool autoRenderScale = false;  // the render scale follows the frame time (0.5..1) in place of renderScale
 #endif
@@ -56,8 +56,8 @@ struct SettingInfo {
     bool Settings::*toggle = nullptr;   // Toggle: on or off
     int Settings::*choice = nullptr;    // Choice: one of `choices`, in their order
     double min = 0, max = 1, step = 0.1;
-    std::vector<int> choices;           // Choice only; 0 stands for "Unlimited", above every number
-    bool percent = false;               // Number shown as a percentage ("75%")
+    std::vector<int> choices;  // Choice only; 0 stands for "Unlimited", above every number
+    bool percent = false;      // Number shown as a percentage ("75%")
 
     std::string key() const { return std::string("settings.") + field; }
 };

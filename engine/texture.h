@@ -10,8 +10,8 @@
 namespace engine {
 
 struct Texture {
-    int width = 0;   // pixels
-    int height = 0;  // pixels
+    int width = 0;                // pixels
+    int height = 0;               // pixels
     std::vector<uint8_t> pixels;  // width * height * 4 bytes, rows from the top
 
     bool empty() const { return width <= 0 || height <= 0; }

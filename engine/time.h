@@ -17,7 +17,7 @@ namespace engine {
 
 class Time {
 public:
-    static constexpr float kFixedDeltaTime = 0.02f;      // seconds per physics step
+    static constexpr float kFixedDeltaTime = 0.02f;  // seconds per physics step
     // The cap on one frame's game time. A longer frame is a hitch (a scene load, a window
     // dragged, a page back from the background, a slow machine's stall): played whole it
     // would run more fixed steps, which makes the next frame slower still, and move the

@@ -111,9 +111,9 @@ public:
     // Scene fields.
     Vec2 referenceResolution{1280, 720};
     std::vector<TouchZone> zones = defaultZones();
-    SceneObject* stick = nullptr;   // the stick's element; none: the circle below
-    Vec2 stickCentre{200, 200};     // canvas units
-    float stickRadius = 120;        // canvas units
+    SceneObject* stick = nullptr;  // the stick's element; none: the circle below
+    Vec2 stickCentre{200, 200};    // canvas units
+    float stickRadius = 120;       // canvas units
 
     static std::vector<TouchZone> defaultZones();
 
@@ -162,8 +162,8 @@ private:
     struct FrameHook;
     struct Press {
         int pointer = -1;
-        int zone = -1;  // -1: the stick
-        Vec2 last{0, 0};  // screen pixels
+        int zone = -1;        // -1: the stick
+        Vec2 last{0, 0};      // screen pixels
         bool lifted = false;  // released in this frame's events, after it began in them: ends at the next frame
     };
     struct Posted {

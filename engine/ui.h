@@ -47,8 +47,8 @@ class World;
 // One operation bound in the scene: a component's registered operation with its
 // arguments, or an object's SetActive.
 struct Handler {
-    SceneObject* object = nullptr;     // the target object
-    Component* component = nullptr;    // the target component; null for the object's SetActive
+    SceneObject* object = nullptr;   // the target object
+    Component* component = nullptr;  // the target component; null for the object's SetActive
     std::string method;
     std::vector<Value> args;
 };
@@ -91,9 +91,15 @@ public:
 };
 
 enum class TextAlignment {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 template <>
@@ -107,7 +113,7 @@ struct Codec<TextAlignment> {
 class Label : public Component {
 public:
     std::string text;
-    int fontSize = 24;        // points at the reference resolution
+    int fontSize = 24;  // points at the reference resolution
     Color color{1, 1, 1, 1};
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool bold = false;           // the bold face of the typeface (titles)
@@ -124,7 +130,7 @@ public:
     std::shared_ptr<const Texture> overrideTexture;
     Color color{1, 1, 1, 1};
     float fillAmount = 1;
-    bool raycastTarget = true;    // stops the pointer (a panel's background blocks what lies below)
+    bool raycastTarget = true;  // stops the pointer (a panel's background blocks what lies below)
 
     const std::string& shownPicture() const { return overridePicture.empty() ? picture : overridePicture; }
 };

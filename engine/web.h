@@ -31,9 +31,9 @@ struct DownloadResult {
     std::string url;
     DownloadKind kind = DownloadKind::Text;
     bool done = false;
-    std::string error;  // "" on success
-    long status = 0;    // the HTTP status (0 for file: and for failures before one)
-    std::string text;   // the body of a text request ("" for images and failures)
+    std::string error;                       // "" on success
+    long status = 0;                         // the HTTP status (0 for file: and for failures before one)
+    std::string text;                        // the body of a text request ("" for images and failures)
     std::shared_ptr<const Texture> texture;  // image requests: the decoded picture, or none
 };
 

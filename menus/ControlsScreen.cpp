@@ -28,13 +28,12 @@ Bindings bindingsOf(engine::InputDevice device, bool leftHanded) {
                     "Back: B\n"
                     "Pause: Start"};
         case engine::InputDevice::Touch:
-            return {"Touch",
-                    std::string("Walk: the stick, ") + (leftHanded ? "right" : "left") + " of the screen\n" +
-                        "Look: drag in the look area, " + (leftHanded ? "left" : "right") + " of the screen\n" +
-                        "Act (doors, drawers, keys, locks): the action button\n"
-                        "Run: the run button\n"
-                        "Throw the dart: the throw button\n"
-                        "Hide and leave a hiding place: the hide button"};
+            return {"Touch", std::string("Walk: the stick, ") + (leftHanded ? "right" : "left") + " of the screen\n" +
+                                 "Look: drag in the look area, " + (leftHanded ? "left" : "right") + " of the screen\n" +
+                                 "Act (doors, drawers, keys, locks): the action button\n"
+                                 "Run: the run button\n"
+                                 "Throw the dart: the throw button\n"
+                                 "Hide and leave a hiding place: the hide button"};
         case engine::InputDevice::KeyboardMouse:
         default:
             return {"Keyboard and mouse",

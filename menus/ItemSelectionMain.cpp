@@ -16,8 +16,8 @@ public:
     T* at(std::vector<T>& list, const char* name, int index) {
         if (index >= 0 && index < static_cast<int>(list.size())) return &list[static_cast<size_t>(index)];
         if (!reported_)
-            log_.error("ItemSelectionMain." + std::string(operation_) + ": no entry " + engine::toText(index) + " in " +
-                       name + ", which has " + engine::toText(static_cast<int>(list.size())));
+            log_.error("ItemSelectionMain." + std::string(operation_) + ": no entry " + engine::toText(index) + " in " + name +
+                       ", which has " + engine::toText(static_cast<int>(list.size())));
         reported_ = true;
         return nullptr;
     }
@@ -88,8 +88,10 @@ void ItemSelectionMain::btnNext() {
     readUnlocked();
     log().info(engine::toText(i));
     showItem(range, i, false);
-    if (i < static_cast<int>(ItemsList.size()) - 1) ++i;
-    else i = 0;
+    if (i < static_cast<int>(ItemsList.size()) - 1)
+        ++i;
+    else
+        i = 0;
     showItem(range, i, true);
     displayItem(range, i);
     PlaySound();
@@ -99,8 +101,10 @@ void ItemSelectionMain::btnPrev() {
     Range range(log(), "btnPrev");
     log().info(engine::toText(i));
     showItem(range, i, false);
-    if (i >= 1) --i;
-    else i = 0;
+    if (i >= 1)
+        --i;
+    else
+        i = 0;
     showItem(range, i, true);
     PlaySound();
     displayItem(range, i);
@@ -151,7 +155,8 @@ void ItemSelectionMain::BtnMianMenu() {
 void ItemSelectionMain::BtnRewardedVideo() {
     PlaySound();
     engine::Context& c = context();
-    ShowAds::RewardedChain(c, [&c](engine::ShowResult r) { ShowAds::PayThroughRewardStep(c, r); }, true);
+    ShowAds::RewardedChain(
+        c, [&c](engine::ShowResult r) { ShowAds::PayThroughRewardStep(c, r); }, true);
 }
 
 void ItemSelectionMain::HandleShowResult(engine::ShowResult result) { ShowAds::PayThroughRewardStep(context(), result); }

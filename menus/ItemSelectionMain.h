@@ -15,8 +15,8 @@
 
 class ItemSelectionMain : public engine::Component {
 public:
-    engine::AudioClip BtnClickClip;              // click sound of the buttons
-    engine::AudioSource* srcBtnClick = nullptr;  // made at start on this object
+    engine::AudioClip BtnClickClip;               // click sound of the buttons
+    engine::AudioSource* srcBtnClick = nullptr;   // made at start on this object
     std::vector<engine::SceneObject*> ItemsList;  // index = item index
     std::vector<int> PricesList;                  // coins, one per item
     engine::SceneObject* MainMenu = nullptr;

@@ -86,12 +86,11 @@ void LevelSelection::VideoWatched(int Num) {
     if (Num != VideoPosition + 1 || Num > static_cast<int>(BtnLevels.size())) return;
     videoForLevel = Num;
     engine::Context& c = context();
-    auto served = ShowAds::RewardedChain(
-        c,
-        payLiveScreen<LevelSelection>(
-            c, [](LevelSelection& levels, engine::ShowResult r) { levels.HandleShowResult(r); },
-            [&c](engine::ShowResult r) { ShowAds::PayThroughRewardStep(c, r); }),
-        true);
+    auto served = ShowAds::RewardedChain(c,
+                                         payLiveScreen<LevelSelection>(
+                                             c, [](LevelSelection& levels, engine::ShowResult r) { levels.HandleShowResult(r); },
+                                             [&c](engine::ShowResult r) { ShowAds::PayThroughRewardStep(c, r); }),
+                                         true);
     if (served == ShowAds::Served::Nothing) videoForLevel = 0;
 }
 

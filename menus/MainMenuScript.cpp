@@ -20,8 +20,10 @@ void MainMenuScript::update() {
     if (input() && input()->backKeyDown()) {
         log().info("Escape");
         if (MainMenu && MainMenu->activeSelf()) {
-            if (Preferences::Instance().RateUs() == 1) engine::setActive(exit_Panel, true);
-            else engine::setActive(rate_Us_Panel, true);
+            if (Preferences::Instance().RateUs() == 1)
+                engine::setActive(exit_Panel, true);
+            else
+                engine::setActive(rate_Us_Panel, true);
         }
     }
     if (TotalCoins) TotalCoins->text = "$ " + engine::toText(Preferences::Instance().Coins());
@@ -66,7 +68,8 @@ void MainMenuScript::help_Back() {
 void MainMenuScript::btn_More_Fun() {
     if (Preferences::Instance().CheckInternetConnectivity())
         app().openURL(developerPage.empty() ? app().deploymentSetting("links.developerPage") : developerPage);
-    else noInternet();
+    else
+        noInternet();
     PlaySound();
 }
 

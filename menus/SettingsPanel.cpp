@@ -14,8 +14,8 @@ T* part(engine::SceneObject& row, const char* child) {
     return o ? o->getComponent<T>() : nullptr;
 }
 
-void bind(engine::SceneObject& row, const char* child, engine::Component& panel, const char* method,
-          const std::string& field, bool shown) {
+void bind(engine::SceneObject& row, const char* child, engine::Component& panel, const char* method, const std::string& field,
+          bool shown) {
     engine::SceneObject* o = row.find(child);
     if (!o) return;
     o->setActive(shown);

@@ -16,10 +16,10 @@ class BannerNetworkAds : public engine::Component {
 public:
     static std::shared_ptr<engine::BannerView> bannerView;
     static std::shared_ptr<engine::InterstitialAd> interstitial;
-    static std::string bannerID;        // unit identifiers, given by AdsIds
+    static std::string bannerID;  // unit identifiers, given by AdsIds
     static std::string interstitialID;
-    static int bannerSize;              // an AdsIds::BannerSize value; default Banner
-    static int bannerPosition;          // an AdsIds::BannerPosition value; default Bottom
+    static int bannerSize;      // an AdsIds::BannerSize value; default Banner
+    static int bannerPosition;  // an AdsIds::BannerPosition value; default Bottom
     static engine::BannerNetworkSize adSize;
     static engine::BannerNetworkPosition adPosition;
 

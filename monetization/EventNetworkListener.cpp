@@ -18,6 +18,4 @@ void EventNetworkListener::onNetworkEventReceived(std::string ev) {
     }
 }
 
-VORMEL_REGISTER(EventNetworkListener) {
-    type.method("onNetworkEventReceived", &EventNetworkListener::onNetworkEventReceived);
-}
+VORMEL_REGISTER(EventNetworkListener) { type.method("onNetworkEventReceived", &EventNetworkListener::onNetworkEventReceived); }

@@ -16,11 +16,11 @@ class Image;
 
 class MoreGamesForEnd : public engine::Component {
 public:
-    int itemNumber = 1;  // the entry of the first set (set in the scene); the entry shown once started
-    int originalItemNumber = 0;   // itemNumber when created
-    int alternateItemNumber = 0;  // itemNumber + 3 when created
-    static int number;            // end icons created in this run
-    bool same = false;            // the entry links to this game: entry 7 is shown
+    int itemNumber = 1;               // the entry of the first set (set in the scene); the entry shown once started
+    int originalItemNumber = 0;       // itemNumber when created
+    int alternateItemNumber = 0;      // itemNumber + 3 when created
+    static int number;                // end icons created in this run
+    bool same = false;                // the entry links to this game: entry 7 is shown
     engine::Image* render = nullptr;  // the icon's image, found on this object
 
     void awake() override;

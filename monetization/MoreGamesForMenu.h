@@ -16,10 +16,10 @@ class Image;
 
 class MoreGamesForMenu : public engine::Component {
 public:
-    float changeIconTimer = 15;  // seconds between icon changes
-    float timer = 0;             // seconds since the last change
-    static int currentIcon;      // the entry shown now, 1 to 6; 0 before the first change of a run
-    bool same = false;           // the current entry links to this game: entry 7 is shown
+    float changeIconTimer = 15;       // seconds between icon changes
+    float timer = 0;                  // seconds since the last change
+    static int currentIcon;           // the entry shown now, 1 to 6; 0 before the first change of a run
+    bool same = false;                // the current entry links to this game: entry 7 is shown
     engine::Image* render = nullptr;  // the icon's image, found on this object
 
     void awake() override;

@@ -13,7 +13,7 @@
 
 class Rating : public engine::Component {
 public:
-    std::string serverUrl;  // web address of the rating list; "" takes the deployment setting
+    std::string serverUrl;                 // web address of the rating list; "" takes the deployment setting
     Utility::Dictionary ratingDictionary;  // the dictionary of the last successful parse
 
     void start() override;

@@ -100,8 +100,7 @@ void ShowAds::ShowEngineRewardedAd() {
                         [&context = context()](engine::ShowResult r) { PayThroughRewardStep(context, r); });
 }
 
-ShowAds::Served ShowAds::RewardedChain(engine::Context& context, std::function<void(engine::ShowResult)> result,
-                                       bool stopTime) {
+ShowAds::Served ShowAds::RewardedChain(engine::Context& context, std::function<void(engine::ShowResult)> result, bool stopTime) {
     engine::Ads* a = context.ads;
     if (!a) return Served::Nothing;
     if (a->engineAds().isReady(engine::EngineAds::kRewardedPlacement)) {
@@ -136,7 +135,8 @@ void ShowAds::PayThroughRewardStep(engine::Context& context, engine::ShowResult 
 }
 
 void ShowAds::ShowRewardedAd() {
-    RewardedChain(context(), [&context = context()](engine::ShowResult r) { PayThroughRewardStep(context, r); }, true);
+    RewardedChain(
+        context(), [&context = context()](engine::ShowResult r) { PayThroughRewardStep(context, r); }, true);
 }
 
 void ShowAds::HandleShowResult(engine::ShowResult result) { PayThroughRewardStep(context(), result); }

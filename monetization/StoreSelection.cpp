@@ -41,8 +41,9 @@ void StoreSelection::update() {
     engine::Label* labels[] = {pack1, pack2, pack3};
     for (int pack = 0; pack < 3; ++pack)
         if (labels[pack])
-            labels[pack]->text = engine::toText(packProgress(pack)) + "/" +
-                                 (static_cast<size_t>(pack) < Videos.size() ? engine::toText(Videos[static_cast<size_t>(pack)]) : "?");
+            labels[pack]->text =
+                engine::toText(packProgress(pack)) + "/" +
+                (static_cast<size_t>(pack) < Videos.size() ? engine::toText(Videos[static_cast<size_t>(pack)]) : "?");
     if (coinsText) coinsText->text = engine::toText(Preferences::Instance().Coins());
 }
 
@@ -76,12 +77,11 @@ void StoreSelection::RewardedCoinsSuccess() {
 void StoreSelection::requestVideo(int what) {
     videoFor = what;
     engine::Context& c = context();
-    auto served = ShowAds::RewardedChain(
-        c,
-        payLiveScreen<StoreSelection>(
-            c, [](StoreSelection& store, engine::ShowResult r) { store.HandleShowResult(r); },
-            [&c](engine::ShowResult r) { ShowAds::PayThroughRewardStep(c, r); }),
-        true);
+    auto served = ShowAds::RewardedChain(c,
+                                         payLiveScreen<StoreSelection>(
+                                             c, [](StoreSelection& store, engine::ShowResult r) { store.HandleShowResult(r); },
+                                             [&c](engine::ShowResult r) { ShowAds::PayThroughRewardStep(c, r); }),
+                                         true);
     if (served == ShowAds::Served::Nothing) videoFor = 0;
 }
 

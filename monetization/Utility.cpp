@@ -37,8 +37,7 @@ engine::Sequence Utility::fetchList(engine::Context& context, std::string url, D
     if (*fetched) *list = manipulateXMLString(www.text()).value_or(Dictionary{});
 }
 
-bool Utility::storeInOrder(engine::PersistentStore& store, const Dictionary& dictionary,
-                           const std::vector<std::string>& keys) {
+bool Utility::storeInOrder(engine::PersistentStore& store, const Dictionary& dictionary, const std::vector<std::string>& keys) {
     for (const std::string& key : keys) {
         auto it = dictionary.find(key);
         if (it == dictionary.end()) return false;

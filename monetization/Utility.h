@@ -43,8 +43,7 @@ public:
     static engine::Sequence fetchList(engine::Context& context, std::string url, Dictionary* list, bool* fetched);
     // Stores `keys` in order as texts with the dictionary's values, stopping at the first
     // key the dictionary lacks; true when every key was stored.
-    static bool storeInOrder(engine::PersistentStore& store, const Dictionary& dictionary,
-                             const std::vector<std::string>& keys);
+    static bool storeInOrder(engine::PersistentStore& store, const Dictionary& dictionary, const std::vector<std::string>& keys);
     // The icon image step of the promotion icons: downloads `url` as a picture and shows it
     // on `render` (the whole picture, centred); a failed download, a refused address or
     // bytes that are no picture leave the picture the image shows (its placeholder, or the

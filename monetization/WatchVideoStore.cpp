@@ -36,7 +36,6 @@ void setCounter(int slot, int value) {
 
 }  // namespace
 
-
 void WatchVideoStore::setLabel(std::vector<engine::Label*>& labels, const char* name, int index, int value) {
     if (index < 0 || index >= static_cast<int>(labels.size()) || !labels[static_cast<size_t>(index)]) {
         log().error(std::string("WatchVideoStore: no label ") + engine::toText(index) + " in " + name);
@@ -138,7 +137,8 @@ void WatchVideoStore::Watch4Success() { watchSuccess(4); }
 void WatchVideoStore::ShowRewardedAd() {
     log().info("50 Coins Adding");
     engine::Context& c = context();
-    ShowAds::RewardedChain(c, [&c](engine::ShowResult r) { ShowAds::PayThroughRewardStep(c, r, true); }, false);
+    ShowAds::RewardedChain(
+        c, [&c](engine::ShowResult r) { ShowAds::PayThroughRewardStep(c, r, true); }, false);
 }
 
 void WatchVideoStore::HandleShowResult(engine::ShowResult result) { ShowAds::PayThroughRewardStep(context(), result, true); }
@@ -148,9 +148,8 @@ void WatchVideoStore::HandleShowResult(engine::ShowResult result) { ShowAds::Pay
 void WatchVideoStore::showRewardedFor(int slot) {
     ShowAds::RewardedChain(
         context(),
-        payLiveScreen<WatchVideoStore>(context(), [slot](WatchVideoStore& store, engine::ShowResult r) {
-            store.handleSlotResult(slot, r);
-        }),
+        payLiveScreen<WatchVideoStore>(context(),
+                                       [slot](WatchVideoStore& store, engine::ShowResult r) { store.handleSlotResult(slot, r); }),
         true);
 }
 

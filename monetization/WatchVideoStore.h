@@ -21,11 +21,11 @@
 
 class WatchVideoStore : public engine::Component, public RewardScreen {
 public:
-    std::vector<int> numberOfvideo;                // targets of slots 1 to 4
-    std::vector<int> reward;                       // entry 3: coins of slot 4
-    std::vector<engine::Label*> watchvideoCount;   // counts of slots 1 to 4
+    std::vector<int> numberOfvideo;                   // targets of slots 1 to 4
+    std::vector<int> reward;                          // entry 3: coins of slot 4
+    std::vector<engine::Label*> watchvideoCount;      // counts of slots 1 to 4
     std::vector<engine::Label*> TotalWatchVideoText;  // targets of slots 1 to 3
-    engine::Label* money = nullptr;                // the coin balance
+    engine::Label* money = nullptr;                   // the coin balance
     engine::SceneObject* videoStore = nullptr;
     engine::SceneObject* mainPannel = nullptr;
     engine::SceneObject* erroPanel = nullptr;

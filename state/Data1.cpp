@@ -8,9 +8,7 @@ Data1 Data1::instance;
 
 namespace {
 
-engine::PersistentStore* currentStore() {
-    return engine::Context::hasCurrent() ? engine::Context::current().store : nullptr;
-}
+engine::PersistentStore* currentStore() { return engine::Context::hasCurrent() ? engine::Context::current().store : nullptr; }
 
 int readInt(const char* key, int fallback) {
     engine::PersistentStore* s = currentStore();

@@ -11,15 +11,11 @@ std::unique_ptr<Preferences> Preferences::_instance;
 namespace {
 
 // The store of the running game; null only before the runtime has opened one.
-engine::PersistentStore* currentStore() {
-    return engine::Context::hasCurrent() ? engine::Context::current().store : nullptr;
-}
+engine::PersistentStore* currentStore() { return engine::Context::hasCurrent() ? engine::Context::current().store : nullptr; }
 
 // One key of the table in the store, by the kind of its field.
 int readKey(const engine::PersistentStore& s, const char* key, int absent) { return s.getInt(key, absent); }
-std::string readKey(const engine::PersistentStore& s, const char* key, const char* absent) {
-    return s.getString(key, absent);
-}
+std::string readKey(const engine::PersistentStore& s, const char* key, const char* absent) { return s.getString(key, absent); }
 void writeKey(engine::PersistentStore& s, const char* key, int value) { s.setInt(key, value); }
 void writeKey(engine::PersistentStore& s, const char* key, const std::string& value) { s.setString(key, value); }
 
@@ -42,9 +38,7 @@ Preferences& Preferences::Instance() {
 void Preferences::resetInstance() { _instance.reset(); }
 
 Preferences::Preferences() {
-    forEachKey(*this, [](const char*, auto& field, auto absent) {
-        field = std::remove_reference_t<decltype(field)>(absent);
-    });
+    forEachKey(*this, [](const char*, auto& field, auto absent) { field = std::remove_reference_t<decltype(field)>(absent); });
 }
 
 void Preferences::Load() {
@@ -78,8 +72,10 @@ bool Preferences::CheckInternetConnectivity() const {
 
 void Preferences::write(int& field, int value) {
     field = value;
-    if (_changing == 0) Save();
-    else _changed = true;
+    if (_changing == 0)
+        Save();
+    else
+        _changed = true;
 }
 
 void Preferences::setLevel(int value) { write(_levelSelected, value); }
@@ -99,8 +95,10 @@ void Preferences::setControl(int value) { write(_control, value); }
 
 void Preferences::setUnlockedItems(const std::string& value) {
     _unlockedItems = value;
-    if (_changing == 0) Save();
-    else _changed = true;
+    if (_changing == 0)
+        Save();
+    else
+        _changed = true;
 }
 
 bool Preferences::isItemUnlocked(const std::string& list, int item) {
@@ -110,9 +108,7 @@ bool Preferences::isItemUnlocked(const std::string& list, int item) {
     return false;
 }
 
-std::string Preferences::withItemUnlocked(const std::string& list, int item) {
-    return list + "," + engine::toText(item);
-}
+std::string Preferences::withItemUnlocked(const std::string& list, int item) { return list + "," + engine::toText(item); }
 
 void Preferences::unlockItem(int item) { setUnlockedItems(withItemUnlocked(_unlockedItems, item)); }
 

@@ -46,8 +46,8 @@ void give(Json& o, Json component);
 Json* find(Json& list, const std::string& name);
 // A 64 x 64 element at the canvas centre, or anchored at `anchor` (0..1 of the canvas) and
 // moved by `offset` canvas units from there.
-Json uiBox(const std::string& name, bool active, Json extra = Json::array(), Json anchor = nullptr,
-           Json offset = nullptr, double size = 64);
+Json uiBox(const std::string& name, bool active, Json extra = Json::array(), Json anchor = nullptr, Json offset = nullptr,
+           double size = 64);
 
 // ------------------------------------------------------------ what is seen (house_look.cpp)
 // A surface: its colour, its texture (a name under content/textures/, "" for none), the
@@ -61,8 +61,8 @@ struct Look {
 };
 // The house's surfaces.
 namespace looks {
-extern const Look wood, darkWood, floorWood, wallpaper, tiles, concrete, plaster, roof, siding, ground, sheet, blanket,
-    mattress, metal, brass, darkMetal, skin, paleSkin, blood, cloth, paper, lampGlass, keypad, redLed, greenLed;
+extern const Look wood, darkWood, floorWood, wallpaper, tiles, concrete, plaster, roof, siding, ground, sheet, blanket, mattress,
+    metal, brass, darkMetal, skin, paleSkin, blood, cloth, paper, lampGlass, keypad, redLed, greenLed;
 }  // namespace looks
 Look glowing(Look look, double r, double g, double b);  // the look, giving off that light
 
@@ -72,8 +72,8 @@ Look glowing(Look look, double r, double g, double b);  // the look, giving off 
 void dress(Json& o, const Look& look, Json size, const char* shape = "box", Json center = nullptr, bool still = false);
 // A child object that is only seen: a renderer and a material at `position`, turned by
 // `rotation` (Euler degrees, or null).
-Json part(const std::string& name, const Look& look, Json position, Json size, const char* shape = "box",
-          Json rotation = nullptr, bool still = false);
+Json part(const std::string& name, const Look& look, Json position, Json size, const char* shape = "box", Json rotation = nullptr,
+          bool still = false);
 // The same, for level geometry that never moves.
 Json fixture(const std::string& name, const Look& look, Json position, Json size, const char* shape = "box",
              Json rotation = nullptr);
@@ -81,19 +81,19 @@ Json fixture(const std::string& name, const Look& look, Json position, Json size
 Json pointLight(double r, double g, double b, double range, double intensity);
 
 // ------------------------------------------------------------ the parts, in scene order
-void addRooms(House& h);           // floor, walls, furniture (house_rooms.cpp)
-void addDoors(House& h);           // room doors and the main door (house_doors.cpp)
-void addLocksAndKeys(House& h);    // padlocks, the digital lock, key points, keys, the lock list (house_locks.cpp)
-void addStools(House& h);          // (house_hiding.cpp)
-void addDrawers(House& h);         // (house_locks.cpp)
-void addHidingPlaces(House& h);    // wardrobes and their buttons (house_hiding.cpp)
-void addInterface(House& h);       // held-key icons, the locked note, touch controls, the throw button (house_ui.cpp)
-void addTemplates(House& h);       // bodies, the crosshair, the spark (house_enemies.cpp)
-void addGun(House& h);             // the injection gun on its table (house_player.cpp)
-void addScares(House& h);          // (house_enemies.cpp)
-void addExit(House& h);            // the exit trigger beyond the main door (house_doors.cpp)
-void addEnemies(House& h);         // waypoints, the three variants, the managers' Players (house_enemies.cpp)
-void addPlayer(House& h);          // the player's body, eyes, gun and dart (house_player.cpp)
-void addIntroCamera(House& h);     // (house_player.cpp)
+void addRooms(House& h);         // floor, walls, furniture (house_rooms.cpp)
+void addDoors(House& h);         // room doors and the main door (house_doors.cpp)
+void addLocksAndKeys(House& h);  // padlocks, the digital lock, key points, keys, the lock list (house_locks.cpp)
+void addStools(House& h);        // (house_hiding.cpp)
+void addDrawers(House& h);       // (house_locks.cpp)
+void addHidingPlaces(House& h);  // wardrobes and their buttons (house_hiding.cpp)
+void addInterface(House& h);     // held-key icons, the locked note, touch controls, the throw button (house_ui.cpp)
+void addTemplates(House& h);     // bodies, the crosshair, the spark (house_enemies.cpp)
+void addGun(House& h);           // the injection gun on its table (house_player.cpp)
+void addScares(House& h);        // (house_enemies.cpp)
+void addExit(House& h);          // the exit trigger beyond the main door (house_doors.cpp)
+void addEnemies(House& h);       // waypoints, the three variants, the managers' Players (house_enemies.cpp)
+void addPlayer(House& h);        // the player's body, eyes, gun and dart (house_player.cpp)
+void addIntroCamera(House& h);   // (house_player.cpp)
 
 }  // namespace house

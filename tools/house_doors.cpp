@@ -78,8 +78,10 @@ void addDoors(House& h) {
     give(mainDoor, {{"type", "Door"}, {"HingeType", "CorrectlyPositioned"}});
     dress(mainDoor, looks::darkWood, vec(1, 1, 1), "box", vec(0.5, 0, 0));
     for (double y : {-0.32, 0.0, 0.32})
-        add(mainDoor, part(y == 0 ? "BandMiddle" : y < 0 ? "BandLow" : "BandHigh", looks::darkMetal, vec(0.5, y, 0),
-                           vec(1.0, 0.03, 1.3)));
+        add(mainDoor, part(y == 0  ? "BandMiddle"
+                           : y < 0 ? "BandLow"
+                                   : "BandHigh",
+                           looks::darkMetal, vec(0.5, y, 0), vec(1.0, 0.03, 1.3)));
     handles(mainDoor, 0.9, mainScale, looks::metal);
     h.objects().push_back(mainDoor);
     doorway("MainDoorway", "MainDoor", 0, 10, 0);

@@ -10,10 +10,10 @@ namespace {
 // The proportions of a figure standing on its feet at the object, facing +z; metres.
 struct Build {
     double leg, legWidth, torso, torsoWidth, torsoDepth, shoulders, arm, armWidth, neck, head;
-    double hunch;       // degrees the upper body leans forward
+    double hunch;  // degrees the upper body leans forward
     Look skin, clothes;
-    Look eyes;          // the eyes' look, glowing
-    bool dressed;       // clothes over the torso and the legs
+    Look eyes;     // the eyes' look, glowing
+    bool dressed;  // clothes over the torso and the legs
 };
 
 // The figure's parts under one "Body" object (which the enemy's animation sways).
@@ -25,14 +25,15 @@ Json figure(const Build& b, const std::string& name = "Body") {
                        vec(b.legWidth, b.leg + 0.05, b.legWidth), "capsule"));
     Json upper = object("Upper", vec(0, b.leg, 0));
     upper["rotation"] = vec(b.hunch, 0, 0);
-    add(upper, part("Torso", b.dressed ? b.clothes : b.skin, vec(0, b.torso / 2, 0), vec(b.torsoWidth, b.torso + 0.1, b.torsoDepth),
-                    "capsule"));
-    add(upper, part("Shoulders", b.skin, vec(0, b.torso - 0.02, 0), vec(b.shoulders, b.armWidth * 1.1, b.armWidth * 1.2), "capsule",
-                    vec(0, 0, 90)));
+    add(upper, part("Torso", b.dressed ? b.clothes : b.skin, vec(0, b.torso / 2, 0),
+                    vec(b.torsoWidth, b.torso + 0.1, b.torsoDepth), "capsule"));
+    add(upper, part("Shoulders", b.skin, vec(0, b.torso - 0.02, 0), vec(b.shoulders, b.armWidth * 1.1, b.armWidth * 1.2),
+                    "capsule", vec(0, 0, 90)));
     for (double x : {-1.0, 1.0})
         add(upper, part(x < 0 ? "ArmLeft" : "ArmRight", b.skin, vec(x * b.shoulders / 2, b.torso - b.arm / 2, 0.04),
                         vec(b.armWidth, b.arm, b.armWidth), "capsule", vec(-8, 0, x * 4)));
-    add(upper, part("Neck", b.skin, vec(0, b.torso + b.neck / 2, 0.02), vec(b.head * 0.35, b.neck + 0.06, b.head * 0.35), "cylinder"));
+    add(upper,
+        part("Neck", b.skin, vec(0, b.torso + b.neck / 2, 0.02), vec(b.head * 0.35, b.neck + 0.06, b.head * 0.35), "cylinder"));
     double headY = b.torso + b.neck + b.head / 2;
     add(upper, part("Head", b.skin, vec(0, headY, 0.04), vec(b.head * 0.85, b.head * 1.15, b.head), "sphere"));
     for (double x : {-1.0, 1.0})
@@ -50,12 +51,18 @@ Build variant(int v) {
     sallow.r = 0.85, sallow.g = 0.8, sallow.b = 0.6;
     grey.r = 0.6, grey.g = 0.62, grey.b = 0.62;
     switch (v) {
-        case 0: return {1.0, 0.12, 0.66, 0.28, 0.19, 0.4, 0.95, 0.075, 0.1, 0.22, 6, pale, looks::cloth,
-                        glowing(looks::redLed, 1.0, 0.08, 0.04), true};
-        case 1: return {0.8, 0.2, 0.8, 0.6, 0.4, 0.72, 0.85, 0.14, 0.05, 0.3, 35, sallow, looks::cloth,
-                        glowing(looks::greenLed, 0.45, 1.0, 0.2), false};
-        default: return {0.7, 0.12, 0.6, 0.32, 0.22, 0.5, 1.4, 0.07, 0.45, 0.16, 12, grey, looks::cloth,
-                         glowing(looks::lampGlass, 1.0, 0.85, 0.3), false};
+        case 0:
+            return {1.0,   0.12, 0.66, 0.28, 0.19, 0.4,          0.95,
+                    0.075, 0.1,  0.22, 6,    pale, looks::cloth, glowing(looks::redLed, 1.0, 0.08, 0.04),
+                    true};
+        case 1:
+            return {0.8,  0.2,  0.8, 0.6, 0.4,    0.72,         0.85,
+                    0.14, 0.05, 0.3, 35,  sallow, looks::cloth, glowing(looks::greenLed, 0.45, 1.0, 0.2),
+                    false};
+        default:
+            return {0.7,  0.12, 0.6,  0.32, 0.22, 0.5,          1.4,
+                    0.07, 0.45, 0.16, 12,   grey, looks::cloth, glowing(looks::lampGlass, 1.0, 0.85, 0.3),
+                    false};
     }
 }
 
@@ -68,7 +75,9 @@ Json lying(const Build& b, double length) {
     return f;
 }
 
-Json puddle(double x, double z, double w, double d) { return part("Blood", looks::blood, vec(x, 0.005, z), vec(w, 0.006, d), "sphere"); }
+Json puddle(double x, double z, double w, double d) {
+    return part("Blood", looks::blood, vec(x, 0.005, z), vec(w, 0.006, d), "sphere");
+}
 
 }  // namespace
 
@@ -119,7 +128,8 @@ Build scareGirl() {
 Build scareShadow() {
     Look black = looks::cloth;
     black.r = 0.05, black.g = 0.05, black.b = 0.05;
-    return {1.2, 0.12, 0.8, 0.3, 0.2, 0.46, 1.1, 0.07, 0.1, 0.25, 3, black, black, glowing(looks::lampGlass, 0.9, 0.9, 0.85), true};
+    return {1.2, 0.12, 0.8, 0.3, 0.2, 0.46, 1.1, 0.07, 0.1, 0.25, 3, black, black, glowing(looks::lampGlass, 0.9, 0.9, 0.85),
+            true};
 }
 
 }  // namespace
@@ -139,10 +149,7 @@ void addScares(House& h) {
         f["active"] = false;
         f["rotation"] = vec(0, 90, 0);  // facing the way it runs
         add(f, figure(n == 1 ? scareGirl() : scareShadow()));
-        give(f, {{"type", component},
-                 {"target", "@Scares/End" + s},
-                 {"startposition", "@Scares/Start" + s},
-                 {"speed", 6}});
+        give(f, {{"type", component}, {"target", "@Scares/End" + s}, {"startposition", "@Scares/Start" + s}, {"speed", 6}});
         add(scares, std::move(f));
     };
     scare(1, -4, "evilruning", "HorrorTrigger1");

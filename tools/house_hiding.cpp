@@ -17,7 +17,8 @@ void addStools(House& h) {
         add(st, part("Seat", looks::wood, vec(0, 0.225, 0), vec(0.4, 0.05, 0.4)));
         int leg = 0;
         for (double x : {-0.16, 0.16})
-            for (double z : {-0.16, 0.16}) add(st, part(named("Leg", leg++), looks::darkWood, vec(x, -0.025, z), vec(0.04, 0.45, 0.04)));
+            for (double z : {-0.16, 0.16})
+                add(st, part(named("Leg", leg++), looks::darkWood, vec(x, -0.025, z), vec(0.04, 0.45, 0.04)));
         add(stools, std::move(st));
     }
     h.objects().push_back(stools);
@@ -33,7 +34,8 @@ constexpr double kPi = 3.14159265358979;
 void wardrobeLook(Json& w, double side) {
     const double back = side * 1.05, front = -side * 0.35, depth = 1.4, mid = (back + front) / 2;
     add(w, fixture("Back", looks::darkWood, vec(back, 0.1, 0), vec(0.04, 2.2, 1.44)));
-    for (double z : {-0.7, 0.7}) add(w, fixture(z < 0 ? "SideLeft" : "SideRight", looks::darkWood, vec(mid, 0.1, z), vec(depth, 2.2, 0.04)));
+    for (double z : {-0.7, 0.7})
+        add(w, fixture(z < 0 ? "SideLeft" : "SideRight", looks::darkWood, vec(mid, 0.1, z), vec(depth, 2.2, 0.04)));
     add(w, fixture("Top", looks::darkWood, vec(mid, 1.22, 0), vec(depth + 0.04, 0.04, 1.48)));
     add(w, fixture("Rail", looks::metal, vec(back - side * 0.35, 0.85, 0), vec(0.025, 0.025, 1.36)));
     // Old coats on the rail, against the back.
@@ -81,13 +83,13 @@ void addHidingPlaces(House& h) {
         {
             // On the right, above the throw button, clear of the other elements.
             auto button = [&](const std::string& label, const char* method, const char* picture) {
-                h.addToScreen(uiBox(label + std::to_string(n), false,
-                                   Json::array({{{"type", "Image"}, {"picture", picture}},
-                                                {{"type", "Button"},
-                                                 {"shortcut", "C"},  // the keyboard's hide and leave key
-                                                 {"onClick", Json::array({{{"target", path + "#HideMe"},
-                                                                           {"method", method}}})}}}),
-                                   Json::array({1, 0}), Json::array({-60, 240}), 120));
+                h.addToScreen(
+                    uiBox(label + std::to_string(n), false,
+                          Json::array({{{"type", "Image"}, {"picture", picture}},
+                                       {{"type", "Button"},
+                                        {"shortcut", "C"},  // the keyboard's hide and leave key
+                                        {"onClick", Json::array({{{"target", path + "#HideMe"}, {"method", method}}})}}}),
+                          Json::array({1, 0}), Json::array({-60, 240}), 120));
             };
             button("Hide", "buttonDown", "hide_button");
             button("Show", "btn_Show", "show_button");

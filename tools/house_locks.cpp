@@ -17,7 +17,8 @@ constexpr double kDrawerAt[kDrawers][3] = {{5.0, 0.75, -9.0}, {6.0, 0.75, -9.0},
 void padlockLook(Json& p) {
     add(p, part("Body", looks::brass, vec(0, -0.06, 0), vec(0.15, 0.13, 0.06)));
     add(p, part("Keyhole", looks::keypad, vec(0, -0.08, -0.031), vec(0.02, 0.04, 0.004)));
-    for (double x : {-0.05, 0.05}) add(p, part(x < 0 ? "ShackleLeft" : "ShackleRight", looks::metal, vec(x, 0.05, 0), vec(0.022, 0.11, 0.022), "cylinder"));
+    for (double x : {-0.05, 0.05})
+        add(p, part(x < 0 ? "ShackleLeft" : "ShackleRight", looks::metal, vec(x, 0.05, 0), vec(0.022, 0.11, 0.022), "cylinder"));
     add(p, part("ShackleTop", looks::metal, vec(0, 0.105, 0), vec(0.122, 0.022, 0.022)));
     add(p, part("Hasp", looks::darkMetal, vec(0, 0.02, 0.04), vec(0.07, 0.26, 0.012)));
 }

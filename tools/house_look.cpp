@@ -56,8 +56,7 @@ void dress(Json& o, const Look& look, Json size, const char* shape, Json center,
     give(o, std::move(material));
 }
 
-Json part(const std::string& name, const Look& look, Json position, Json size, const char* shape, Json rotation,
-          bool still) {
+Json part(const std::string& name, const Look& look, Json position, Json size, const char* shape, Json rotation, bool still) {
     Json o = object(name, std::move(position));
     if (!rotation.is_null()) o["rotation"] = std::move(rotation);
     dress(o, look, std::move(size), shape, nullptr, still);

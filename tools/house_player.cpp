@@ -11,8 +11,10 @@ namespace {
 void gunLook(Json& g, double k) {
     const Look vial = glowing(looks::greenLed, 0.15, 0.55, 0.12);
     add(g, part("Body", looks::darkMetal, vec(0, 0, 0), vec(0.06 * k, 0.08 * k, 0.22 * k)));
-    add(g, part("Barrel", looks::metal, vec(0, 0.015 * k, 0.17 * k), vec(0.028 * k, 0.16 * k, 0.028 * k), "cylinder", vec(90, 0, 0)));
-    add(g, part("Grip", looks::darkWood, vec(0, -0.08 * k, -0.06 * k), vec(0.045 * k, 0.12 * k, 0.055 * k), "box", vec(-15, 0, 0)));
+    add(g, part("Barrel", looks::metal, vec(0, 0.015 * k, 0.17 * k), vec(0.028 * k, 0.16 * k, 0.028 * k), "cylinder",
+                vec(90, 0, 0)));
+    add(g,
+        part("Grip", looks::darkWood, vec(0, -0.08 * k, -0.06 * k), vec(0.045 * k, 0.12 * k, 0.055 * k), "box", vec(-15, 0, 0)));
     add(g, part("Vial", vial, vec(0, 0.06 * k, -0.01 * k), vec(0.035 * k, 0.1 * k, 0.035 * k), "cylinder", vec(90, 0, 0)));
 }
 
@@ -87,9 +89,9 @@ void addPlayer(House& h) {
         p["position"] = vec(8, 1, -7.5);
         p["rotation"] = vec(0, -90, 0);
         give(p, {{"type", "CharacterController"}, {"radius", 0.35}, {"height", 1.8}});
-        give(p, {{"type", "FirstPersonController"},
-                 {"controls", "@Canvas/TouchControls"},
-                 {"eyes", "@FPSPlayer/Player/MainCamera"}});
+        give(
+            p,
+            {{"type", "FirstPersonController"}, {"controls", "@Canvas/TouchControls"}, {"eyes", "@FPSPlayer/Player/MainCamera"}});
         give(p, {{"type", "AudioSource"}});
         // The steps have a source of their own: the speaker's sounds wait for it to be silent.
         Json feet = object("Feet");
@@ -103,8 +105,7 @@ void addPlayer(House& h) {
                  {"speaker", "@FPSPlayer/Player"},
                  {"stoolDropSound", "stool_drop"},
                  {"doorOpenSound", "door_open"},
-                 {"Keys", Json::array({"@Canvas/KeyIcons/0", "@Canvas/KeyIcons/1", "@Canvas/KeyIcons/2",
-                                       "@Canvas/KeyIcons/3"})},
+                 {"Keys", Json::array({"@Canvas/KeyIcons/0", "@Canvas/KeyIcons/1", "@Canvas/KeyIcons/2", "@Canvas/KeyIcons/3"})},
                  {"injectionGun", "@FPSPlayer/Player/MainCamera/Gun"},
                  {"injection", "@FPSPlayer/Player/MainCamera/Gun/Dart"},
                  {"BtnInjection", "@Canvas/ThrowInjection"},

@@ -21,9 +21,7 @@ void wallLine(Json& walls, const std::string& name, bool alongX, double fixed, d
     auto at = [&](double along, double y, double across = 0) {
         return alongX ? vec(along, y, fixed + across) : vec(fixed + across, y, along);
     };
-    auto size = [&](double along, double y, double across) {
-        return alongX ? vec(along, y, across) : vec(across, y, along);
-    };
+    auto size = [&](double along, double y, double across) { return alongX ? vec(along, y, across) : vec(across, y, along); };
     auto emit = [&](double a, double b) {
         if (b - a < 0.05) return;
         double mid = (a + b) / 2, len = b - a;
@@ -76,8 +74,9 @@ Json window(const std::string& name, Json position, int across, bool lit) {
 // What a room's floor is laid with.
 const Look& floorOf(int room) {
     switch (room) {
-        case 0: case 4: return looks::tiles;     // the kitchen and the bath
-        case 5: return looks::concrete;           // the storage room
+        case 0:
+        case 4: return looks::tiles;     // the kitchen and the bath
+        case 5: return looks::concrete;  // the storage room
         default: return looks::floorWood;
     }
 }
@@ -130,7 +129,8 @@ Json painting(const std::string& name, Json position, int facing, int portrait, 
     bool acrossX = facing < 2;
     double out = facing % 2 == 0 ? 1 : -1;
     Look canvas{0.8, 0.8, 0.8, "item_" + std::to_string(portrait), 1 / size};
-    add(p, fixture("Frame", looks::darkWood, vec(0, 0, 0), acrossX ? vec(0.03, size + 0.1, size + 0.1) : vec(size + 0.1, size + 0.1, 0.03)));
+    add(p, fixture("Frame", looks::darkWood, vec(0, 0, 0),
+                   acrossX ? vec(0.03, size + 0.1, size + 0.1) : vec(size + 0.1, size + 0.1, 0.03)));
     add(p, fixture("Canvas", canvas, acrossX ? vec(out * 0.02, 0, 0) : vec(0, 0, out * 0.02),
                    acrossX ? vec(0.01, size, size) : vec(size, size, 0.01)));
     return p;
@@ -188,7 +188,8 @@ void addRooms(House& h) {
     const double outside = 12 + kWallThick / 2 + 0.02;
     for (int r = 0; r < 8; ++r) {
         double side = r < 4 ? -1 : 1, z = roomZ[static_cast<size_t>(r % 4)];
-        add(windows, window(std::string(kRoomNames[r]) + "Window", vec(side * outside, 1.6, z), side > 0 ? 0 : 1, r == 3 || r == 6));
+        add(windows,
+            window(std::string(kRoomNames[r]) + "Window", vec(side * outside, 1.6, z), side > 0 ? 0 : 1, r == 3 || r == 6));
     }
     for (double x : {-7.5, 7.5}) {
         add(windows, window(x < 0 ? "SouthWest" : "SouthEast", vec(x, 1.6, -10 - kWallThick / 2 - 0.02), 3, x > 0));

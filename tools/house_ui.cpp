@@ -33,9 +33,9 @@ void addInterface(House& h) {
                 bool on, look, withStick = false;
             };
             const Zone layout[6] = {
-                {"Look", 640, 0, 1280, 720, "None", false, true},  {"Jump", 1130, 50, 1250, 170, "Space", false, false},
+                {"Look", 640, 0, 1280, 720, "None", false, true},    {"Jump", 1130, 50, 1250, 170, "Space", false, false},
                 {"Crouch", 1130, 200, 1250, 320, "C", false, false}, {"Run", 60, 360, 180, 480, "Shift", true, false, true},
-                {"Throw", 980, 50, 1100, 170, "F", false, false},   {"Action", 980, 330, 1140, 490, "E", false, false},
+                {"Throw", 980, 50, 1100, 170, "F", false, false},    {"Action", 980, 330, 1140, 490, "E", false, false},
             };
             Json zones = Json::array();
             for (const Zone& z : layout)

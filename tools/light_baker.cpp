@@ -19,10 +19,10 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kLift = 0.02f;        // metres a texel's ray starts off its face
-constexpr float kLightRadius = 0.15f;  // metres: the lamp as seen from a surface, for soft shadows
-constexpr int kLightSamples = 16;      // points on the lamp a texel looks at
-constexpr int kAtlasStep = 4;          // the atlas's sides are a multiple of this
+constexpr float kLift = 0.02f;               // metres a texel's ray starts off its face
+constexpr float kLightRadius = 0.15f;        // metres: the lamp as seen from a surface, for soft shadows
+constexpr int kLightSamples = 16;            // points on the lamp a texel looks at
+constexpr int kAtlasStep = 4;                // the atlas's sides are a multiple of this
 constexpr float kDoorHalfThickness = 0.02f;  // metres: a shut doorway as a caster
 
 void walk(const engine::SceneObject& o, Level& level, std::set<std::string>& seen) {
@@ -64,7 +64,8 @@ void walk(const engine::SceneObject& o, Level& level, std::set<std::string>& see
                 level.faces.push_back(face);
             }
         } else if (const auto* l = dynamic_cast<const engine::Light*>(c.get())) {
-            if (runtime::RoomLight light; runtime::roomLightOf(*l, o.position(), o.rotation(), light)) level.lights.push_back(light);
+            if (runtime::RoomLight light; runtime::roomLightOf(*l, o.position(), o.rotation(), light))
+                level.lights.push_back(light);
         }
     }
     for (const auto* child : o.children()) walk(*child, level, seen);
@@ -132,7 +133,9 @@ std::vector<Vec3> lampPoints() {
     return out;
 }
 
-uint8_t texel(float light) { return static_cast<uint8_t>(std::clamp(std::lround(light / runtime::kLightScale * 255.0f), 0L, 255L)); }
+uint8_t texel(float light) {
+    return static_cast<uint8_t>(std::clamp(std::lround(light / runtime::kLightScale * 255.0f), 0L, 255L));
+}
 
 }  // namespace
 
@@ -165,14 +168,18 @@ runtime::LightAtlas layout(Level& level) {
     long area = 4;
     for (Face& f : level.faces) {
         bool hidden = true;
-        for (Vec3 at : {Vec3(0.5f, 0.5f, 0), Vec3(0.25f, 0.25f, 0), Vec3(0.75f, 0.25f, 0), Vec3(0.25f, 0.75f, 0), Vec3(0.75f, 0.75f, 0)}) {
+        for (Vec3 at :
+             {Vec3(0.5f, 0.5f, 0), Vec3(0.25f, 0.25f, 0), Vec3(0.75f, 0.25f, 0), Vec3(0.25f, 0.75f, 0), Vec3(0.75f, 0.75f, 0)}) {
             Vec3 p = f.a + (f.b - f.a) * at.x + (f.d - f.a) * at.y + f.normal * kLift;
-            hidden = hidden && std::any_of(level.casters.begin(), level.casters.end(), [&](const Caster& k) { return insideBox(k, p); });
+            hidden = hidden &&
+                     std::any_of(level.casters.begin(), level.casters.end(), [&](const Caster& k) { return insideBox(k, p); });
         }
         // So is a face no lamp reaches: out of range, or behind it.
-        Vec3 c = f.b + f.d - f.a, lo = glm::min(glm::min(f.a, f.b), glm::min(f.d, c)), hi = glm::max(glm::max(f.a, f.b), glm::max(f.d, c));
+        Vec3 c = f.b + f.d - f.a, lo = glm::min(glm::min(f.a, f.b), glm::min(f.d, c)),
+             hi = glm::max(glm::max(f.a, f.b), glm::max(f.d, c));
         hidden = hidden || std::none_of(level.lights.begin(), level.lights.end(), [&](const runtime::RoomLight& l) {
-                     return glm::length(glm::clamp(l.position, lo, hi) - l.position) < l.range && glm::dot(l.position - f.a, f.normal) > 0;
+                     return glm::length(glm::clamp(l.position, lo, hi) - l.position) < l.range &&
+                            glm::dot(l.position - f.a, f.normal) > 0;
                  });
         f.w = hidden ? 1 : runtime::chartTexels(glm::length(f.b - f.a));
         f.h = hidden ? 1 : runtime::chartTexels(glm::length(f.d - f.a));
@@ -224,7 +231,8 @@ std::vector<uint8_t> bake(const Level& level, const runtime::LightAtlas& atlas) 
         const runtime::RoomLight& l = level.lights[i];
         Vec3 lo = l.position - Vec3(l.range), hi = l.position + Vec3(l.range);
         for (const Caster& k : level.casters) {
-            bool holds = glm::all(glm::lessThanEqual(k.lo - Vec3(0.03f), l.position)) && glm::all(glm::lessThanEqual(l.position, k.hi + Vec3(0.03f)));
+            bool holds = glm::all(glm::lessThanEqual(k.lo - Vec3(0.03f), l.position)) &&
+                         glm::all(glm::lessThanEqual(l.position, k.hi + Vec3(0.03f)));
             bool near = glm::all(glm::lessThanEqual(k.lo, hi)) && glm::all(glm::lessThanEqual(lo, k.hi));
             if (near && !holds) reach[i].push_back(&k);
         }
@@ -236,17 +244,20 @@ std::vector<uint8_t> bake(const Level& level, const runtime::LightAtlas& atlas) 
         const int w = f.chart.w, h = f.chart.h;
         light.assign(static_cast<size_t>(w) * h, Vec3(0));
         valid.assign(static_cast<size_t>(w) * h, 1);
-        Vec3 flo = glm::min(glm::min(f.a, f.b), glm::min(f.d, f.b + f.d - f.a)), fhi = glm::max(glm::max(f.a, f.b), glm::max(f.d, f.b + f.d - f.a));
+        Vec3 flo = glm::min(glm::min(f.a, f.b), glm::min(f.d, f.b + f.d - f.a)),
+             fhi = glm::max(glm::max(f.a, f.b), glm::max(f.d, f.b + f.d - f.a));
         for (size_t li = 0; li < level.lights.size(); ++li) {
             const runtime::RoomLight& l = level.lights[li];
             // The casters between this face and this lamp.
-            Vec3 lo = glm::min(flo, l.position - Vec3(kLightRadius)) - Vec3(kLift), hi = glm::max(fhi, l.position + Vec3(kLightRadius)) + Vec3(kLift);
+            Vec3 lo = glm::min(flo, l.position - Vec3(kLightRadius)) - Vec3(kLift),
+                 hi = glm::max(fhi, l.position + Vec3(kLightRadius)) + Vec3(kLift);
             near.clear();
             for (const Caster* k : reach[li])
                 if (glm::all(glm::lessThanEqual(k->lo, hi)) && glm::all(glm::lessThanEqual(lo, k->hi))) near.push_back(k);
             for (int j = 0; j < h; ++j)
                 for (int i = 0; i < w; ++i) {
-                    Vec3 p = f.a + (f.b - f.a) * ((static_cast<float>(i) + 0.5f) / w) + (f.d - f.a) * ((static_cast<float>(j) + 0.5f) / h);
+                    Vec3 p = f.a + (f.b - f.a) * ((static_cast<float>(i) + 0.5f) / w) +
+                             (f.d - f.a) * ((static_cast<float>(j) + 0.5f) / h);
                     Vec3 direct = runtime::lightFrom(l, p, f.normal);
                     if (direct.x + direct.y + direct.z <= 0) continue;
                     Vec3 start = p + f.normal * kLift;
@@ -268,7 +279,8 @@ std::vector<uint8_t> bake(const Level& level, const runtime::LightAtlas& atlas) 
         // the light of their seen neighbours, so that filtering does not darken the seam.
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i) {
-                Vec3 p = f.a + (f.b - f.a) * ((static_cast<float>(i) + 0.5f) / w) + (f.d - f.a) * ((static_cast<float>(j) + 0.5f) / h) + f.normal * kLift;
+                Vec3 p = f.a + (f.b - f.a) * ((static_cast<float>(i) + 0.5f) / w) +
+                         (f.d - f.a) * ((static_cast<float>(j) + 0.5f) / h) + f.normal * kLift;
                 for (const Caster& k : level.casters)
                     if (insideBox(k, p)) {
                         valid[static_cast<size_t>(j) * w + i] = 0;
@@ -371,14 +383,18 @@ std::vector<uint8_t> cookie(int size) {
             float t = std::clamp((1 - r) / (1 - 0.68f), 0.0f, 1.0f);
             float light = t * t * (3 - 2 * t);
             light *= 1 + 0.16f * bump(r, 0.62f, 0.05f) - 0.07f * bump(r, 0.45f, 0.08f);
-            float grain = 0.25f * (hash(x / 2, y / 2) + hash(x / 2 + 1, y / 2) + hash(x / 2, y / 2 + 1) + hash(x / 2 + 1, y / 2 + 1));
+            float grain =
+                0.25f * (hash(x / 2, y / 2) + hash(x / 2 + 1, y / 2) + hash(x / 2, y / 2 + 1) + hash(x / 2 + 1, y / 2 + 1));
             // Specks: one in a few cells of 8 x 8 texels, a soft round blot somewhere in it.
             float speck = 1;
             for (int cy = y / 8 - 1; cy <= y / 8 + 1; ++cy)
                 for (int cx = x / 8 - 1; cx <= x / 8 + 1; ++cx) {
                     if (hash(cx + 101, cy + 37) < 0.88f) continue;
-                    float sx = (static_cast<float>(cx) + hash(cx, cy + 7)) * 8, sy = (static_cast<float>(cy) + hash(cx + 3, cy)) * 8;
-                    float d2 = ((static_cast<float>(x) - sx) * (static_cast<float>(x) - sx) + (static_cast<float>(y) - sy) * (static_cast<float>(y) - sy)) / 5.0f;
+                    float sx = (static_cast<float>(cx) + hash(cx, cy + 7)) * 8,
+                          sy = (static_cast<float>(cy) + hash(cx + 3, cy)) * 8;
+                    float d2 = ((static_cast<float>(x) - sx) * (static_cast<float>(x) - sx) +
+                                (static_cast<float>(y) - sy) * (static_cast<float>(y) - sy)) /
+                               5.0f;
                     speck *= 1 - 0.12f * std::exp(-d2);
                 }
             light *= (0.97f + 0.06f * grain) * speck;

@@ -23,7 +23,8 @@
 
 namespace {
 
-bool writeAll(const std::string& content, const std::string& out, const std::vector<std::string>& scenes, std::vector<std::string>& files) {
+bool writeAll(const std::string& content, const std::string& out, const std::vector<std::string>& scenes,
+              std::vector<std::string>& files) {
     std::string error;
     const int cookieSize = 128;
     files.push_back("flashlight.png");
@@ -64,8 +65,8 @@ bool writeAll(const std::string& content, const std::string& out, const std::vec
             std::fprintf(stderr, "make_lighting: %s.json cannot be written\n", base.c_str());
             return false;
         }
-        std::printf("%s: %zu boxes, %zu lights, %zu casters, atlas %d x %d\n", scene.c_str(), level.keys.size(), level.lights.size(),
-                    level.casters.size(), atlas.width, atlas.height);
+        std::printf("%s: %zu boxes, %zu lights, %zu casters, atlas %d x %d\n", scene.c_str(), level.keys.size(),
+                    level.lights.size(), level.casters.size(), atlas.width, atlas.height);
     }
     return true;
 }
@@ -94,9 +95,10 @@ int main(int argc, char** argv) {
     for (const std::string& f : files) {
         std::string committed = std::string(argv[first + 1]) + "/" + f;
         if (!std::filesystem::exists(committed) || bytes(committed) != bytes(fresh.path() + "/" + f)) {
-            std::printf("%s is not what tools/make_lighting writes: regenerate with build/tools/make_lighting content "
-                        "content/lightmaps and commit the result\n",
-                        committed.c_str());
+            std::printf(
+                "%s is not what tools/make_lighting writes: regenerate with build/tools/make_lighting content "
+                "content/lightmaps and commit the result\n",
+                committed.c_str());
             ++bad;
         }
     }

@@ -127,8 +127,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string out = argv[1];
-    const char* names[] = {"Moonlit Attic", "Key Keeper", "The Watcher", "Door Seven", "Star Cellar", "Rain House",
-                           "Old Manor"};
+    const char* names[] = {"Moonlit Attic", "Key Keeper", "The Watcher", "Door Seven", "Star Cellar", "Rain House", "Old Manor"};
     std::vector<std::pair<std::string, std::string>> promotion{{"CanshowCustomPopup", "YES"}};
     for (int i = 1; i <= 7; ++i) {
         std::string n = std::to_string(i);

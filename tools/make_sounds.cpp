@@ -61,7 +61,8 @@ bool writeOgg(const std::string& path, const std::vector<float>& samples) {
             size_t n = at < samples.size() ? std::min(kChunk, samples.size() - at) : 0;
             if (n > 0) {
                 float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-                std::copy(samples.begin() + static_cast<std::ptrdiff_t>(at), samples.begin() + static_cast<std::ptrdiff_t>(at + n), buffer[0]);
+                std::copy(samples.begin() + static_cast<std::ptrdiff_t>(at),
+                          samples.begin() + static_cast<std::ptrdiff_t>(at + n), buffer[0]);
             }
             vorbis_analysis_wrote(&vd, static_cast<int>(n));
             while (ok && vorbis_analysis_blockout(&vd, &vb) == 1) {
@@ -138,13 +139,16 @@ int main(int argc, char** argv) {
     ok &= writeClip(dir + "/footstep_run.ogg", 0.2, [&](double t) { return step(t, 0.85, 0.4); });
     // The house's drone, an 8 s loop: a low fifth beating slowly over a breath of partials
     // (every frequency a whole number of cycles in 8 s, so the loop has no seam).
-    ok &= writeClip(dir + "/house_drone.ogg", 8.0, [](double t) {
-        double swell = 0.75 + 0.25 * std::sin(2 * kPi * t / 8);
-        double v = std::sin(2 * kPi * 55 * t) + 0.8 * std::sin(2 * kPi * 55.25 * t) + 0.5 * std::sin(2 * kPi * 82.5 * t);
-        uint32_t phases = 3;
-        for (int k = 0; k < 40; ++k) v += 0.04 * std::sin(2 * kPi * (100 + 5 * k) * t + kPi * (noise(phases) + 1));
-        return 0.22 * swell * v;
-    }, true);
+    ok &= writeClip(
+        dir + "/house_drone.ogg", 8.0,
+        [](double t) {
+            double swell = 0.75 + 0.25 * std::sin(2 * kPi * t / 8);
+            double v = std::sin(2 * kPi * 55 * t) + 0.8 * std::sin(2 * kPi * 55.25 * t) + 0.5 * std::sin(2 * kPi * 82.5 * t);
+            uint32_t phases = 3;
+            for (int k = 0; k < 40; ++k) v += 0.04 * std::sin(2 * kPi * (100 + 5 * k) * t + kPi * (noise(phases) + 1));
+            return 0.22 * swell * v;
+        },
+        true);
     // A padlock dropping: a metal click, then inharmonic ringing that dies fast.
     ok &= writeClip(dir + "/padlock.ogg", 0.7, [&seed](double t) {
         double ring = std::sin(2 * kPi * 1250 * t) + 0.7 * std::sin(2 * kPi * 2710 * t) + 0.4 * std::sin(2 * kPi * 4130 * t);
@@ -181,13 +185,16 @@ int main(int argc, char** argv) {
     ok &= writeClip(dir + "/vormel_step_run.ogg", 0.3, [&](double t) { return heavyStep(t * 1.3, 0.95, 0.25); });
     // Vormel's breath, a 3 s loop heard only near it: two slow, rasping breaths (rough noise
     // swelling in and out) over a low wet growl; silent at both ends, so the loop has no seam.
-    ok &= writeClip(dir + "/vormel_breath.ogg", 3.0, [&seed](double t) {
-        double phase = std::fmod(t, 1.5) / 1.5;
-        double swell = std::pow(std::sin(kPi * phase), 2);
-        double rasp = noise(seed) * (0.6 + 0.4 * std::sin(2 * kPi * 31 * t));
-        double growl = std::sin(2 * kPi * 58 * t + 0.8 * std::sin(2 * kPi * 7 * t));
-        return swell * (0.35 * rasp + 0.3 * growl);
-    }, true);
+    ok &= writeClip(
+        dir + "/vormel_breath.ogg", 3.0,
+        [&seed](double t) {
+            double phase = std::fmod(t, 1.5) / 1.5;
+            double swell = std::pow(std::sin(kPi * phase), 2);
+            double rasp = noise(seed) * (0.6 + 0.4 * std::sin(2 * kPi * 31 * t));
+            double growl = std::sin(2 * kPi * 58 * t + 0.8 * std::sin(2 * kPi * 7 * t));
+            return swell * (0.35 * rasp + 0.3 * growl);
+        },
+        true);
     if (!ok) std::fprintf(stderr, "could not write the clips into %s\n", dir.c_str());
     return ok ? 0 : 1;
 }

@@ -59,7 +59,9 @@ std::vector<unsigned char> jpeg(const tex::Picture& picture, const std::vector<u
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x)
             for (int c = 0; c < 3; ++c)
-                row[static_cast<size_t>(x * 3 + c)] = rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width()) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)];
+                row[static_cast<size_t>(x * 3 + c)] =
+                    rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width()) + static_cast<size_t>(x)) * 4 +
+                         static_cast<size_t>(c)];
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }

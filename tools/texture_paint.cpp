@@ -55,9 +55,7 @@ void Picture::over(int x, int y, const Rgba& c, float t) {
     d = Rgba{ch(c.r, d.r), ch(c.g, d.g), ch(c.b, d.b), outA};
 }
 
-void Picture::disc(float cx, float cy, float radius, const Rgba& c, float soft) {
-    ring(cx, cy, -1, radius, c, soft);
-}
+void Picture::disc(float cx, float cy, float radius, const Rgba& c, float soft) { ring(cx, cy, -1, radius, c, soft); }
 
 void Picture::ring(float cx, float cy, float inner, float outer, const Rgba& c, float soft) {
     int x0 = static_cast<int>(std::floor(cx - outer - soft)), x1 = static_cast<int>(std::ceil(cx + outer + soft));
@@ -81,8 +79,10 @@ void Picture::rect(float x0, float y0, float x1, float y1, const Rgba& c) {
 
 void Picture::line(float x0, float y0, float x1, float y1, float width, const Rgba& c) {
     float r = width / 2;
-    int minX = static_cast<int>(std::floor(std::min(x0, x1) - r - 1)), maxX = static_cast<int>(std::ceil(std::max(x0, x1) + r + 1));
-    int minY = static_cast<int>(std::floor(std::min(y0, y1) - r - 1)), maxY = static_cast<int>(std::ceil(std::max(y0, y1) + r + 1));
+    int minX = static_cast<int>(std::floor(std::min(x0, x1) - r - 1)),
+        maxX = static_cast<int>(std::ceil(std::max(x0, x1) + r + 1));
+    int minY = static_cast<int>(std::floor(std::min(y0, y1) - r - 1)),
+        maxY = static_cast<int>(std::ceil(std::max(y0, y1) + r + 1));
     float dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
     for (int y = minY; y <= maxY; ++y)
         for (int x = minX; x <= maxX; ++x) {

@@ -26,9 +26,9 @@ float smooth(float edge0, float edge1, float v);
 class Random {
 public:
     explicit Random(uint32_t seed) : engine_(seed) {}
-    float unit();                          // 0 <= v < 1
+    float unit();  // 0 <= v < 1
     float range(float lo, float hi);
-    int below(int n);                      // 0 <= v < n
+    int below(int n);  // 0 <= v < n
 private:
     std::mt19937 engine_;
 };

@@ -72,7 +72,9 @@ Picture codeNote(uint32_t seed, bool wholePicture) {
             float n = fbm(u, v, 4, 4, 4, s);
             p.at(x, y) = mix(rgb(0.82f, 0.76f, 0.58f), rgb(0.55f, 0.42f, 0.25f), clamp01(n * 1.2f + 0.2f));
         }
-    for (int i = 0; i < 5; ++i) p.line(20, 44.f + 14.f * static_cast<float>(i), 108, 44.f + 14.f * static_cast<float>(i), 1, rgb(0.3f, 0.35f, 0.55f, 0.35f));
+    for (int i = 0; i < 5; ++i)
+        p.line(20, 44.f + 14.f * static_cast<float>(i), 108, 44.f + 14.f * static_cast<float>(i), 1,
+               rgb(0.3f, 0.35f, 0.55f, 0.35f));
     caption(p, 64, 28, "CODE", 3, rgb(0.15f, 0.1f, 0.08f), rgb(0, 0, 0, 0));
     caption(p, 64, 72, "4179", 4, rgb(0.45f, 0.05f, 0.04f), rgb(0.2f, 0.02f, 0.02f, 0.4f));
     p.disc(r.range(80, 100), r.range(90, 105), 9, rgb(0.4f, 0.05f, 0.03f, 0.5f), 3);

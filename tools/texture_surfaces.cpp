@@ -68,7 +68,8 @@ Picture stainedWallpaper(uint32_t seed) {
         float stripe = 0.5f + 0.5f * std::cos(u * 16 * kPi);
         float cu = std::fmod(u * 8, 1.0f) - 0.5f, cv = std::fmod(v * 8, 1.0f) - 0.5f;
         float diamond = 1 - smooth(0.16f, 0.2f, std::fabs(cu) + std::fabs(cv) * 0.7f);
-        float ring = smooth(0.26f, 0.28f, std::fabs(cu) + std::fabs(cv)) * (1 - smooth(0.30f, 0.32f, std::fabs(cu) + std::fabs(cv)));
+        float ring =
+            smooth(0.26f, 0.28f, std::fabs(cu) + std::fabs(cv)) * (1 - smooth(0.30f, 0.32f, std::fabs(cu) + std::fabs(cv)));
         Rgba base = mix(rgb(0.42f, 0.40f, 0.27f), rgb(0.50f, 0.47f, 0.32f), stripe * 0.5f);
         base = mix(base, rgb(0.28f, 0.26f, 0.17f), diamond * 0.6f + ring * 0.4f);
         float grime = fbm(u, v, 8, 8, 4, s);

@@ -21,8 +21,8 @@
 
 class DaysController : public engine::Component {
 public:
-    std::vector<engine::Image*> daysPanel;  // entry i announces day i (from 0)
-    engine::SceneObject* animCam = nullptr;  // the intro camera
+    std::vector<engine::Image*> daysPanel;       // entry i announces day i (from 0)
+    engine::SceneObject* animCam = nullptr;      // the intro camera
     engine::SceneObject* panelCamera = nullptr;  // shown with the day panel, hidden with it
 
     void start() override;

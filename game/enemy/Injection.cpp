@@ -10,9 +10,18 @@
 
 bool Injection::variant(engine::SceneObject*& body, engine::SceneObject*& enemy) const {
     switch (Preferences::Instance().Itemselected()) {
-        case 0: body = VormelRagdoll; enemy = Vormel; return true;
-        case 1: body = VormelRagdoll2; enemy = Vormel2; return true;
-        case 2: body = VormelRagdoll3; enemy = Vormel3; return true;
+        case 0:
+            body = VormelRagdoll;
+            enemy = Vormel;
+            return true;
+        case 1:
+            body = VormelRagdoll2;
+            enemy = Vormel2;
+            return true;
+        case 2:
+            body = VormelRagdoll3;
+            enemy = Vormel3;
+            return true;
         default: return false;
     }
 }

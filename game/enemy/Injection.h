@@ -10,17 +10,17 @@
 
 class Injection : public engine::Component {
 public:
-    float vormelRespawnTime = 10;  // seconds of a knock-out; counts down during one
-    engine::SceneObject* VormelRagdoll = nullptr;   // body templates of variants 1, 2, 3
+    float vormelRespawnTime = 10;                  // seconds of a knock-out; counts down during one
+    engine::SceneObject* VormelRagdoll = nullptr;  // body templates of variants 1, 2, 3
     engine::SceneObject* VormelRagdoll2 = nullptr;
     engine::SceneObject* VormelRagdoll3 = nullptr;
-    engine::SceneObject* CountDownUI = nullptr;     // the countdown display
+    engine::SceneObject* CountDownUI = nullptr;  // the countdown display
     engine::SceneObject* CountDownUI2 = nullptr;
-    engine::Label* counter = nullptr;               // shows the time left
-    engine::SceneObject* Vormel = nullptr;          // enemy variants 1, 2, 3
+    engine::Label* counter = nullptr;       // shows the time left
+    engine::SceneObject* Vormel = nullptr;  // enemy variants 1, 2, 3
     engine::SceneObject* Vormel2 = nullptr;
     engine::SceneObject* Vormel3 = nullptr;
-    bool startReSpwan = false;                      // a knock-out is running
+    bool startReSpwan = false;  // a knock-out is running
 
     void onTriggerEnter(engine::Collider& other) override;
     void update() override;

@@ -30,8 +30,8 @@ public:
     engine::SceneObject* player = nullptr;           // chase and attack target
     float rayDistance = 10;                          // metres, every sight ray
 
-    engine::RaycastHit hit;         // the last ray's result
-    bool playerDeath = false;       // this component has scheduled the death
+    engine::RaycastHit hit;    // the last ray's result
+    bool playerDeath = false;  // this component has scheduled the death
     engine::NavMeshAgent* agent = nullptr;
     engine::Animator* anim = nullptr;
 

@@ -62,7 +62,7 @@ engine::Sequence Door::Move() {
         RotationPending = false;
         co_return;
     }
-    engine::Quat toOpen = FinalRot * RotationOffset;     // RotationOffset, then FinalRot
+    engine::Quat toOpen = FinalRot * RotationOffset;      // RotationOffset, then FinalRot
     engine::Quat toClosed = InitialRot * RotationOffset;  // RotationOffset, then InitialRot
     if (engine::sameRotation(t->rotation(), State == 0 ? toOpen : toClosed)) State = State == 0 ? 1 : 0;
     engine::Quat FinalRotation = State == 1 ? toClosed : toOpen;
@@ -81,8 +81,10 @@ engine::Sequence Door::Move() {
             co_await engine::nextFrame();
         }
     }
-    if (TimesMoveable != 0) TimesRotated += 1;
-    else TimesRotated = 0;
+    if (TimesMoveable != 0)
+        TimesRotated += 1;
+    else
+        TimesRotated = 0;
     RotationPending = false;
 }
 

@@ -59,11 +59,11 @@ struct engine::Codec<PositionOfHinge> {
 
 class Door : public engine::Component {
 public:
-    float InitialAngle = 0;     // degrees: the closed door stands at yaw minus this
-    float RotationAngle = 90;   // degrees from closed to open
+    float InitialAngle = 0;    // degrees: the closed door stands at yaw minus this
+    float RotationAngle = 90;  // degrees from closed to open
     SideOfRotation RotationSide = SideOfRotation::Left;
-    float Speed = 3;            // movements per second; 0 or less swings in one frame
-    int TimesMoveable = 0;      // movements in all; 0 means no limit
+    float Speed = 3;        // movements per second; 0 or less swings in one frame
+    int TimesMoveable = 0;  // movements in all; 0 means no limit
     TypeOfHinge HingeType = TypeOfHinge::Centered;
     PositionOfHinge HingePosition = PositionOfHinge::Left;
     bool VisualizeHinge = false;

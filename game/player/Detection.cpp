@@ -12,8 +12,8 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/control/GameManager.h"
-#include "game/player/ConstantHighlighting.h"
 #include "game/house/Door.h"
+#include "game/player/ConstantHighlighting.h"
 #include "state/Preferences.h"
 
 // ---------------------------------------------------------------- start and frame
@@ -212,8 +212,7 @@ bool Detection::validIndex(int index) const {
 }
 
 void Detection::showIndicator(int index, bool shown) {
-    if (index >= 0 && static_cast<size_t>(index) < Keys.size())
-        engine::setActive(Keys[static_cast<size_t>(index)], shown);
+    if (index >= 0 && static_cast<size_t>(index) < Keys.size()) engine::setActive(Keys[static_cast<size_t>(index)], shown);
 }
 
 void Detection::playOnce(const engine::AudioClip& clip) {
@@ -238,8 +237,7 @@ void Detection::KeyController(engine::SceneObject* key, int index) {
         return;
     }
     objectHit = true;
-    if (!buttonHit || !doorController || index < 0 || static_cast<size_t>(index) >= doorController->DoorCon.size())
-        return;
+    if (!buttonHit || !doorController || index < 0 || static_cast<size_t>(index) >= doorController->DoorCon.size()) return;
     engine::setActive(key, false);
     doorController->DoorCon[static_cast<size_t>(index)].keyPick = true;
     showIndicator(index, true);
@@ -302,9 +300,12 @@ void Detection::onTriggerEnter(engine::Collider& other) {
         GameManager::isLevelComplete = true;
         return;
     }
-    if (o.compareTag("HorrorTrigger1")) engine::setActive(HorrorObj1, true);
-    else if (o.compareTag("HorrorTrigger2")) engine::setActive(HorrorObj2, true);
-    else return;
+    if (o.compareTag("HorrorTrigger1"))
+        engine::setActive(HorrorObj1, true);
+    else if (o.compareTag("HorrorTrigger2"))
+        engine::setActive(HorrorObj2, true);
+    else
+        return;
     startSequence(HorrorObjsOff());
 }
 

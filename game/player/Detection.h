@@ -45,34 +45,34 @@
 
 class Detection : public engine::Component {
 public:
-    static constexpr float kLockReach = 3;          // metres: padlocks and the digital lock
-    static constexpr float kNearReach = 1;          // metres: keys, the button of doors
-    static constexpr float kThrowSpeed = 10;        // m/s along the dart's forward axis
-    static constexpr float kGunAfterThrow = 3;      // seconds until the gun leaves the hands
-    static constexpr float kScareSeconds = 2;       // seconds a scare figure shows
-    static constexpr float kStoolShove = 20;        // m/s per second of frame time, along +z
+    static constexpr float kLockReach = 3;      // metres: padlocks and the digital lock
+    static constexpr float kNearReach = 1;      // metres: keys, the button of doors
+    static constexpr float kThrowSpeed = 10;    // m/s along the dart's forward axis
+    static constexpr float kGunAfterThrow = 3;  // seconds until the gun leaves the hands
+    static constexpr float kScareSeconds = 2;   // seconds a scare figure shows
+    static constexpr float kStoolShove = 20;    // m/s per second of frame time, along +z
     static constexpr float kLockedNoticeSeconds = 2;
 
     // Scene fields.
-    std::vector<engine::SceneObject*> Keys;      // held-key indicators, by lock index
+    std::vector<engine::SceneObject*> Keys;       // held-key indicators, by lock index
     engine::SceneObject* injectionGun = nullptr;  // the gun in the player's hands
     engine::SceneObject* injection = nullptr;     // the dart shown loaded on it
     engine::SceneObject* BtnInjection = nullptr;  // the throw button
     engine::TouchControls* touchControll = nullptr;
-    VormelDetection* vormelDetection = nullptr;   // enemy variants of items 0, 1, 2
+    VormelDetection* vormelDetection = nullptr;  // enemy variants of items 0, 1, 2
     VormelDetection* vormelDetection2 = nullptr;
     VormelDetection* vormelDetection3 = nullptr;
     DoorLockController* doorController = nullptr;
-    std::string redAim, greenAim;                 // crosshair pictures
+    std::string redAim, greenAim;  // crosshair pictures
     engine::AudioSource* speaker = nullptr;
     engine::AudioClip stoolDropSound, doorOpenSound;
     engine::SceneObject* HorrorObj1 = nullptr;
     engine::SceneObject* HorrorObj2 = nullptr;
     evilruning* evlrun = nullptr;
     evilruning1* evlrun1 = nullptr;
-    engine::SceneObject* lockedUI = nullptr;       // the locked notice
+    engine::SceneObject* lockedUI = nullptr;           // the locked notice
     engine::SceneObject* CrosshairTemplate = nullptr;  // its first child carries the image
-    float Reach = 4;                               // metres, the aim ray
+    float Reach = 4;                                   // metres, the aim ray
 
     // Run-time fields.
     engine::SceneObject* CrosshairTemplateInstance = nullptr;
@@ -124,6 +124,6 @@ private:
     void playOnce(const engine::AudioClip& clip);
 
     std::vector<const engine::SceneObject*> misnamed_;  // already logged
-    bool pressed_ = false;                    // the action input went down in this frame
-    engine::SceneObject* target_ = nullptr;   // what a press acts on, as of the last aim
+    bool pressed_ = false;                              // the action input went down in this frame
+    engine::SceneObject* target_ = nullptr;             // what a press acts on, as of the last aim
 };

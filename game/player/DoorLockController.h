@@ -15,8 +15,8 @@ class DroppedPadlock : public engine::Component {};
 
 class DoorLockController : public engine::Component {
 public:
-    static constexpr int kDigitalLock = 2;      // the entry of the digital lock
-    static constexpr float kDropLifetime = 5;   // seconds a dropped padlock stays
+    static constexpr int kDigitalLock = 2;     // the entry of the digital lock
+    static constexpr float kDropLifetime = 5;  // seconds a dropped padlock stays
 
     std::vector<keyController> DoorCon;
     engine::SceneObject* GreenMeter = nullptr;  // the digital lock's light

@@ -19,12 +19,12 @@
 
 class DrawerControl : public engine::Component {
 public:
-    std::vector<engine::Handler> onOpen;   // called by a press on the shut drawer
-    std::vector<engine::Handler> onClose;  // called by a press on the open drawer
-    engine::Animator* anim = nullptr;      // the drawer's animation controller; its state says open or shut
-    engine::SceneObject* tray = nullptr;   // the part that slides out
-    engine::Vec3 trayCenter{0, 0, 0};      // metres, in the tray's frame: the middle of what it holds
-    engine::Vec3 trayHalfSize{0.3f, 0.1f, 0.2f};  // metres: half the size of what it holds
+    std::vector<engine::Handler> onOpen;           // called by a press on the shut drawer
+    std::vector<engine::Handler> onClose;          // called by a press on the open drawer
+    engine::Animator* anim = nullptr;              // the drawer's animation controller; its state says open or shut
+    engine::SceneObject* tray = nullptr;           // the part that slides out
+    engine::Vec3 trayCenter{0, 0, 0};              // metres, in the tray's frame: the middle of what it holds
+    engine::Vec3 trayHalfSize{0.3f, 0.1f, 0.2f};   // metres: half the size of what it holds
     DoorLockController* doorController = nullptr;  // the keys that may lie in it
 
     // The action press on the drawer.

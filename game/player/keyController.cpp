@@ -5,12 +5,18 @@ std::string engine::Codec<keyController>::read(keyController& out, const Value& 
     keyController entry;
     for (const auto& [name, value] : v.asRecord()) {
         std::string error;
-        if (name == "keyPoints") error = Codec<std::vector<SceneObject*>>::read(entry.keyPoints, value, r);
-        else if (name == "key") error = Codec<SceneObject*>::read(entry.key, value, r);
-        else if (name == "randomIndex") error = Codec<int>::read(entry.randomIndex, value, r);
-        else if (name == "keyPick") error = Codec<bool>::read(entry.keyPick, value, r);
-        else if (name == "lockUnlock") error = Codec<bool>::read(entry.lockUnlock, value, r);
-        else error = "unknown field '" + name + "'";
+        if (name == "keyPoints")
+            error = Codec<std::vector<SceneObject*>>::read(entry.keyPoints, value, r);
+        else if (name == "key")
+            error = Codec<SceneObject*>::read(entry.key, value, r);
+        else if (name == "randomIndex")
+            error = Codec<int>::read(entry.randomIndex, value, r);
+        else if (name == "keyPick")
+            error = Codec<bool>::read(entry.keyPick, value, r);
+        else if (name == "lockUnlock")
+            error = Codec<bool>::read(entry.lockUnlock, value, r);
+        else
+            error = "unknown field '" + name + "'";
         if (!error.empty()) return "'" + name + "': " + error;
     }
     out = std::move(entry);

@@ -201,7 +201,7 @@ AdSettings AdSettings::read(const json& networks, engine::Log& log) {
             } else if (role == engine::AdRole::Event && key == "rewardAmount") {
                 // A whole number that fits the coin count (JSON text gives others as well).
                 constexpr int64_t kMost = std::numeric_limits<int>::max(), kLeast = std::numeric_limits<int>::min();
-                const bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= static_cast<uint64_t>(kMost)
+                const bool fits = value.is_number_unsigned()  ? value.get<uint64_t>() <= static_cast<uint64_t>(kMost)
                                   : value.is_number_integer() ? value.get<int64_t>() >= kLeast && value.get<int64_t>() <= kMost
                                                               : false;
                 if (fits)

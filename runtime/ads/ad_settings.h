@@ -64,7 +64,7 @@ struct FrequencyCap {
 struct AdSettings {
     NetworkSettings networks[5];  // by engine::AdRole
     FrequencyCap cap;
-    int rewardAmount = 10;        // the event network's reward event
+    int rewardAmount = 10;  // the event network's reward event
     std::string currency = "coins";
 
     NetworkSettings& of(engine::AdRole role) { return networks[static_cast<int>(role)]; }

@@ -24,7 +24,10 @@ AdLoad::Change AdLoad::start(const AdFill& fill) {
     forever_ = false;
     switch (fill.kind) {
         case AdFill::Kind::Ready: state_ = State::Loaded; return Change::Loaded;
-        case AdFill::Kind::None: state_ = State::Loading; forever_ = true; return Change::None;
+        case AdFill::Kind::None:
+            state_ = State::Loading;
+            forever_ = true;
+            return Change::None;
         case AdFill::Kind::After:
             if (fill.seconds <= 0) {
                 state_ = State::Loaded;
@@ -270,8 +273,8 @@ void SimulatedAds::endAd(AdEnd how) {
     std::unique_ptr<Screen> s = std::move(screen_);
     if (s->root && !s->root->destroyed()) world_.destroy(s->root);
     static const char* names[] = {"finished", "skipped", "closed", "failed"};
-    log().info(std::string("ads: the ") + engine::adRoleName(s->ad.role) + " network's ad at '" + s->ad.placement +
-               "' " + names[static_cast<int>(how)]);
+    log().info(std::string("ads: the ") + engine::adRoleName(s->ad.role) + " network's ad at '" + s->ad.placement + "' " +
+               names[static_cast<int>(how)]);
     if (s->onEnd) s->onEnd(how);
 }
 
@@ -313,8 +316,8 @@ void SimulatedAds::setFill(engine::AdRole role, const std::string& unit, const A
 }
 
 void SimulatedAds::serveNothing() {
-    for (engine::AdRole role : {engine::AdRole::Location, engine::AdRole::Engine, engine::AdRole::Event,
-                                engine::AdRole::Video, engine::AdRole::Banner})
+    for (engine::AdRole role :
+         {engine::AdRole::Location, engine::AdRole::Engine, engine::AdRole::Event, engine::AdRole::Video, engine::AdRole::Banner})
         setFill(role, "*", AdFill{AdFill::Kind::None, 0, ""});
 }
 

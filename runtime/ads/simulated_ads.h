@@ -28,8 +28,8 @@
 
 #include "engine/ads.h"
 #include "engine/component.h"
-#include "runtime/core/world_core.h"
 #include "runtime/ads/ad_settings.h"
+#include "runtime/core/world_core.h"
 
 namespace engine {
 class Context;
@@ -147,9 +147,9 @@ private:
     std::vector<std::function<void()>> queue_;
     std::unique_ptr<Screen> screen_;
     std::string refusal_;
-    double sessionTime_ = 0;                          // real seconds since start
+    double sessionTime_ = 0;                             // real seconds since start
     double lastInterstitial_[5] = {-1, -1, -1, -1, -1};  // session time of each network's last, -1 none
-    int firstSession_ = -1;                           // -1 not read from the store yet
+    int firstSession_ = -1;                              // -1 not read from the store yet
     std::vector<std::unique_ptr<Strip>> strips_;
     std::unique_ptr<LocationSim> location_;
     std::unique_ptr<EngineAdsSim> engine_;

@@ -66,8 +66,7 @@ void LocationSim::showInterstitial(const std::string& location) {
     ads_.post([this, location] {
         for (auto* l : std::vector(listeners_))
             if (!l->shouldDisplayInterstitial(location)) return;
-        engine::AdOnScreen ad{engine::AdRole::Location, location, false,
-                              ads_.settings().of(engine::AdRole::Location).length, 0};
+        engine::AdOnScreen ad{engine::AdRole::Location, location, false, ads_.settings().of(engine::AdRole::Location).length, 0};
         bool shown = ads_.present(ad, [this, location](AdEnd) {
             tell([location](engine::LocationNetworkListener& l) { l.didDismissInterstitial(location); });
             tell([location](engine::LocationNetworkListener& l) { l.didCloseInterstitial(location); });
@@ -194,7 +193,8 @@ void EventNetworkSim::deliver(const std::string& text) {
     for (const auto& c : target->components())
         if (c->typeInfo() && c->typeInfo()->method("onNetworkEventReceived")) receivers.push_back(c.get());
     for (engine::Component* c : receivers) {
-        std::string e = engine::callMethod(*c, "onNetworkEventReceived", {engine::Value(text)}, WorldCore::of(world).liveResolver());
+        std::string e =
+            engine::callMethod(*c, "onNetworkEventReceived", {engine::Value(text)}, WorldCore::of(world).liveResolver());
         if (!e.empty()) ads_.log().error("event network: " + e);
     }
 }
@@ -399,8 +399,8 @@ struct BannerNetworkSim::Interstitial : engine::InterstitialAd, std::enable_shar
         if (change == AdLoad::Change::Loaded)
             fire(*ads, shared_from_this(), &engine::BannerNetworkEvents::onAdLoaded);
         else if (change == AdLoad::Change::Failed)
-            fire<Interstitial, const std::string&>(*ads, shared_from_this(),
-                                                   &engine::BannerNetworkEvents::onAdFailedToLoad, load.message());
+            fire<Interstitial, const std::string&>(*ads, shared_from_this(), &engine::BannerNetworkEvents::onAdFailedToLoad,
+                                                   load.message());
     }
     void loadAd(const engine::AdRequest&) override {
         if (destroyed || load.busy()) return;
@@ -424,8 +424,7 @@ struct BannerNetworkSim::Interstitial : engine::InterstitialAd, std::enable_shar
     void destroy() override { destroyed = true; }
 };
 
-std::shared_ptr<engine::BannerView> BannerNetworkSim::createBanner(const std::string& unitId,
-                                                                   engine::BannerNetworkSize size,
+std::shared_ptr<engine::BannerView> BannerNetworkSim::createBanner(const std::string& unitId, engine::BannerNetworkSize size,
                                                                    engine::BannerNetworkPosition position) {
     auto v = std::make_shared<View>();
     v->ads = &ads_;

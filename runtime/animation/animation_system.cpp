@@ -14,8 +14,7 @@
 
 namespace runtime {
 
-AnimationSystem::AnimationSystem(engine::Context& context, std::string folder)
-    : context_(context), folder_(std::move(folder)) {}
+AnimationSystem::AnimationSystem(engine::Context& context, std::string folder) : context_(context), folder_(std::move(folder)) {}
 
 std::shared_ptr<const engine::AnimatorControllerData> AnimationSystem::controller(const std::string& name) {
     std::string error;
@@ -37,8 +36,10 @@ std::shared_ptr<const engine::AnimatorControllerData> AnimationSystem::load(cons
         } else {
             auto parsed = std::make_shared<engine::AnimatorControllerData>();
             std::string why;
-            if (parseController(name, text, *parsed, why)) entry.data = parsed;
-            else entry.error = path + ": " + why;
+            if (parseController(name, text, *parsed, why))
+                entry.data = parsed;
+            else
+                entry.error = path + ": " + why;
         }
         it = loaded_.emplace(name, std::move(entry)).first;
     }
@@ -63,7 +64,8 @@ void applyTrack(engine::SceneObject& root, const engine::AnimTrack& t, float tim
     const engine::AnimKey* a = &t.keys.front();
     const engine::AnimKey* b = a;
     for (size_t i = 0; i < t.keys.size(); ++i) {
-        if (t.keys[i].time <= time) a = b = &t.keys[i];
+        if (t.keys[i].time <= time)
+            a = b = &t.keys[i];
         else {
             b = &t.keys[i];
             break;

@@ -126,11 +126,16 @@ engine::AnimEvent readEvent(const json& je, const std::string& where, float leng
     e.method = text(je, "method", where);
     if (e.method.empty()) refuse(where, "\"method\" must name an operation");
     for (const auto& a : list(je, "args", where)) {
-        if (a.is_boolean()) e.args.emplace_back(a.get<bool>());
-        else if (a.is_number_integer()) e.args.emplace_back(a.get<int64_t>());
-        else if (a.is_number()) e.args.emplace_back(a.get<double>());
-        else if (a.is_string()) e.args.emplace_back(a.get<std::string>());
-        else refuse(where, "arguments are numbers, truth values or texts");
+        if (a.is_boolean())
+            e.args.emplace_back(a.get<bool>());
+        else if (a.is_number_integer())
+            e.args.emplace_back(a.get<int64_t>());
+        else if (a.is_number())
+            e.args.emplace_back(a.get<double>());
+        else if (a.is_string())
+            e.args.emplace_back(a.get<std::string>());
+        else
+            refuse(where, "arguments are numbers, truth values or texts");
     }
     return e;
 }
@@ -184,8 +189,7 @@ bool parseController(const std::string& name, const std::string& source, engine:
         }
         const std::string first = out.states.empty() ? std::string() : out.states[0].name;
         out.defaultState = text(doc, "defaultState", "", &first);
-        if (!out.states.empty() && !out.state(out.defaultState))
-            refuse("", "no default state '" + out.defaultState + "'");
+        if (!out.states.empty() && !out.state(out.defaultState)) refuse("", "no default state '" + out.defaultState + "'");
         const json& transitions = list(doc, "transitions", "");
         for (size_t i = 0; i < transitions.size(); ++i) {
             const std::string w = at("", "transitions", i);

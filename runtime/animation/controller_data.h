@@ -79,6 +79,5 @@ struct AnimatorControllerData {
 
 namespace runtime {
 // Parses a controller; false with `error` naming what is wrong.
-bool parseController(const std::string& name, const std::string& json, engine::AnimatorControllerData& out,
-                     std::string& error);
+bool parseController(const std::string& name, const std::string& json, engine::AnimatorControllerData& out, std::string& error);
 }  // namespace runtime

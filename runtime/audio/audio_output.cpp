@@ -25,8 +25,7 @@ void AudioOutput::play(engine::AudioSource& source, const std::string& name, flo
     if (!clip) return;
     if (recordPlayed_) played_.push_back(source.sceneObject().path() + ": " + name);
     Listener l = listener();
-    captions_.clipStarted(name, clip->seconds, source.spatial, source.sceneObject().position(), l.present, l.position,
-                          l.forward);
+    captions_.clipStarted(name, clip->seconds, source.spatial, source.sceneObject().position(), l.present, l.position, l.forward);
     startVoice(source, std::move(clip), volumeScale, loop, oneShot);
 }
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "runtime/audio/audio_device_backend.h"
-#include "runtime/core/world_core.h"
 #include "runtime/audio/captions.h"
 #include "runtime/audio/clip_bank.h"
 #include "runtime/audio/mixer.h"
+#include "runtime/core/world_core.h"
 
 namespace runtime {
 

@@ -50,8 +50,8 @@ public:
     // as a UI click; `hasListener` false: no main camera). A clip without caption words is
     // ignored; the same words again replace their older line (new direction, full time).
     // A line stays for the clip's length, at least kMinSeconds.
-    void clipStarted(const std::string& clip, float clipSeconds, bool positional, const engine::Vec3& source,
-                     bool hasListener, const engine::Vec3& listener, const engine::Vec3& forward);
+    void clipStarted(const std::string& clip, float clipSeconds, bool positional, const engine::Vec3& source, bool hasListener,
+                     const engine::Vec3& listener, const engine::Vec3& forward);
     // Counts the lines down by `seconds` and drops those that ran out.
     void advance(float seconds);
     // Gives each line of a sound with a place its direction from the listener as it stands
@@ -66,7 +66,7 @@ private:
     struct Line {
         std::string words;  // the key for replacing
         Caption caption;
-        bool positional;     // the sound has a place: `source`
+        bool positional;  // the sound has a place: `source`
         engine::Vec3 source;
     };
     // "[words, direction]", or "[words]" without a direction.

@@ -83,24 +83,20 @@ void Mixer::stopAll() {
 
 void Mixer::apply(const Command& c) {
     switch (c.kind) {
-    case Command::Start:
-        if (c.main) std::erase_if(voices_, [&](const Voice& v) { return v.source == c.source && v.main; });
-        voices_.push_back(Voice{c.source, c.clip, 0, c.volume, c.loop, c.main, c.gains, c.gains});
-        break;
-    case Command::Stop:
-        std::erase_if(voices_, [&](const Voice& v) { return v.source == c.source; });
-        break;
-    case Command::Gains:
-        for (Voice& v : voices_)
-            if (v.source == c.source) v.target = c.gains;
-        break;
-    case Command::Master:
-        masterTarget_ = c.volume;
-        paused_ = c.paused;
-        break;
-    case Command::StopAll:
-        voices_.clear();
-        break;
+        case Command::Start:
+            if (c.main) std::erase_if(voices_, [&](const Voice& v) { return v.source == c.source && v.main; });
+            voices_.push_back(Voice{c.source, c.clip, 0, c.volume, c.loop, c.main, c.gains, c.gains});
+            break;
+        case Command::Stop: std::erase_if(voices_, [&](const Voice& v) { return v.source == c.source; }); break;
+        case Command::Gains:
+            for (Voice& v : voices_)
+                if (v.source == c.source) v.target = c.gains;
+            break;
+        case Command::Master:
+            masterTarget_ = c.volume;
+            paused_ = c.paused;
+            break;
+        case Command::StopAll: voices_.clear(); break;
     }
 }
 
@@ -116,8 +112,10 @@ void Mixer::limit(float* out, int frames) {
         float peak = std::max(std::fabs(out[2 * i]), std::fabs(out[2 * i + 1]));
         float want = peak > kLimiterCeiling ? kLimiterCeiling / peak : 1.0f;
         if (!std::isfinite(want)) want = 0;
-        if (want < limiterGain_) limiterGain_ = want;
-        else limiterGain_ += (want - limiterGain_) * releasePerFrame_;
+        if (want < limiterGain_)
+            limiterGain_ = want;
+        else
+            limiterGain_ += (want - limiterGain_) * releasePerFrame_;
         float g = std::min(limiterGain_, want);
         out[2 * i] = std::clamp(out[2 * i] * g, -kLimiterCeiling, kLimiterCeiling);
         out[2 * i + 1] = std::clamp(out[2 * i + 1] * g, -kLimiterCeiling, kLimiterCeiling);

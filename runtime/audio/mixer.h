@@ -90,7 +90,7 @@ private:
     std::vector<Command> taken_;    // audio thread
     std::vector<Voice> voices_;     // audio thread
     float master_ = 1, masterTarget_ = 1;
-    float limiterGain_ = 1;                                        // audio thread
+    float limiterGain_ = 1;  // audio thread
     float releasePerFrame_ = 1.0f - std::exp(-1.0f / (kLimiterRelease * 48000.0f));
     bool paused_ = false;
 };

@@ -65,8 +65,9 @@ size_t readSource(void* to, size_t size, size_t count, void* source) {
 
 int seekSource(void* source, ogg_int64_t offset, int whence) {
     auto& s = *static_cast<Source*>(source);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s.at)
-                                           : static_cast<ogg_int64_t>(s.bytes.size());
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s.at)
+                                            : static_cast<ogg_int64_t>(s.bytes.size());
     if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
     ogg_int64_t to = base + offset;
     if (to < 0 || to > static_cast<ogg_int64_t>(s.bytes.size())) return -1;
@@ -97,9 +98,7 @@ std::string checkFormat(const vorbis_info* info) {
 
 }  // namespace
 
-bool looksLikeOgg(const std::vector<unsigned char>& file) {
-    return file.size() >= 4 && std::memcmp(file.data(), "OggS", 4) == 0;
-}
+bool looksLikeOgg(const std::vector<unsigned char>& file) { return file.size() >= 4 && std::memcmp(file.data(), "OggS", 4) == 0; }
 
 bool decodeOgg(const std::vector<unsigned char>& file, const std::string& path, int rate, int channels, Clip& out,
                std::string& error) {
@@ -149,7 +148,8 @@ bool decodeOgg(const std::vector<unsigned char>& file, const std::string& path, 
             bad = "the sound is damaged after " + std::to_string(frames / static_cast<uint64_t>(fromRate)) +
                   " s (a page is missing or corrupt)";
         } else if (got < 0) {
-            bad = "the stream is damaged after " + std::to_string(frames / static_cast<uint64_t>(fromRate)) + " s (a header or a link)";
+            bad = "the stream is damaged after " + std::to_string(frames / static_cast<uint64_t>(fromRate)) +
+                  " s (a header or a link)";
         } else if (frames + static_cast<uint64_t>(got) > maxFrames ||
                    convertedClipBytes(frames + static_cast<uint64_t>(got), fromRate, rate, channels) > kMaxConvertedClipBytes) {
             bad = "more than " + std::to_string(frames / static_cast<uint64_t>(fromRate)) + " s of sound, more than " +
@@ -172,8 +172,8 @@ bool decodeOgg(const std::vector<unsigned char>& file, const std::string& path, 
     }
     // Without an output format only the length is made (the decoded samples are not kept).
     auto bytes = static_cast<Uint32>(frames * static_cast<uint64_t>(fromChannels) * sizeof(float));
-    return convertSound(convert ? reinterpret_cast<const Uint8*>(pcm.data()) : nullptr, bytes, AUDIO_F32SYS,
-                        fromChannels, fromRate, path, rate, channels, out, error);
+    return convertSound(convert ? reinterpret_cast<const Uint8*>(pcm.data()) : nullptr, bytes, AUDIO_F32SYS, fromChannels,
+                        fromRate, path, rate, channels, out, error);
 }
 
 }  // namespace runtime

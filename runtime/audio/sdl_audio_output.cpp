@@ -14,7 +14,7 @@
 namespace runtime {
 
 namespace {
-constexpr int kRate = 48000;        // asked for; the device may give another
+constexpr int kRate = 48000;         // asked for; the device may give another
 constexpr int kBufferFrames = 1024;  // about 21 ms at 48 kHz
 }  // namespace
 
@@ -111,8 +111,10 @@ void SdlAudioOutput::searchDevices() {
 void SdlAudioOutput::reportDevice() {
     reported_ = true;
     if (problem_.empty()) return;
-    if (problemIsError_) context_.log.error(problem_);
-    else context_.log.warning(problem_);
+    if (problemIsError_)
+        context_.log.error(problem_);
+    else
+        context_.log.warning(problem_);
 }
 
 bool SdlAudioOutput::openDevice() {

@@ -68,9 +68,9 @@ private:
     };
     Mixer mixer_;
     std::atomic<uint32_t> device_{0};
-    std::string driver_;        // written by the search, read once it is over
-    bool subsystem_ = false;    // likewise
-    std::string problem_;       // likewise: the log line of a device not found
+    std::string driver_;      // written by the search, read once it is over
+    bool subsystem_ = false;  // likewise
+    std::string problem_;     // likewise: the log line of a device not found
     bool problemIsError_ = false;
     SDL_Thread* opener_ = nullptr;  // the device search
     bool searchStarted_ = false, reported_ = false;

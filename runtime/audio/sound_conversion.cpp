@@ -33,8 +33,8 @@ bool convertSound(const Uint8* data, Uint32 bytes, SDL_AudioFormat format, int f
     }
     out.seconds = static_cast<float>(frames) / static_cast<float>(fromRate);
     if (rate <= 0 || channels <= 0) return true;
-    SDL_AudioStream* stream = SDL_NewAudioStream(format, static_cast<Uint8>(fromChannels), fromRate, AUDIO_F32SYS,
-                                                 static_cast<Uint8>(channels), rate);
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(format, static_cast<Uint8>(fromChannels), fromRate, AUDIO_F32SYS, static_cast<Uint8>(channels), rate);
     // Silence after the sound lets the resampler hand out the sound's last frames; what
     // comes out is cut back to the sound's own length.
     std::vector<Uint8> tail(static_cast<size_t>(frameBytes) * 4096, format == AUDIO_U8 ? 0x80 : 0);
@@ -44,8 +44,8 @@ bool convertSound(const Uint8* data, Uint32 bytes, SDL_AudioFormat format, int f
     while (ok && SDL_AudioStreamAvailable(stream) > 0) {
         size_t have = out.samples.size();
         out.samples.resize(have + static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
-        int got = SDL_AudioStreamGet(stream, out.samples.data() + have,
-                                     static_cast<int>((out.samples.size() - have) * sizeof(float)));
+        int got =
+            SDL_AudioStreamGet(stream, out.samples.data() + have, static_cast<int>((out.samples.size() - have) * sizeof(float)));
         ok = got >= 0;
         out.samples.resize(have + (ok ? static_cast<size_t>(got) / sizeof(float) : 0));
         if (got == 0) break;

@@ -26,14 +26,14 @@ std::string checkWav(const std::vector<unsigned char>& d) {
         return "not a WAV file";
     uint64_t end = 8 + static_cast<uint64_t>(le(d, 4, 4));
     if (end == d.size() + 1) end = d.size();  // the last chunk's pad byte left off
-    if (end > d.size())
-        return "the file claims " + std::to_string(end) + " bytes and holds " + std::to_string(d.size());
+    if (end > d.size()) return "the file claims " + std::to_string(end) + " bytes and holds " + std::to_string(d.size());
     bool haveFormat = false, haveData = false;
     for (uint64_t at = 12; at + 8 <= end;) {
         uint64_t size = le(d, static_cast<size_t>(at) + 4, 4);
         std::string id(reinterpret_cast<const char*>(d.data() + at), 4);
         if (size > end - at - 8)
-            return "the '" + id + "' chunk claims " + std::to_string(size) + " bytes and " + std::to_string(end - at - 8) + " follow it";
+            return "the '" + id + "' chunk claims " + std::to_string(size) + " bytes and " + std::to_string(end - at - 8) +
+                   " follow it";
         auto body = static_cast<size_t>(at + 8);
         if (id == "fmt ") {
             if (size < 16) return "the format chunk is too short";
@@ -42,10 +42,10 @@ std::string checkWav(const std::vector<unsigned char>& d) {
             if (channels < 1 || channels > 2) return std::to_string(channels) + " channels (a sound has 1 or 2)";
             if (rate < kMinSoundRate || rate > kMaxSoundRate)
                 return "a rate of " + std::to_string(rate) + " Hz (a sound has 8,000 to 192,000)";
-            bool sane = tag == 1 ? bits == 8 || bits == 16 || bits == 24 || bits == 32  // PCM
-                        : tag == 3 ? bits == 32 || bits == 64                           // float
-                        : tag == 6 || tag == 7 ? bits == 8                              // A-law, mu-law
-                        : tag == 2 || tag == 0x11 ? bits == 4                           // ADPCM
+            bool sane = tag == 1                  ? bits == 8 || bits == 16 || bits == 24 || bits == 32  // PCM
+                        : tag == 3                ? bits == 32 || bits == 64                             // float
+                        : tag == 6 || tag == 7    ? bits == 8                                            // A-law, mu-law
+                        : tag == 2 || tag == 0x11 ? bits == 4                                            // ADPCM
                                                   : true;  // an encoding SDL does not know refuses itself
             if (!sane) return std::to_string(bits) + " bits per sample in encoding " + std::to_string(tag);
             haveFormat = true;

@@ -28,7 +28,8 @@ void succeeded(emscripten_fetch_t* fetch) {
     if (fetch->numBytes > job->cap) {
         job->error = capText(job->cap);
     } else if (fetch->status >= 400) {
-        job->error = "HTTP/1.1 " + std::to_string(fetch->status) + (fetch->statusText[0] ? std::string(" ") + fetch->statusText : "");
+        job->error =
+            "HTTP/1.1 " + std::to_string(fetch->status) + (fetch->statusText[0] ? std::string(" ") + fetch->statusText : "");
     } else {
         job->body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
     }
@@ -39,7 +40,8 @@ void failed(emscripten_fetch_t* fetch) {
     FetchWeb::Job* job = jobOf(fetch);
     job->status = fetch->status;
     if (fetch->status >= 400)
-        job->error = "HTTP/1.1 " + std::to_string(fetch->status) + (fetch->statusText[0] ? std::string(" ") + fetch->statusText : "");
+        job->error =
+            "HTTP/1.1 " + std::to_string(fetch->status) + (fetch->statusText[0] ? std::string(" ") + fetch->statusText : "");
     else if (emscripten_get_now() - job->startedMs >= job->timeoutMs)
         job->error = "Timeout was reached";  // the request's timeout ends it as an error
     else
@@ -105,9 +107,12 @@ void FetchWeb::begin(std::shared_ptr<engine::DownloadResult> result) {
             job->error = "content addresses are not served here";
         } else if (contentPath(options_.contentDir, job->url.substr(contentPrefix.size()), "", path, why)) {
             std::string text;
-            if (!readFile(path, text)) job->error = "Couldn't read a file:// file";
-            else if (text.size() > job->cap) job->error = capText(job->cap);
-            else job->body = std::move(text);
+            if (!readFile(path, text))
+                job->error = "Couldn't read a file:// file";
+            else if (text.size() > job->cap)
+                job->error = capText(job->cap);
+            else
+                job->body = std::move(text);
         } else {
             job->error = why;
         }

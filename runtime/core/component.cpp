@@ -29,9 +29,7 @@ void Component::setEnabled(bool enabled) {
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !life_.destroyed && object_->activeInHierarchy(); }
 
-SequenceId Component::startSequence(Sequence sequence) {
-    return core(*this).sequences().start(*this, std::move(sequence));
-}
+SequenceId Component::startSequence(Sequence sequence) { return core(*this).sequences().start(*this, std::move(sequence)); }
 void Component::stopSequence(SequenceId id) { core(*this).sequences().stop(*this, id); }
 void Component::stopAllSequences() { core(*this).sequences().stopAll(*this); }
 
@@ -40,9 +38,7 @@ void Component::invoke(const std::string& method, float delaySeconds) {
 }
 void Component::cancelInvoke(const std::string& method) { core(*this).sequences().cancelInvoke(*this, &method); }
 void Component::cancelInvoke() { core(*this).sequences().cancelInvoke(*this, nullptr); }
-bool Component::isInvoking(const std::string& method) const {
-    return core(*this).sequences().isInvoking(*this, method);
-}
+bool Component::isInvoking(const std::string& method) const { return core(*this).sequences().isInvoking(*this, method); }
 
 World& Component::world() const { return object_->world(); }
 Context& Component::context() const { return object_->world().context(); }

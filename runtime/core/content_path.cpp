@@ -5,8 +5,8 @@
 
 namespace runtime {
 
-bool contentPath(const std::string& folder, const std::string& name, const std::string& extension,
-                 std::string& out, std::string& error) {
+bool contentPath(const std::string& folder, const std::string& name, const std::string& extension, std::string& out,
+                 std::string& error) {
     if (name.empty()) {
         error = "an empty file name";
         return false;

@@ -12,8 +12,8 @@ namespace runtime {
 
 // `folder`/`name` (with `extension` appended when the name lacks it) in `out`; false with
 // `error` saying what is wrong with the name when it would leave the folder.
-bool contentPath(const std::string& folder, const std::string& name, const std::string& extension,
-                 std::string& out, std::string& error);
+bool contentPath(const std::string& folder, const std::string& name, const std::string& extension, std::string& out,
+                 std::string& error);
 
 // As contentPath, for content kept in one of several formats (a texture as PNG or JPEG, a
 // clip as Ogg Vorbis or WAV): the first of `name` + each of `extensions` that is a file

@@ -51,17 +51,13 @@ struct CoreAccess {
         child.parent_ = &parent;
         parent.children_.push_back(&child);
     }
-    static void unlink(engine::SceneObject& parent, engine::SceneObject& child) {
-        std::erase(parent.children_, &child);
-    }
+    static void unlink(engine::SceneObject& parent, engine::SceneObject& child) { std::erase(parent.children_, &child); }
     static void setActiveInHierarchy(engine::SceneObject& o, bool active) { o.activeInHierarchy_ = active; }
     static void markDestroyed(engine::SceneObject& o) { o.destroyed_ = true; }
     static void markPersistent(engine::SceneObject& o) { o.persistent_ = true; }
     // Brings the object's activity (and its hierarchy's) in line with its parent's,
     // sending the enable and disable calls.
-    static void refreshActive(engine::SceneObject& o) {
-        o.refreshActive(o.parent_ ? o.parent_->activeInHierarchy_ : true);
-    }
+    static void refreshActive(engine::SceneObject& o) { o.refreshActive(o.parent_ ? o.parent_->activeInHierarchy_ : true); }
 
     // What a scene file or a template gives a new object, written as it is (no
     // normalising, no calls): the object is not live yet.

@@ -25,9 +25,7 @@ float wrap360(float degrees) {
 
 Quat identityRotation() { return Quat(1, 0, 0, 0); }
 
-Quat angleAxis(float degrees, const Vec3& axis) {
-    return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis));
-}
+Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis)); }
 
 Quat euler(const Vec3& d) {
     // z first, then x, then y, all about world axes: q = y * x * z.

@@ -24,8 +24,10 @@ void SceneObject::refreshActive(bool parentActive) {
     activeInHierarchy_ = now;
     // Parents go live, and go down, before their children.
     runtime::WorldCore& world = runtime::WorldCore::of(*world_);
-    if (now) world.objectActivated(*this);
-    else world.objectDeactivated(*this);
+    if (now)
+        world.objectActivated(*this);
+    else
+        world.objectDeactivated(*this);
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
 }
 
@@ -122,15 +124,11 @@ void SceneObject::setLocalScale(const Vec3& s) {
 
 Vec3 SceneObject::position() const { return worldPose().position; }
 
-void SceneObject::setPosition(const Vec3& p) {
-    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
-}
+void SceneObject::setPosition(const Vec3& p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
 Quat SceneObject::rotation() const { return worldPose().rotation; }
 
-void SceneObject::setRotation(const Quat& q) {
-    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-}
+void SceneObject::setRotation(const Quat& q) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
 
 Vec3 SceneObject::lossyScale() const { return worldPose().scale; }
 
@@ -154,8 +152,10 @@ void SceneObject::translate(const Vec3& delta, Space space) {
 
 void SceneObject::rotate(const Vec3& eulerDegrees, Space space) {
     Quat r = euler(eulerDegrees);
-    if (space == Space::Self) setLocalRotation(localRotation_ * r);
-    else setRotation(r * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * r);
+    else
+        setRotation(r * rotation());
 }
 
 void SceneObject::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {

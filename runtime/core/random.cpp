@@ -10,7 +10,8 @@ int Random::range(int minInclusive, int maxExclusive) {
     // Rejection sampling for an unbiased draw.
     uint64_t limit = (uint64_t(1) << 32) - ((uint64_t(1) << 32) % span);
     uint64_t r;
-    do r = engine_(); while (r >= limit);
+    do r = engine_();
+    while (r >= limit);
     return static_cast<int>(minInclusive + static_cast<int64_t>(r % span));
 }
 

@@ -106,10 +106,14 @@ std::string describeSize(size_t bytes) {
         else
             std::snprintf(text, sizeof text, "%.1f %s", value, unit);
     };
-    if (bytes >= kGiB) scaled(static_cast<double>(bytes) / kGiB, "GB");
-    else if (bytes >= kMiB) scaled(static_cast<double>(bytes) / kMiB, "MB");
-    else if (bytes >= kKiB) scaled(static_cast<double>(bytes) / kKiB, "KB");
-    else std::snprintf(text, sizeof text, "%zu bytes", bytes);
+    if (bytes >= kGiB)
+        scaled(static_cast<double>(bytes) / kGiB, "GB");
+    else if (bytes >= kMiB)
+        scaled(static_cast<double>(bytes) / kMiB, "MB");
+    else if (bytes >= kKiB)
+        scaled(static_cast<double>(bytes) / kKiB, "KB");
+    else
+        std::snprintf(text, sizeof text, "%zu bytes", bytes);
     return text;
 }
 
@@ -121,9 +125,7 @@ bool readFile(const std::string& path, std::vector<unsigned char>& out, const Fi
     return readInto(path, out, kind, error);
 }
 
-bool readFile(const std::string& path, std::string& out, FileError* error) {
-    return readInto(path, out, fileKinds::kAny, error);
-}
+bool readFile(const std::string& path, std::string& out, FileError* error) { return readInto(path, out, fileKinds::kAny, error); }
 
 bool readFile(const std::string& path, std::vector<unsigned char>& out, FileError* error) {
     return readInto(path, out, fileKinds::kAny, error);

@@ -51,8 +51,7 @@ struct FileError {
 // file, or is over the kind's cap), with `out` left as it was and the reason in `error`
 // when that is not null.
 bool readFile(const std::string& path, std::string& out, const FileKind& kind, FileError* error = nullptr);
-bool readFile(const std::string& path, std::vector<unsigned char>& out, const FileKind& kind,
-              FileError* error = nullptr);
+bool readFile(const std::string& path, std::vector<unsigned char>& out, const FileKind& kind, FileError* error = nullptr);
 // The same for a file of no particular kind (fileKinds::kAny).
 bool readFile(const std::string& path, std::string& out, FileError* error = nullptr);
 bool readFile(const std::string& path, std::vector<unsigned char>& out, FileError* error = nullptr);

@@ -207,8 +207,7 @@ std::string componentTypeName(const std::type_info& t) {
 
 bool typeNameMatches(const Component& c, const std::string& typeName) { return c.typeName() == typeName; }
 
-std::string callMethod(Component& c, const std::string& method, const std::vector<Value>& args, Resolver& r,
-                       Value* result) {
+std::string callMethod(Component& c, const std::string& method, const std::vector<Value>& args, Resolver& r, Value* result) {
     const TypeInfo* t = c.typeInfo();
     const MethodInfo* m = t ? t->method(method) : nullptr;
     if (!m) return "component " + c.typeName() + " has no operation '" + method + "'";

@@ -64,7 +64,8 @@ public:
         // Objects kept from earlier scenes can be named too.
         for (SceneObject* r : world_.roots())
             if (r->persistent())
-                if (SceneObject* o = r->name() == root ? (slash == std::string::npos ? r : r->find(ref.path.substr(slash + 1))) : nullptr)
+                if (SceneObject* o =
+                        r->name() == root ? (slash == std::string::npos ? r : r->find(ref.path.substr(slash + 1))) : nullptr)
                     return o;
         error = "no object '" + ref.path + "'";
         return nullptr;
@@ -90,8 +91,8 @@ struct Doc {
         int64_t integer = 0;
         uint64_t natural = 0;
         double number = 0;
-        std::string text;  // a text value
-        std::string key;   // the entry's name in its parent object
+        std::string text;                        // a text value
+        std::string key;                         // the entry's name in its parent object
         uint32_t first = 0, last = 0, next = 0;  // children; 0 ends (node 0 is the root)
         uint32_t count = 0;
     };
@@ -136,7 +137,7 @@ class DocBuilder {
 public:
     DocBuilder(Doc& doc, size_t textBytes) : doc_(doc) { doc_.nodes.reserve(textBytes / 8 + 16); }
     std::string error = "syntax error";  // why the text was refused
-    std::optional<size_t> errorAt;        // and where, as a byte offset
+    std::optional<size_t> errorAt;       // and where, as a byte offset
 
     bool null() { return add(Doc::Kind::Null); }
     bool boolean(bool v) { return add(Doc::Kind::Bool) && (back().boolean = v, true); }
@@ -169,8 +170,10 @@ private:
         if (!open_.empty()) {
             Doc::Node& parent = doc_.nodes[open_.back()];
             if (parent.kind == Doc::Kind::Object) n.key = std::move(key_);
-            if (parent.last) doc_.nodes[parent.last].next = i;
-            else parent.first = i;
+            if (parent.last)
+                doc_.nodes[parent.last].next = i;
+            else
+                parent.first = i;
             parent.last = i;
             ++parent.count;
         }
@@ -211,8 +214,8 @@ bool readVec3(const Doc& d, uint32_t i, Vec3& out) {
 // Builds one object (and its subtree) of a scene file; returns false with `error` set.
 // Error texts are made only when something is wrong: a scene of a thousand objects
 // should not pay for a thousand messages it never shows.
-bool buildObject(World& world, const Doc& d, uint32_t j, SceneObject* parent, const std::string& label,
-                 SceneBuild& out, std::vector<PendingField>& fields, std::string& error) {
+bool buildObject(World& world, const Doc& d, uint32_t j, SceneObject* parent, const std::string& label, SceneBuild& out,
+                 std::vector<PendingField>& fields, std::string& error) {
     using namespace std::string_view_literals;
     using Kind = Doc::Kind;
     if (!d.is(j, Kind::Object)) {
@@ -312,8 +315,7 @@ bool buildObject(World& world, const Doc& d, uint32_t j, SceneObject* parent, co
 
 }  // namespace
 
-bool buildScene(World& world, const std::string& text, const std::string& label, SceneBuild& out,
-                std::string& error) {
+bool buildScene(World& world, const std::string& text, const std::string& label, SceneBuild& out, std::string& error) {
     if (std::string deep = runtime::jsonDepthProblem(text); !deep.empty()) {
         error = label + ": " + deep;
         return false;

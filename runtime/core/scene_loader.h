@@ -27,13 +27,11 @@ struct SceneBuild {
 // Builds the scene in `text` (a scene file's JSON; `label` names it in errors) with every
 // field set and checked. Objects kept from earlier scenes in `world` can be referred to.
 // Returns false with `error` set, and nothing built, when the scene is broken.
-bool buildScene(engine::World& world, const std::string& text, const std::string& label, SceneBuild& out,
-                std::string& error);
+bool buildScene(engine::World& world, const std::string& text, const std::string& label, SceneBuild& out, std::string& error);
 
 // Copies `original` with its children and components (its fields' references into the
 // original pointing at the copy, others resolved by `live`); the root of the copy is
 // objects.front(), not yet parented or placed. A field that cannot be copied is logged.
-SceneBuild copyHierarchy(engine::World& world, const engine::SceneObject& original, engine::Resolver& live,
-                         engine::Log& log);
+SceneBuild copyHierarchy(engine::World& world, const engine::SceneObject& original, engine::Resolver& live, engine::Log& log);
 
 }  // namespace runtime

@@ -78,8 +78,7 @@ void SequenceScheduler::logFailure(const Component& owner, std::exception_ptr fa
 SequenceId SequenceScheduler::start(Component& owner, Sequence sequence) {
     if (!sequence.valid()) return {};
     if (!owner.sceneObject().activeInHierarchy() || owner.destroyed()) {
-        context_.log.error("Coroutine couldn't be started because the the game object '" + owner.name() +
-                           "' is inactive!");
+        context_.log.error("Coroutine couldn't be started because the the game object '" + owner.name() + "' is inactive!");
         return {};
     }
     auto record = std::make_unique<SequenceRecord>();
@@ -126,14 +125,10 @@ bool SequenceScheduler::armAndReady(Sequence::promise_type& p) {
     }
     if (t.frameCount() < p.waitFrame) return false;
     switch (p.wait) {
-        case WaitKind::Seconds:
-            return t.time() > p.waitFrom && t.time() + kTimeTolerance >= p.waitFrom + p.waitFor;
-        case WaitKind::RealSeconds:
-            return t.unscaledTime() + kTimeTolerance >= p.waitFrom + p.waitFor;
-        case WaitKind::Until:
-            return !p.until || p.until();
-        default:
-            return true;
+        case WaitKind::Seconds: return t.time() > p.waitFrom && t.time() + kTimeTolerance >= p.waitFrom + p.waitFor;
+        case WaitKind::RealSeconds: return t.unscaledTime() + kTimeTolerance >= p.waitFrom + p.waitFor;
+        case WaitKind::Until: return !p.until || p.until();
+        default: return true;
     }
 }
 
@@ -214,8 +209,7 @@ void SequenceScheduler::runDelayedCalls() {
         if (!error.empty())
             context_.log.error("Trying to Invoke method: " + owner->typeName() + "." + method + " couldn't be called.");
     }
-    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return d.dead; }),
-                   delayed_.end());
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return d.dead; }), delayed_.end());
 }
 
 void SequenceScheduler::forget(const std::unordered_set<const Component*>& gone) {

@@ -12,8 +12,7 @@ const std::string& emptyText() {
 }
 }  // namespace
 
-WebRequest::WebRequest(Web* web, std::string url, DownloadKind kind)
-    : web_(web), result_(std::make_shared<DownloadResult>()) {
+WebRequest::WebRequest(Web* web, std::string url, DownloadKind kind) : web_(web), result_(std::make_shared<DownloadResult>()) {
     result_->url = std::move(url);
     result_->kind = kind;
 }

@@ -84,7 +84,8 @@ void WorldCore::timed(FrameStage stage, Call&& call) {
     }
     const auto from = std::chrono::steady_clock::now();
     call();
-    profile_.seconds[static_cast<size_t>(stage)] += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    profile_.seconds[static_cast<size_t>(stage)] +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
 // The order is the one written in world_core.h.
@@ -387,8 +388,8 @@ void WorldCore::loadScene(const std::string& name) {
             return;
         }
     context().log.error("Scene '" + name +
-                       "' couldn't be loaded because it has not been added to the build settings or the AssetBundle "
-                       "has not been loaded.");
+                        "' couldn't be loaded because it has not been added to the build settings or the AssetBundle "
+                        "has not been loaded.");
 }
 
 void WorldCore::loadScene(int buildIndex) {
@@ -420,7 +421,8 @@ bool WorldCore::loadSceneTextNow(const std::string& name, const std::string& jso
 std::string WorldCore::readSceneFile(const std::string& name, std::string& error) const {
     std::string path = sceneFolder_ + "/" + name + ".json";
     std::string text;
-    if (FileError why; !readFile(path, text, fileKinds::kScene, &why)) error = path + ": cannot read the scene file (" + why.why + ")";
+    if (FileError why; !readFile(path, text, fileKinds::kScene, &why))
+        error = path + ": cannot read the scene file (" + why.why + ")";
     return text;
 }
 
@@ -527,8 +529,8 @@ void WorldCore::removeSystem(FrameSystem* system) {
 }
 
 const char* framePhaseName(FramePhase phase) {
-    static const char* const kNames[] = {"input",     "physics", "navigation", "animation", "audio",   "settings", "downloads",
-                                         "ads",       "saves",   "drawing",    "window",    "overlay", "watch"};
+    static const char* const kNames[] = {"input", "physics", "navigation", "animation", "audio",   "settings", "downloads",
+                                         "ads",   "saves",   "drawing",    "window",    "overlay", "watch"};
     static_assert(std::size(kNames) == static_cast<size_t>(FramePhase::Count));
     return kNames[static_cast<size_t>(phase)];
 }

@@ -47,12 +47,12 @@ struct SceneBuild;
 class FrameSystem {
 public:
     virtual ~FrameSystem() = default;
-    virtual void beginFrame() {}              // at the start of the frame, after a scene load (input)
-    virtual void fixedStep(float /*dt*/) {}   // after the fixed-step calls
-    virtual void frameStep() {}               // after sequences and delayed calls, before late steps
-    virtual void endOfFrame() {}              // after destroys: drawing
-    virtual void sceneUnloading() {}          // before the old scene's objects go
-    virtual void sceneLoaded() {}             // after the new scene's objects exist
+    virtual void beginFrame() {}             // at the start of the frame, after a scene load (input)
+    virtual void fixedStep(float /*dt*/) {}  // after the fixed-step calls
+    virtual void frameStep() {}              // after sequences and delayed calls, before late steps
+    virtual void endOfFrame() {}             // after destroys: drawing
+    virtual void sceneUnloading() {}         // before the old scene's objects go
+    virtual void sceneLoaded() {}            // after the new scene's objects exist
 };
 
 // A system's slot in the frame: at each of the frame's system calls (beginFrame,
@@ -219,10 +219,10 @@ private:
     std::optional<PendingLoad> pending_;
 
     std::vector<std::unique_ptr<engine::SceneObject>> objects_;
-    std::vector<engine::Component*> components_;   // creation order; null once destroyed
+    std::vector<engine::Component*> components_;  // creation order; null once destroyed
     std::vector<engine::Component*> startQueue_;
     std::vector<PendingDestroy> destroys_;
-    std::vector<engine::SceneObject*> dying_;      // destroyed this frame, removed at its end
+    std::vector<engine::SceneObject*> dying_;  // destroyed this frame, removed at its end
     std::vector<engine::Component*> dyingComponents_;
     struct SystemSlot {
         FrameSystem* system;

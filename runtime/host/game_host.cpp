@@ -6,22 +6,22 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/reflect.h"
-#include "runtime/core/content_path.h"
-#include "runtime/core/json_read.h"
-#include "runtime/core/read_file.h"
-#include "runtime/input/input_queue.h"
-#include "runtime/store/sqlite_store.h"
-#include "runtime/ui/ui_system.h"
+#include "runtime/ads/simulated_ads.h"
 #include "runtime/animation/animation_system.h"
 #include "runtime/audio/null_audio_output.h"
 #include "runtime/audio/sdl_audio_output.h"
-#include "runtime/navigation/detour_navigation.h"
-#include "runtime/physics/bullet_world.h"
+#include "runtime/core/content_path.h"
+#include "runtime/core/json_read.h"
+#include "runtime/core/read_file.h"
 #include "runtime/host/save_watch.h"
 #include "runtime/host/settings_system.h"
 #include "runtime/host/web_service_impl.h"
+#include "runtime/input/input_queue.h"
+#include "runtime/navigation/detour_navigation.h"
+#include "runtime/physics/bullet_world.h"
+#include "runtime/store/sqlite_store.h"
+#include "runtime/ui/ui_system.h"
 #include "runtime/web/deployment_settings.h"
-#include "runtime/ads/simulated_ads.h"
 
 namespace runtime {
 
@@ -91,8 +91,7 @@ struct WebDownloads : GameHost::Service {
 // Retries a failed save and keeps the player's notice of it.
 struct SaveWatchService : GameHost::Service {
     SaveWatch watch;
-    SaveWatchService(engine::Context& c, WorldCore& world, std::function<SqliteStore&()> store)
-        : watch(c, std::move(store)) {
+    SaveWatchService(engine::Context& c, WorldCore& world, std::function<SqliteStore&()> store) : watch(c, std::move(store)) {
         world.addSystem(&watch, FramePhase::Saves);
     }
 };
@@ -118,7 +117,8 @@ void applyReachability(const DeploymentSettings& settings, engine::Application& 
     else if (r == "none")
         app.setReachability(engine::Reachability::NotReachable);
     else
-        log.warning("deployment settings: network.reachability '" + r + "' is not \"local\", \"carrier\" or \"none\"; using \"local\"");
+        log.warning("deployment settings: network.reachability '" + r +
+                    "' is not \"local\", \"carrier\" or \"none\"; using \"local\"");
 }
 
 }  // namespace
@@ -167,9 +167,12 @@ void GameHost::installServices() {
     ui_ = &ui->ui;
     input_ = &ui->input;
     services_.push_back(std::move(ui));
-    services_.push_back(std::make_unique<FrameService<BulletWorld, engine::Physics>>(*context_, *world_, FramePhase::Physics, &engine::Context::physics));
-    services_.push_back(std::make_unique<FrameService<DetourNavigation, engine::Navigation>>(*context_, *world_, FramePhase::Navigation, &engine::Context::navigation));
-    services_.push_back(std::make_unique<FrameService<AnimationSystem, engine::Animation>>(*context_, *world_, FramePhase::Animation, &engine::Context::animation, options_.contentDir + "/animation"));
+    services_.push_back(std::make_unique<FrameService<BulletWorld, engine::Physics>>(*context_, *world_, FramePhase::Physics,
+                                                                                     &engine::Context::physics));
+    services_.push_back(std::make_unique<FrameService<DetourNavigation, engine::Navigation>>(
+        *context_, *world_, FramePhase::Navigation, &engine::Context::navigation));
+    services_.push_back(std::make_unique<FrameService<AnimationSystem, engine::Animation>>(
+        *context_, *world_, FramePhase::Animation, &engine::Context::animation, options_.contentDir + "/animation"));
     auto audio = std::make_unique<AudioService>(*context_, *world_, options_.soundDevice, options_.contentDir + "/sounds");
     audio_ = audio->output.get();
     audio_->setRecordPlayed(options_.records);

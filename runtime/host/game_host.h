@@ -26,7 +26,7 @@ struct HostOptions {
     std::string contentDir;  // holds scenes/ (with build.json)
     std::string dataDir;     // where the store file lives
     uint32_t seed = 1;
-    bool echoLog = true;     // print every log line to standard output
+    bool echoLog = true;       // print every log line to standard output
     bool soundDevice = false;  // mix to the sound card through SDL2 (a window run); else heard by no one
     // Keep every log line and every sound played for tests and scenarios to read. A player's
     // session keeps neither (both would grow for as long as it lasts), only the lines the
@@ -93,7 +93,7 @@ private:
     std::vector<std::unique_ptr<Service>> services_;  // destroyed after the world
     std::unique_ptr<WorldCore> world_;
     AudioOutput* audio_ = nullptr;  // owned by services_
-    WebService* web_ = nullptr;        // owned by services_
+    WebService* web_ = nullptr;     // owned by services_
     SimulatedAds* ads_ = nullptr;   // owned by services_
     UiBackend* ui_ = nullptr;       // owned by services_
     InputQueue* input_ = nullptr;   // owned by services_

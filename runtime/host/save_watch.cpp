@@ -12,8 +12,7 @@ SaveWatch::SaveWatch(engine::Context& context, std::function<SqliteStore&()> sto
 
 std::string SaveWatch::noticeFor(const SqliteStore& store) {
     if (store.saveProblem().empty() || !store.hasUnsaved()) return "";
-    return "Your progress cannot be saved (" + store.saveProblem() +
-           "). The game keeps trying; quitting now would lose it.";
+    return "Your progress cannot be saved (" + store.saveProblem() + "). The game keeps trying; quitting now would lose it.";
 }
 
 void SaveWatch::endOfFrame() {

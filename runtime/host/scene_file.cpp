@@ -9,8 +9,7 @@
 namespace runtime {
 
 bool isSceneFile(const std::string& scene) {
-    return scene.find('/') != std::string::npos ||
-           (scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".json") == 0);
+    return scene.find('/') != std::string::npos || (scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".json") == 0);
 }
 
 bool sceneExists(const WorldCore& world, const std::string& scene) {

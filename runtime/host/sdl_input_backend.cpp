@@ -84,8 +84,7 @@ engine::Vec2 padDirection(Uint8 b) {
 
 }  // namespace
 
-SdlInputBackend::SdlInputBackend(engine::World& world, InputQueue& input, UiBackend& ui)
-    : world_(world), input_(input), ui_(ui) {
+SdlInputBackend::SdlInputBackend(engine::World& world, InputQueue& input, UiBackend& ui) : world_(world), input_(input), ui_(ui) {
     WorldCore::of(world_).addSystem(this, FramePhase::Window);
 }
 
@@ -251,9 +250,7 @@ void SdlInputBackend::loseFocus() {
 
 void SdlInputBackend::windowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            ui_.setScreenSize({float(e.data1), float(e.data2)});
-            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: ui_.setScreenSize({float(e.data1), float(e.data2)}); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             focused_ = false;
             loseFocus();
@@ -292,8 +289,8 @@ bool SdlInputBackend::handle(const SDL_Event& e) {
             if (down) heldOff_ = false;  // a click in the window takes the mouse back during play
             if (!down && !mouseDown_) return true;
             mouseDown_ = down;
-            input_.postPointer({-1, down ? PointerPhase::Down : PointerPhase::Up,
-                                fromWindow(float(e.button.x), float(e.button.y))});
+            input_.postPointer(
+                {-1, down ? PointerPhase::Down : PointerPhase::Up, fromWindow(float(e.button.x), float(e.button.y))});
             return true;
         }
         case SDL_MOUSEMOTION: {
@@ -306,9 +303,9 @@ bool SdlInputBackend::handle(const SDL_Event& e) {
             engine::Vec2 pixels(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel));
             toOverlays([&](engine::TouchControls& o) {
                 // Canvas units of the overlay, which keep their shape: the shorter side's.
-                float unit = screen.x > 0 && screen.y > 0 ? std::min(screen.x / o.referenceResolution.x,
-                                                                     screen.y / o.referenceResolution.y)
-                                                          : 1.0f;
+                float unit = screen.x > 0 && screen.y > 0
+                                 ? std::min(screen.x / o.referenceResolution.x, screen.y / o.referenceResolution.y)
+                                 : 1.0f;
                 InputAccess::postLook(o, unit > 0 ? pixels / unit : pixels);
             });
             input_.postDevice(InputDevice::KeyboardMouse);

@@ -83,10 +83,10 @@ private:
     std::vector<SDL_GameController*> pads_;
     engine::Vec2 left_{0, 0}, right_{0, 0};
     bool captured_ = false;
-    bool heldOff_ = false;   // Escape let the mouse go: wait for a click or for play to resume
+    bool heldOff_ = false;  // Escape let the mouse go: wait for a click or for play to resume
     bool wasInPlay_ = false;
     bool focused_ = true;
-    bool mouseDown_ = false;  // the left button's press was posted as pointer -1
+    bool mouseDown_ = false;    // the left button's press was posted as pointer -1
     bool stickPushed_ = false;  // the left stick is past half way (one focus step per push)
 };
 

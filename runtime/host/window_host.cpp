@@ -10,8 +10,8 @@
 
 #include "engine/context.h"
 #include "engine/texture.h"
-#include "runtime/images/image_codec.h"
 #include "runtime/host/sdl_input_backend.h"
+#include "runtime/images/image_codec.h"
 #include "runtime/render/canvas_painter.h"
 #include "runtime/render/gl.h"
 #include "runtime/ui/ui_backend.h"
@@ -29,7 +29,8 @@ WindowHost::WindowHost(GameHost& game, WindowOptions options) : game_(game), opt
                                               flavour_ == GlFlavour::Es ? "#version 300 es" : "#version 330 core");
     renderer_->addOverlay(canvas_.get());
     engine::Context& ctx = game_.context();
-    if (options_.input && ctx.input && ctx.ui) input_ = std::make_unique<SdlInputBackend>(game_.world(), game_.input(), game_.ui());
+    if (options_.input && ctx.input && ctx.ui)
+        input_ = std::make_unique<SdlInputBackend>(game_.world(), game_.input(), game_.ui());
     updateSizes();
     frameStart_ = std::chrono::steady_clock::now();
 }
@@ -69,7 +70,8 @@ bool WindowHost::open() {
 #ifdef __EMSCRIPTEN__
     const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, GlFlavour::Es}};
 #else
-    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, GlFlavour::Desktop}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, GlFlavour::Es}};
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, GlFlavour::Desktop},
+                                {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, GlFlavour::Es}};
 #endif
     std::string why;
     for (const Attempt& a : attempts) {
@@ -99,8 +101,10 @@ bool WindowHost::open() {
         return false;
     }
     SDL_GL_MakeCurrent(window_, gl_);
-    if (options_.vsync) SDL_GL_SetSwapInterval(1);
-    else SDL_GL_SetSwapInterval(0);
+    if (options_.vsync)
+        SDL_GL_SetSwapInterval(1);
+    else
+        SDL_GL_SetSwapInterval(0);
     return true;
 }
 
@@ -161,7 +165,8 @@ void WindowHost::pollEvents() {
             closed_ = true;
             continue;
         }
-        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
             updateSizes();
         if (handleWindowKey(e)) continue;
         if (options_.input) forwardToInput(e);
@@ -209,7 +214,8 @@ bool WindowHost::present(float frameSeconds) {
     pollEvents();
     const auto drawStart = std::chrono::steady_clock::now();
     drawFrame();
-    game_.world().addPhaseTime(FramePhase::Drawing, std::chrono::duration<double>(std::chrono::steady_clock::now() - drawStart).count());
+    game_.world().addPhaseTime(FramePhase::Drawing,
+                               std::chrono::duration<double>(std::chrono::steady_clock::now() - drawStart).count());
     ++framesDrawn_;
     gameSeconds_ += frameSeconds;
     bool last = options_.frames >= 0 && framesDrawn_ >= options_.frames;
@@ -233,7 +239,8 @@ bool WindowHost::present(float frameSeconds) {
         std::fflush(stdout);
     }
     // With vsync the swap waits for the display: time the automatic render scale leaves out.
-    if (options_.vsync) waitedMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - swapStart).count();
+    if (options_.vsync)
+        waitedMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - swapStart).count();
 #ifndef __EMSCRIPTEN__
     // At most one frame in flight: a swap that does not wait (SDL's offscreen driver, some
     // drivers with vsync off) would let a software renderer queue frames without end. (In
@@ -261,7 +268,8 @@ void WindowHost::pace() {
     if (options_.pace) {
         int cap = game_.context().settings.frameCap;
         if (cap > 0) {
-            auto target = frameStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / cap));
+            auto target = frameStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                            std::chrono::duration<double>(1.0 / cap));
             if (target > now) std::this_thread::sleep_until(target);
             now = std::chrono::steady_clock::now();
             double paced = std::chrono::duration<double, std::milli>(now - frameStart_).count();

@@ -27,18 +27,18 @@ namespace runtime {
 class SdlInputBackend;
 
 struct WindowOptions {
-    int width = 1280;   // window units
+    int width = 1280;  // window units
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
-    bool input = true;         // hand events to the input adapters (off while the autopilot plays)
-    bool pace = true;          // keep real time and the frame cap (off: as fast as it draws)
-    float fixedDt = 0;         // seconds a frame when above 0; real time otherwise
-    long frames = -1;          // frames to run, -1 until the game quits or the window closes
-    std::string screenshot;    // a PNG of the last frame, written when the run ends
-    std::string recordDir;     // a PNG every `recordEvery` seconds of game time into this folder
+    bool input = true;       // hand events to the input adapters (off while the autopilot plays)
+    bool pace = true;        // keep real time and the frame cap (off: as fast as it draws)
+    float fixedDt = 0;       // seconds a frame when above 0; real time otherwise
+    long frames = -1;        // frames to run, -1 until the game quits or the window closes
+    std::string screenshot;  // a PNG of the last frame, written when the run ends
+    std::string recordDir;   // a PNG every `recordEvery` seconds of game time into this folder
     float recordEvery = 5;
-    bool capture = false;      // keep every drawn frame's pixels (lastFrame()), for tests
+    bool capture = false;             // keep every drawn frame's pixels (lastFrame()), for tests
     bool announceFirstFrame = false;  // print "vormel: first frame shown" once its swap returns
     std::string title = "Vormel";
 };
@@ -112,7 +112,7 @@ private:
     bool sdlStarted_ = false;
     GlFlavour flavour_ = GlFlavour::Desktop;
     std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<OverlayPass> canvas_;  // the UI painter, drawn over the 3D view
+    std::unique_ptr<OverlayPass> canvas_;     // the UI painter, drawn over the 3D view
     std::unique_ptr<SdlInputBackend> input_;  // keyboard, mouse, touch, gamepad, focus
     int drawW_ = 0, drawH_ = 0;
     bool closed_ = false;

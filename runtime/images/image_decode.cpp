@@ -12,10 +12,9 @@ namespace images {
 
 std::string sideCapError(unsigned long width, unsigned long height) {
     if (width == 0 || height == 0) return "no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
-    if (width <= static_cast<unsigned long>(kMaxImageSide) && height <= static_cast<unsigned long>(kMaxImageSide))
-        return "";
-    return std::to_string(width) + " x " + std::to_string(height) + " pixels is larger than " +
-           std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide);
+    if (width <= static_cast<unsigned long>(kMaxImageSide) && height <= static_cast<unsigned long>(kMaxImageSide)) return "";
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels is larger than " + std::to_string(kMaxImageSide) +
+           " x " + std::to_string(kMaxImageSide);
 }
 
 }  // namespace images

@@ -25,15 +25,15 @@ class FirstPersonController : public Component {
 public:
     // Scene fields (settings).
     TouchControls* controls = nullptr;
-    SceneObject* eyes = nullptr;      // the camera's object, a child of the player
-    float walkSpeed = 3;              // metres per second
-    float runSpeed = 5.5f;            // metres per second, while Shift (the run zone) is held
-    float lookSensitivity = 0.2f;     // degrees per canvas unit of a look drag
-    float gamepadLookSpeed = 120;     // degrees per second at full deflection
-    float gravity = 9.81f;            // metres per second squared
+    SceneObject* eyes = nullptr;          // the camera's object, a child of the player
+    float walkSpeed = 3;                  // metres per second
+    float runSpeed = 5.5f;                // metres per second, while Shift (the run zone) is held
+    float lookSensitivity = 0.2f;         // degrees per canvas unit of a look drag
+    float gamepadLookSpeed = 120;         // degrees per second at full deflection
+    float gravity = 9.81f;                // metres per second squared
     float minPitch = -80, maxPitch = 80;  // degrees; negative looks up
-    float bobHeight = 0.03f;          // metres, the eyes' rise and fall per step
-    float stepLength = 0.75f;         // metres walked per step of the bob
+    float bobHeight = 0.03f;              // metres, the eyes' rise and fall per step
+    float stepLength = 0.75f;             // metres walked per step of the bob
 
     // Run-time state.
     float yaw = 0;    // degrees about the world's vertical
@@ -46,7 +46,7 @@ public:
 private:
     void bob(float walked, float dt);
 
-    float fallSpeed_ = 0;  // metres per second, downward
+    float fallSpeed_ = 0;     // metres per second, downward
     Vec3 eyesRest_{0, 0, 0};  // the eyes' local position without bob
     float bobPhase_ = 0;      // radians, pi per step
     float bobOffset_ = 0;     // metres, the eyes' current rise

@@ -45,8 +45,10 @@ void InputQueue::postDevice(InputDevice device) {
 void InputQueue::takeKeyOfShortcut(const std::string& keyName) {
     std::string name;
     for (char c : keyName) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (name == "escape" || name == "ac back") keys_[static_cast<int>(engine::Key::Back)].down = false;
-    else if (name == "e") keys_[static_cast<int>(engine::Key::E)].down = false;
+    if (name == "escape" || name == "ac back")
+        keys_[static_cast<int>(engine::Key::Back)].down = false;
+    else if (name == "e")
+        keys_[static_cast<int>(engine::Key::E)].down = false;
 }
 
 void InputQueue::beginFrame() {
@@ -79,8 +81,10 @@ void InputQueue::beginFrame() {
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.id; });
         switch (e.phase) {
             case PointerPhase::Down:
-                if (it == touches_.end()) touches_.push_back(Touch{e.id, e.position});
-                else it->position = e.position;
+                if (it == touches_.end())
+                    touches_.push_back(Touch{e.id, e.position});
+                else
+                    it->position = e.position;
                 break;
             case PointerPhase::Move:
                 if (it != touches_.end()) it->position = e.position;

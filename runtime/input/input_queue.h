@@ -71,9 +71,7 @@ private:
 // the overlay knows, gamepad buttons and sticks (each stick's length at most 1), and
 // captured mouse motion in canvas units.
 struct InputAccess {
-    static void postKey(engine::TouchControls& overlay, engine::ControlKey key, bool down) {
-        overlay.postKey(key, down);
-    }
+    static void postKey(engine::TouchControls& overlay, engine::ControlKey key, bool down) { overlay.postKey(key, down); }
     static void postGamepadButton(engine::TouchControls& overlay, engine::GamepadButton button, bool down) {
         overlay.postGamepadButton(button, down);
     }

@@ -19,9 +19,16 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::pair<ControlKey, const char*>, static_cast<size_t>(ControlKey::Count)> kKeyNames{{
-    {ControlKey::None, "None"}, {ControlKey::E, "E"}, {ControlKey::Space, "Space"}, {ControlKey::C, "C"},
-    {ControlKey::Shift, "Shift"}, {ControlKey::F, "F"}, {ControlKey::W, "W"}, {ControlKey::A, "A"},
-    {ControlKey::S, "S"}, {ControlKey::D, "D"},
+    {ControlKey::None, "None"},
+    {ControlKey::E, "E"},
+    {ControlKey::Space, "Space"},
+    {ControlKey::C, "C"},
+    {ControlKey::Shift, "Shift"},
+    {ControlKey::F, "F"},
+    {ControlKey::W, "W"},
+    {ControlKey::A, "A"},
+    {ControlKey::S, "S"},
+    {ControlKey::D, "D"},
 }};
 
 // The gamepad button that counts as each key, or Count for none.
@@ -151,8 +158,7 @@ bool TouchControls::keyHeld(ControlKey key) const {
     if (keys_[static_cast<int>(key)]) return true;
     // Key E of the keyboard: held, or pressed in this frame (a tap released before the frame
     // began counts for the frame it was pressed in).
-    if (key == ControlKey::E && input() && (input()->keyHeld(Key::E) || input()->keyDown(Key::E)))
-        return true;
+    if (key == ControlKey::E && input() && (input()->keyHeld(Key::E) || input()->keyDown(Key::E))) return true;
     GamepadButton b = buttonFor(key);
     return b != GamepadButton::Count && buttons_[static_cast<int>(b)];
 }
@@ -169,8 +175,7 @@ void TouchControls::postKey(ControlKey key, bool down) {
 }
 
 void TouchControls::postGamepadButton(GamepadButton button, bool down) {
-    if (button != GamepadButton::Count)
-        posted_.push_back(Posted{Posted::Kind::Button, static_cast<int>(button), down, {}, {}});
+    if (button != GamepadButton::Count) posted_.push_back(Posted{Posted::Kind::Button, static_cast<int>(button), down, {}, {}});
 }
 
 void TouchControls::postGamepadSticks(Vec2 left, Vec2 right) {
@@ -221,8 +226,8 @@ void TouchControls::beginFrame() {
         }
         bool* held = p.kind == Posted::Kind::Key ? keys_ : buttons_;
         bool* pressed = p.kind == Posted::Kind::Key ? keyPressed : buttonPressed;
-        auto waiting = std::find_if(later.begin(), later.end(),
-                                    [&](const Posted& l) { return l.kind == p.kind && l.index == p.index; });
+        auto waiting =
+            std::find_if(later.begin(), later.end(), [&](const Posted& l) { return l.kind == p.kind && l.index == p.index; });
         if (p.down) {
             held[p.index] = pressed[p.index] = true;
             if (waiting != later.end()) later.erase(waiting);  // pressed again: still held
@@ -375,7 +380,8 @@ void TouchControls::takePointers() {
             }
             case PointerPhase::Move:
                 if (!p) break;
-                if (p->zone >= 0 && p->zone < zoneCount() && zones[static_cast<size_t>(p->zone)].look) look_ += (at - p->last) / unit;
+                if (p->zone >= 0 && p->zone < zoneCount() && zones[static_cast<size_t>(p->zone)].look)
+                    look_ += (at - p->last) / unit;
                 p->last = at;
                 break;
             case PointerPhase::Up:

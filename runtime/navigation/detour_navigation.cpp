@@ -128,8 +128,8 @@ struct DetourNavigation::Impl {
         p.maxSpeed = a.speed;
         p.collisionQueryRange = a.radius * 12;
         p.pathOptimizationRange = a.radius * 30;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
+                        DT_CROWD_SEPARATION;
         p.separationWeight = 2;
         p.obstacleAvoidanceType = kAvoidance;
         Vec3 pos = a.sceneObject().position() - Vec3(0, a.baseOffset, 0);
@@ -318,8 +318,8 @@ bool DetourNavigation::agentSetDestination(NavMeshAgent& a, const Vec3& target) 
     if (!m.nearest(target, kReach, ref, snapped)) return false;
     auto known = m.agents.find(&a);
     // The chase sends the same point frame after frame: keep the path already found.
-    if (known != m.agents.end() && known->second.index >= 0 && st.hasDestination && st.hasPath && !st.pending &&
-        !st.stopped && !known->second.arrived && engine::distance(snapped, st.destination) < 0.01f)
+    if (known != m.agents.end() && known->second.index >= 0 && st.hasDestination && st.hasPath && !st.pending && !st.stopped &&
+        !known->second.arrived && engine::distance(snapped, st.destination) < 0.01f)
         return true;
     st.destination = snapped;
     st.hasDestination = true;
@@ -348,8 +348,10 @@ void DetourNavigation::agentSetStopped(NavMeshAgent& a, bool stopped) {
     auto& st = NavigationAccess::state(a);
     auto it = impl_->agents.find(&a);
     if (it == impl_->agents.end()) return;
-    if (stopped) impl_->halt(it->second);
-    else if (st.hasDestination && !it->second.arrived) impl_->request(it->second);
+    if (stopped)
+        impl_->halt(it->second);
+    else if (st.hasDestination && !it->second.arrived)
+        impl_->request(it->second);
 }
 
 bool DetourNavigation::agentWarp(NavMeshAgent& a, const Vec3& position) {

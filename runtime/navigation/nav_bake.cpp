@@ -18,11 +18,21 @@
 namespace runtime {
 
 namespace {
-struct HeightfieldDeleter { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct ContourDeleter { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct PolyDeleter { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct DetailDeleter { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
 
 std::string metres(double v, int decimals = 1) {
     char text[48];
@@ -44,15 +54,13 @@ bool checkGrid(const float* bmin, const float* bmax, float cs, float ch, std::st
     const double cellsX = std::floor(sizeX / cs + 0.5), cellsZ = std::floor(sizeZ / cs + 0.5);
     const std::string extent = metres(sizeX) + " x " + metres(sizeZ) + " m";
     if (cellsX < 1 || cellsZ < 1) {
-        error = "nothing to walk on: the static geometry spans " + extent + ", less than one " + metres(cs, 2) +
-                " m cell across";
+        error = "nothing to walk on: the static geometry spans " + extent + ", less than one " + metres(cs, 2) + " m cell across";
         return false;
     }
     if (cellsX > kMaxGridCellsPerSide || cellsZ > kMaxGridCellsPerSide || cellsX * cellsZ > kMaxGridCells) {
         error = "the static geometry spans " + extent + " (" + std::to_string(static_cast<long long>(cellsX)) + " x " +
-                std::to_string(static_cast<long long>(cellsZ)) + " cells of " + metres(cs, 2) +
-                " m); a bake takes at most " + std::to_string(kMaxGridCellsPerSide) + " cells per side and " +
-                std::to_string(kMaxGridCells) + " in all";
+                std::to_string(static_cast<long long>(cellsZ)) + " cells of " + metres(cs, 2) + " m); a bake takes at most " +
+                std::to_string(kMaxGridCellsPerSide) + " cells per side and " + std::to_string(kMaxGridCells) + " in all";
         return false;
     }
     if (sizeY / ch > RC_SPAN_MAX_HEIGHT) {

@@ -12,12 +12,12 @@ class dtNavMesh;
 namespace runtime {
 
 struct BakeSettings {
-    float cellSize = 0.2f;       // metres
-    float cellHeight = 0.1f;     // metres
-    float agentHeight = 2.0f;    // metres
-    float agentRadius = 0.3f;    // metres
-    float agentClimb = 0.4f;     // metres
-    float maxSlope = 45;         // degrees
+    float cellSize = 0.2f;     // metres
+    float cellHeight = 0.1f;   // metres
+    float agentHeight = 2.0f;  // metres
+    float agentRadius = 0.3f;  // metres
+    float agentClimb = 0.4f;   // metres
+    float maxSlope = 45;       // degrees
 };
 
 struct BakeInput {

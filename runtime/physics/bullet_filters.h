@@ -39,7 +39,9 @@ struct StepPairFilter : btOverlapFilterCallback {
             return false;
         return moving(a) || moving(b);
     }
-    static bool moving(const btBroadphaseProxy* p) { return movesFlag(*static_cast<const btCollisionObject*>(p->m_clientObject)); }
+    static bool moving(const btBroadphaseProxy* p) {
+        return movesFlag(*static_cast<const btCollisionObject*>(p->m_clientObject));
+    }
 };
 
 // Whether Bullet's convex cast of the ray from `from` to `to` could report a hit on the

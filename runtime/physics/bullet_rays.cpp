@@ -77,8 +77,10 @@ void BulletWorld::Impl::buildRayNodes(Chunk& c) {
         const int other = first + (nodes[first].isLeafNode() ? 1 : nodes[first].getEscapeIndex());
         second[static_cast<size_t>(i)] = other;
         for (int k = 0; k < 3; ++k) {
-            box[static_cast<size_t>(i)].lo[k] = std::min(box[static_cast<size_t>(first)].lo[k], box[static_cast<size_t>(other)].lo[k]);
-            box[static_cast<size_t>(i)].hi[k] = std::max(box[static_cast<size_t>(first)].hi[k], box[static_cast<size_t>(other)].hi[k]);
+            box[static_cast<size_t>(i)].lo[k] =
+                std::min(box[static_cast<size_t>(first)].lo[k], box[static_cast<size_t>(other)].lo[k]);
+            box[static_cast<size_t>(i)].hi[k] =
+                std::max(box[static_cast<size_t>(first)].hi[k], box[static_cast<size_t>(other)].hi[k]);
         }
     }
 
@@ -151,7 +153,8 @@ BulletWorld::Impl::RayLeaves& BulletWorld::Impl::leavesAround(const btVector3& o
     leaves.nodes.clear();
     // A centimetre more on every side, for rounding at the ray's far end.
     const btScalar reach = length + btScalar(0.01);
-    const btDbvtVolume around = btDbvtVolume::FromMM(origin - btVector3(reach, reach, reach), origin + btVector3(reach, reach, reach));
+    const btDbvtVolume around =
+        btDbvtVolume::FromMM(origin - btVector3(reach, reach, reach), origin + btVector3(reach, reach, reach));
     for (const btDbvt& tree : broadphase.m_sets) tree.collideTV(tree.m_root, around, collect);
     const size_t n = leaves.nodes.size();
     for (auto& side : leaves.bound)
@@ -332,8 +335,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         bool handled = false;
         btScalar f = 0;
         btVector3 n;
-        if (exactHit(*o, from, to, m_closestHitFraction, handled, f, n))
-            const_cast<RayCallback*>(this)->take(Hit{f, o, c, n});
+        if (exactHit(*o, from, to, m_closestHitFraction, handled, f, n)) const_cast<RayCallback*>(this)->take(Hit{f, o, c, n});
         if (handled) return false;
         return bulletMesh || mayHitBefore(*o, from, to, std::min(m_closestHitFraction, mesh.fraction));
     }
@@ -346,8 +348,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         collider = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal =
+            normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return m_closestHitFraction;
     }
     bool castLevelMesh(BulletWorld::Impl::Chunk& c);
@@ -376,8 +378,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 struct RayWalk : btBroadphaseRayCallback {
     btTransform fromTrans, toTrans;
     btCollisionWorld::RayResultCallback& result;
-    RayWalk(const btVector3& from, const btVector3& to, btScalar reach, btCollisionWorld::RayResultCallback& r)
-        : result(r) {
+    RayWalk(const btVector3& from, const btVector3& to, btScalar reach, btCollisionWorld::RayResultCallback& r) : result(r) {
         fromTrans.setIdentity();
         fromTrans.setOrigin(from);
         toTrans.setIdentity();
@@ -548,8 +549,7 @@ bool RayCallback::castLevelMesh(BulletWorld::Impl::Chunk& c) {
     // that of every node above, which holds whenever it holds for the leaf: a node's quantized
     // box holds its children's, and btRayAabb2 only widens its span of the ray on a wider box.)
     auto testLeaf = [&](const BulletWorld::Impl::Chunk::RayLeaf& leaf) {
-        if (!testQuantizedAabbAgainstQuantizedAabb(quantizedMin, quantizedMax, leaf.quantizedMin, leaf.quantizedMax))
-            return;
+        if (!testQuantizedAabbAgainstQuantizedAabb(quantizedMin, quantizedMax, leaf.quantizedMin, leaf.quantizedMax)) return;
         btScalar param = 1.0;
         if (!btRayAabb2(a, inverse, sign, leaf.bounds, param, 0.0f, lambdaMax)) return;
         btVector3 v[3] = {leaf.vertex[0], leaf.vertex[1], leaf.vertex[2]};
@@ -606,9 +606,7 @@ constexpr int kFanQueryLeaves = 96;
 }  // namespace
 
 bool BulletWorld::raycast(const engine::RayQuery& q, engine::RaycastHit& hit) { return cast(q, hit, false); }
-bool BulletWorld::raycastThroughBullet(const engine::RayQuery& q, engine::RaycastHit& hit) {
-    return cast(q, hit, true);
-}
+bool BulletWorld::raycastThroughBullet(const engine::RayQuery& q, engine::RaycastHit& hit) { return cast(q, hit, true); }
 
 bool BulletWorld::cast(const engine::RayQuery& q, engine::RaycastHit& hit, bool bulletMesh) {
     impl_->syncForQueries();
@@ -631,8 +629,10 @@ bool BulletWorld::cast(const engine::RayQuery& q, engine::RaycastHit& hit, bool 
         // than Bullet's ray walk down the trees; past that the walk is, as it visits only what
         // lies along the ray (both measured in a gameplay frame of the house).
         const btDbvt* sets = impl_->broadphase.m_sets;
-        if (sets[0].m_leaves + sets[1].m_leaves <= kFanQueryLeaves) walk.visit(impl_->leavesAround(from, dist));
-        else impl_->broadphase.rayTest(from, to, walk);
+        if (sets[0].m_leaves + sets[1].m_leaves <= kFanQueryLeaves)
+            walk.visit(impl_->leavesAround(from, dist));
+        else
+            impl_->broadphase.rayTest(from, to, walk);
     }
     if (!cb.collider) return false;
     hit.collider = cb.collider;

@@ -31,7 +31,8 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
         bool selfIsA = a->getCollisionObject() == self;
         const btCollisionObjectWrapper* other = selfIsA ? b : a;
         int index = selfIsA ? indexB : indexA;
-        if (Collider* c = impl->colliderOf(other->getCollisionObject(), index)) found.push_back({c, movesFlag(*other->getCollisionObject())});
+        if (Collider* c = impl->colliderOf(other->getCollisionObject(), index))
+            found.push_back({c, movesFlag(*other->getCollisionObject())});
         return 0;
     }
 };
@@ -92,9 +93,12 @@ void BulletWorld::Impl::contacts() {
         engine::SceneObject& o = to->sceneObject();
         for (size_t i = 0; i < o.components().size(); ++i) {
             engine::Component* comp = o.components()[i].get();
-            if (kind == 0) comp->onTriggerEnter(*other);
-            else if (kind == 1) comp->onTriggerStay(*other);
-            else if (kind == 2) comp->onTriggerExit(*other);
+            if (kind == 0)
+                comp->onTriggerEnter(*other);
+            else if (kind == 1)
+                comp->onTriggerStay(*other);
+            else if (kind == 2)
+                comp->onTriggerExit(*other);
             else {
                 engine::Collision col;
                 col.collider = other;
@@ -132,15 +136,12 @@ BulletWorld::BulletWorld(engine::Context& context) : impl_(std::make_unique<Impl
 BulletWorld::~BulletWorld() = default;
 
 uint64_t BulletWorld::frameNumber() const { return impl_->context.time.frameCount(); }
-size_t BulletWorld::bulletObjectCount() const {
-    return static_cast<size_t>(impl_->world.getNumCollisionObjects());
-}
+size_t BulletWorld::bulletObjectCount() const { return static_cast<size_t>(impl_->world.getNumCollisionObjects()); }
 void* BulletWorld::bulletCollisionWorld() {
     impl_->syncForQueries();
     return static_cast<btCollisionWorld*>(&impl_->world);
 }
 void BulletWorld::sync() { impl_->syncIn(); }
-
 
 void BulletWorld::colliderEnabled(Collider& c) {
     if (Impl::isStaticCollider(c)) {
@@ -197,8 +198,7 @@ void BulletWorld::bodyDisabled(engine::Rigidbody& b) {
         r.object->setUserPointer(c);
         markMoves(*r.object, moves(*c));
         impl_->movesStale.push_back(c);  // the body may be going for good
-        if (c->isTrigger)
-            r.object->setCollisionFlags(r.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (c->isTrigger) r.object->setCollisionFlags(r.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         impl_->world.addCollisionObject(r.object.get());
     }
 }

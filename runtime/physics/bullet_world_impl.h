@@ -180,7 +180,7 @@ struct BulletWorld::Impl {
         btScalar length = -1;
         std::vector<btScalar> bound[2][3];  // [lowest, highest][axis], per leaf
         std::vector<btBroadphaseProxy*> proxy;
-        std::vector<unsigned char> met;         // room for a ray's test of every leaf
+        std::vector<unsigned char> met;        // room for a ray's test of every leaf
         std::vector<const btDbvtNode*> nodes;  // the query's finds, before they are laid out
         uint64_t revision = ~0ull;
     } rayLeaves;
@@ -226,8 +226,10 @@ struct BulletWorld::Impl {
 
     void removeObject(Record& r) {
         if (!r.object) return;
-        if (auto* rb = btRigidBody::upcast(r.object.get())) world.removeRigidBody(rb);
-        else world.removeCollisionObject(r.object.get());
+        if (auto* rb = btRigidBody::upcast(r.object.get()))
+            world.removeRigidBody(rb);
+        else
+            world.removeCollisionObject(r.object.get());
         r.object.reset();
     }
 
@@ -288,14 +290,15 @@ struct BulletWorld::Impl {
             if (dynamic_cast<engine::CharacterController*>(&c))
                 r.object->setCollisionFlags(r.object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         }
-        if (c.isTrigger)
-            r.object->setCollisionFlags(r.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (c.isTrigger) r.object->setCollisionFlags(r.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         r.object->setUserPointer(&c);
         markMoves(*r.object, moves(c));
         if (auto* rb = btRigidBody::upcast(r.object.get())) {
             world.addRigidBody(rb);
-            if (!r.body->useGravity || r.body->isKinematic) rb->setGravity(btVector3(0, 0, 0));
-            else rb->setGravity(world.getGravity());
+            if (!r.body->useGravity || r.body->isKinematic)
+                rb->setGravity(btVector3(0, 0, 0));
+            else
+                rb->setGravity(world.getGravity());
         } else {
             world.addCollisionObject(r.object.get(), group, mask);
         }
@@ -386,9 +389,7 @@ struct BulletWorld::Impl {
         }
     }
 
-    bool live(Collider* c) const {
-        return records.count(c) || std::find(statics.begin(), statics.end(), c) != statics.end();
-    }
+    bool live(Collider* c) const { return records.count(c) || std::find(statics.begin(), statics.end(), c) != statics.end(); }
 
     void contacts();
 };

@@ -182,7 +182,8 @@ bool CanvasFonts::prepare(const std::vector<Request>& requests) {
     for (const auto& [key, chars] : wanted) {
         auto it = baked_.find(key);
         if (it == baked_.end()) ++fresh;
-        if (it == baked_.end() || !std::includes(it->second.begin(), it->second.end(), chars.begin(), chars.end())) missing = true;
+        if (it == baked_.end() || !std::includes(it->second.begin(), it->second.end(), chars.begin(), chars.end()))
+            missing = true;
     }
     if (!missing) return false;
     if (baked_.size() + fresh > kMaxBuckets) baked_.clear();
@@ -204,8 +205,10 @@ void CanvasFonts::rebuild() {
         // The atlas reads the ranges while it builds: they live until the next rebuild.
         std::vector<ImWchar>& ranges = ranges_.emplace_back();
         for (uint16_t c : chars) {
-            if (!ranges.empty() && ranges.back() + 1 == c) ranges.back() = c;
-            else ranges.insert(ranges.end(), {c, c});
+            if (!ranges.empty() && ranges.back() + 1 == c)
+                ranges.back() = c;
+            else
+                ranges.insert(ranges.end(), {c, c});
         }
         ranges.push_back(0);
         ImFontConfig cfg;

@@ -45,7 +45,7 @@ public:
     explicit CanvasFonts(engine::Log& log);
 
     struct Request {
-        float pixels;      // Dear ImGui's size (bakeSize)
+        float pixels;  // Dear ImGui's size (bakeSize)
         bool bold;
         std::string text;  // UTF-8, the text drawn at that size (may be empty)
     };
@@ -72,9 +72,9 @@ private:
 
     engine::Log& log_;
     std::vector<unsigned char> faces_[2];  // regular and bold TTFs, kept for the atlas (which does not own them)
-    float emRatio_[2] = {1, 1};             // em over ascent-to-descent of each face
+    float emRatio_[2] = {1, 1};            // em over ascent-to-descent of each face
     std::map<std::pair<int, int>, std::set<uint16_t>> baked_;  // (face, size): the code points baked
-    std::vector<std::vector<unsigned short>> ranges_;           // the atlas's glyph ranges, by baked_
+    std::vector<std::vector<unsigned short>> ranges_;          // the atlas's glyph ranges, by baked_
     struct Baked {
         int face, size;
         ImFont* font;

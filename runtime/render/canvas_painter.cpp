@@ -3,8 +3,8 @@
 // canvas_touch.cpp.
 #include "runtime/render/canvas_painter.h"
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -28,8 +28,7 @@ namespace runtime {
 
 using engine::Vec2;
 
-CanvasPainter::CanvasPainter(engine::Context& context, TextureCache& textures, const Captions* captions,
-                             const char* glslVersion)
+CanvasPainter::CanvasPainter(engine::Context& context, TextureCache& textures, const Captions* captions, const char* glslVersion)
     : context_(context), textures_(textures), captions_(captions) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     imgui_ = ImGui::CreateContext();
@@ -39,7 +38,7 @@ CanvasPainter::CanvasPainter(engine::Context& context, TextureCache& textures, c
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     ImGui_ImplOpenGL3_Init(glslVersion);
-    ImGui_ImplOpenGL3_CreateDeviceObjects();  // now, so that the atlas can be uploaded on its own
+    ImGui_ImplOpenGL3_CreateDeviceObjects();               // now, so that the atlas can be uploaded on its own
     fonts_ = std::make_unique<CanvasFonts>(context_.log);  // baked by the first frame, for what it shows
     ImGui::SetCurrentContext(previous ? previous : imgui_);
 }
@@ -141,8 +140,8 @@ void CanvasPainter::drawOverlay(int width, int height) {
         if (auto focus = runtime::UiBackend::of(*context_.ui).focusRect()) {
             float pad = std::max(2.0f, 4.0f * map_.sy);
             dl.AddRect(ImVec2(map_.x(focus->min.x) - pad, map_.y(focus->max.y) - pad),
-                       ImVec2(map_.x(focus->max.x) + pad, map_.y(focus->min.y) + pad), IM_COL32(255, 210, 60, 255),
-                       0.0f, 0, std::max(2.0f, 4.0f * map_.sy));
+                       ImVec2(map_.x(focus->max.x) + pad, map_.y(focus->min.y) + pad), IM_COL32(255, 210, 60, 255), 0.0f, 0,
+                       std::max(2.0f, 4.0f * map_.sy));
         }
     drawCaptions(dl);
     drawNotice(dl);
@@ -172,8 +171,7 @@ void CanvasPainter::collectFontSizes(std::vector<CanvasFonts::Request>& out) con
 }
 
 bool CanvasPainter::isStickOfOverlay(const engine::SceneObject* object) const {
-    return std::any_of(overlays_.begin(), overlays_.end(),
-                       [&](const engine::TouchControls* c) { return c->stick == object; });
+    return std::any_of(overlays_.begin(), overlays_.end(), [&](const engine::TouchControls* c) { return c->stick == object; });
 }
 
 // ---------------------------------------------------------------- buttons
@@ -264,13 +262,13 @@ void CanvasPainter::drawImage(ImDrawList& dl, const UiElement& e, float dy, Butt
     }
     // The menus' button: a face shaded from top to bottom, framed by a lighter border.
     float px = std::max(1.0f, kButtonBorder * e.scale * map_.sy);
-    dl.AddRectFilledMultiColor(a, filled, color(lighten(c, kFaceTop)), color(lighten(c, kFaceTop)),
-                               color(darken(c, kFaceBottom)), color(darken(c, kFaceBottom)));
+    dl.AddRectFilledMultiColor(a, filled, color(lighten(c, kFaceTop)), color(lighten(c, kFaceTop)), color(darken(c, kFaceBottom)),
+                               color(darken(c, kFaceBottom)));
     engine::Color edge = state == ButtonState::Pressed ? pressedBorder(c) : border(c);
-    dl.AddRect(ImVec2(a.x + px * 0.5f, a.y + px * 0.5f), ImVec2(filled.x - px * 0.5f, b.y - px * 0.5f), color(edge), 0,
-               0, px);
+    dl.AddRect(ImVec2(a.x + px * 0.5f, a.y + px * 0.5f), ImVec2(filled.x - px * 0.5f, b.y - px * 0.5f), color(edge), 0, 0, px);
     if (state == ButtonState::Pressed)  // the inner shadow of a face pushed in
-        dl.AddRectFilled(ImVec2(a.x + px, a.y + px), ImVec2(filled.x - px, a.y + px * 2.5f), color(engine::Color(0, 0, 0, 0.45f * c.w)));
+        dl.AddRectFilled(ImVec2(a.x + px, a.y + px), ImVec2(filled.x - px, a.y + px * 2.5f),
+                         color(engine::Color(0, 0, 0, 0.45f * c.w)));
 }
 
 void CanvasPainter::drawLabel(ImDrawList& dl, int index, float dy) {
@@ -313,15 +311,42 @@ void CanvasPainter::drawLabel(ImDrawList& dl, int index, float dy) {
     using engine::TextAlignment;
     int column = 0, row = 0;  // 0 left/upper, 1 centre/middle, 2 right/lower
     switch (label.alignment) {
-        case TextAlignment::UpperLeft: column = 0; row = 0; break;
-        case TextAlignment::UpperCenter: column = 1; row = 0; break;
-        case TextAlignment::UpperRight: column = 2; row = 0; break;
-        case TextAlignment::MiddleLeft: column = 0; row = 1; break;
-        case TextAlignment::MiddleCenter: column = 1; row = 1; break;
-        case TextAlignment::MiddleRight: column = 2; row = 1; break;
-        case TextAlignment::LowerLeft: column = 0; row = 2; break;
-        case TextAlignment::LowerCenter: column = 1; row = 2; break;
-        case TextAlignment::LowerRight: column = 2; row = 2; break;
+        case TextAlignment::UpperLeft:
+            column = 0;
+            row = 0;
+            break;
+        case TextAlignment::UpperCenter:
+            column = 1;
+            row = 0;
+            break;
+        case TextAlignment::UpperRight:
+            column = 2;
+            row = 0;
+            break;
+        case TextAlignment::MiddleLeft:
+            column = 0;
+            row = 1;
+            break;
+        case TextAlignment::MiddleCenter:
+            column = 1;
+            row = 1;
+            break;
+        case TextAlignment::MiddleRight:
+            column = 2;
+            row = 1;
+            break;
+        case TextAlignment::LowerLeft:
+            column = 0;
+            row = 2;
+            break;
+        case TextAlignment::LowerCenter:
+            column = 1;
+            row = 2;
+            break;
+        case TextAlignment::LowerRight:
+            column = 2;
+            row = 2;
+            break;
     }
     float lineHeight = px;
     float total = lineHeight * static_cast<float>(lines.size());

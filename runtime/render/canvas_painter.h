@@ -99,7 +99,8 @@ private:
     bool stickOnScreen(const engine::TouchControls& controls, engine::Vec2& centre, float& radius) const;
     float uiScale() const;
     // Whether an element is the stick of a shown overlay (whose picture the overlay draws).
-    bool isStickOfOverlay(const engine::SceneObject* object) const;  // canvas scale of the reference resolution, for what is not on a canvas
+    bool isStickOfOverlay(
+        const engine::SceneObject* object) const;  // canvas scale of the reference resolution, for what is not on a canvas
 
     engine::Context& context_;
     TextureCache& textures_;

@@ -22,9 +22,9 @@ constexpr float kPressedDarken = 0.35f;  // held down
 constexpr float kZoneRing = 0.85f;
 constexpr float kZoneFill = 0.22f;
 constexpr float kZonePressedFill = 0.5f;
-constexpr float kZoneRingWidth = 3;      // canvas units
-constexpr float kZoneLabelSize = 22;     // canvas units
-constexpr float kKnobFraction = 0.42f;   // the stick's knob, of its radius
+constexpr float kZoneRingWidth = 3;     // canvas units
+constexpr float kZoneLabelSize = 22;    // canvas units
+constexpr float kKnobFraction = 0.42f;  // the stick's knob, of its radius
 
 // Captions: the text, the band behind it and where it sits.
 constexpr float kCaptionSize = 26;       // canvas units
@@ -33,7 +33,7 @@ constexpr float kCaptionMaxWidth = 640;  // wider lines wrap
 constexpr float kCaptionPadding = 12;
 constexpr float kCaptionBandAlpha = 0.7f;
 // The platform's notice: a band of the captions' text at the top of the screen.
-constexpr float kNoticeTop = 16;         // the band's top edge below the screen's
+constexpr float kNoticeTop = 16;  // the band's top edge below the screen's
 constexpr float kNoticeBandAlpha = 0.9f;
 
 inline engine::Color clamp01(engine::Color c) { return glm::clamp(c, engine::Color(0), engine::Color(1)); }
@@ -47,9 +47,7 @@ inline ImU32 color(const engine::Color& c) {
 inline engine::Color lighten(engine::Color c, float t) {
     return engine::Color(c.x + (1 - c.x) * t, c.y + (1 - c.y) * t, c.z + (1 - c.z) * t, c.w);
 }
-inline engine::Color darken(engine::Color c, float t) {
-    return engine::Color(c.x * (1 - t), c.y * (1 - t), c.z * (1 - t), c.w);
-}
+inline engine::Color darken(engine::Color c, float t) { return engine::Color(c.x * (1 - t), c.y * (1 - t), c.z * (1 - t), c.w); }
 inline float luminance(const engine::Color& c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
 // Grey, darker and half seen: a button that cannot be pressed.
 inline engine::Color disabled(engine::Color c) {

@@ -121,8 +121,7 @@ void CanvasPainter::drawNotice(ImDrawList& dl) {
 
 // Texts wrapped to the caption width, centred, over a band whose bottom (or, `fromTop`,
 // top) edge is at `edgeY` drawable pixels from the top.
-void CanvasPainter::drawTextBand(ImDrawList& dl, const std::vector<std::string>& texts, float edgeY, bool fromTop,
-                                 Color band) {
+void CanvasPainter::drawTextBand(ImDrawList& dl, const std::vector<std::string>& texts, float edgeY, bool fromTop, Color band) {
     float scale = uiScale() * map_.sy;
     float px = fonts_->bakeSize(kCaptionSize * scale);
     ImFont* font = fonts_->font(px);

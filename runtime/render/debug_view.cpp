@@ -82,7 +82,8 @@ void DebugView::gatherWorld(const engine::World& world) {
                 ti.clear();
                 col->worldTriangles(tv, ti);
                 for (size_t i = 0; i + 2 < ti.size(); i += 3)
-                    for (int k = 0; k < 3; ++k) line(tv[static_cast<size_t>(ti[i + k])], tv[static_cast<size_t>(ti[i + (k + 1) % 3])], kTriggerColor);
+                    for (int k = 0; k < 3; ++k)
+                        line(tv[static_cast<size_t>(ti[i + k])], tv[static_cast<size_t>(ti[i + (k + 1) % 3])], kTriggerColor);
                 continue;
             }
             const engine::Component& component = *c;
@@ -133,7 +134,8 @@ void DebugView::flush(unsigned mode, const glm::mat4& viewProj) {
     glUniformMatrix4fv(program_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(LineVertex)), vertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(LineVertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(mode, 0, static_cast<GLsizei>(vertices_.size()));
     glBindVertexArray(0);
     vertices_.clear();

@@ -5,16 +5,15 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace runtime {
 
 // Latin text, dashes and quotes, arrows, the minus sign and the play triangles.
-const unsigned short kCanvasGlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2195,
-                                              0x2212, 0x2212, 0x25B2, 0x25C0, 0};
+const unsigned short kCanvasGlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2195, 0x2212, 0x2212, 0x25B2, 0x25C0, 0};
 
 namespace {
 

@@ -54,9 +54,9 @@ std::string lightSignature(const std::vector<RoomLight>& lights) {
     std::string s;
     char buf[200];
     for (const RoomLight& l : lights) {
-        std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %d %.4f %.4f;", l.position.x, l.position.y,
-                      l.position.z, l.forward.x, l.forward.y, l.forward.z, l.color.x, l.color.y, l.color.z, l.range, l.spot ? 1 : 0,
-                      l.cosOuter, l.cosInner);
+        std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %d %.4f %.4f;", l.position.x,
+                      l.position.y, l.position.z, l.forward.x, l.forward.y, l.forward.z, l.color.x, l.color.y, l.color.z, l.range,
+                      l.spot ? 1 : 0, l.cosOuter, l.cosInner);
         s += buf;
     }
     return s;
@@ -89,9 +89,10 @@ std::string chartKey(const glm::mat4& model, const Vec3& size) {
     };
     char buf[320];
     std::snprintf(buf, sizeof buf, "%ld %ld %ld|%ld %ld %ld %ld %ld %ld %ld %ld %ld|%ld %ld %ld", q(model[3][0], 1e-3f),
-                  q(model[3][1], 1e-3f), q(model[3][2], 1e-3f), q(model[0][0], 1e-3f), q(model[0][1], 1e-3f), q(model[0][2], 1e-3f),
-                  q(model[1][0], 1e-3f), q(model[1][1], 1e-3f), q(model[1][2], 1e-3f), q(model[2][0], 1e-3f), q(model[2][1], 1e-3f),
-                  q(model[2][2], 1e-3f), q(size.x, 1e-3f), q(size.y, 1e-3f), q(size.z, 1e-3f));
+                  q(model[3][1], 1e-3f), q(model[3][2], 1e-3f), q(model[0][0], 1e-3f), q(model[0][1], 1e-3f),
+                  q(model[0][2], 1e-3f), q(model[1][0], 1e-3f), q(model[1][1], 1e-3f), q(model[1][2], 1e-3f),
+                  q(model[2][0], 1e-3f), q(model[2][1], 1e-3f), q(model[2][2], 1e-3f), q(size.x, 1e-3f), q(size.y, 1e-3f),
+                  q(size.z, 1e-3f));
     return buf;
 }
 

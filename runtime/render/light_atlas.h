@@ -24,9 +24,9 @@
 
 namespace runtime {
 
-inline constexpr float kLightTexel = 0.1f;  // metres of a face per texel
-inline constexpr float kLightScale = 2.0f;  // the light a texel of 255 holds
-inline constexpr int kMaxChartSide = 256;   // texels of a face's side at most
+inline constexpr float kLightTexel = 0.1f;    // metres of a face per texel
+inline constexpr float kLightScale = 2.0f;    // the light a texel of 255 holds
+inline constexpr int kMaxChartSide = 256;     // texels of a face's side at most
 inline constexpr float kCookieScale = 1.25f;  // the flashlight's light a cookie texel of 255 lets through
 
 // A room light as it shines: position, the direction a spot faces, colour times intensity.

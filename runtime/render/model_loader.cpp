@@ -22,11 +22,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uintmax_t kMaxFileBytes = 256u << 20;  // a .gltf, a .glb or one of its buffer files
-constexpr size_t kMaxJsonBytes = 16u << 20;       // the model's JSON (a .gltf, or a .glb's first chunk)
-constexpr int kMaxJsonDepth = 64;                 // arrays and objects nested in it
-constexpr size_t kMaxNodes = 100000;              // nodes in one model
-constexpr int kMaxDepth = 128;                    // nodes nested inside one another
-constexpr size_t kMaxVertices = 1u << 24;         // vertices of the whole model, as drawn
+constexpr size_t kMaxJsonBytes = 16u << 20;      // the model's JSON (a .gltf, or a .glb's first chunk)
+constexpr int kMaxJsonDepth = 64;                // arrays and objects nested in it
+constexpr size_t kMaxNodes = 100000;             // nodes in one model
+constexpr int kMaxDepth = 128;                   // nodes nested inside one another
+constexpr size_t kMaxVertices = 1u << 24;        // vertices of the whole model, as drawn
 
 // Pictures are the Material's business: skip decoding the model's own.
 bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
@@ -112,7 +112,8 @@ bool checkJson(const std::vector<unsigned char>& bytes, bool binary, std::string
     const unsigned char* text = bytes.data();
     size_t length = bytes.size();
     if (binary && bytes.size() >= 20) {
-        length = std::min<size_t>(bytes[12] | bytes[13] << 8 | bytes[14] << 16 | static_cast<size_t>(bytes[15]) << 24, bytes.size() - 20);
+        length = std::min<size_t>(bytes[12] | bytes[13] << 8 | bytes[14] << 16 | static_cast<size_t>(bytes[15]) << 24,
+                                  bytes.size() - 20);
         text += 20;
     }
     if (length > kMaxJsonBytes) {
@@ -132,14 +133,14 @@ bool namesOrNone(int index, size_t size) { return index == -1 || names(index, si
 
 size_t componentBytes(int componentType) {
     switch (componentType) {
-    case TINYGLTF_COMPONENT_TYPE_BYTE:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
-    case TINYGLTF_COMPONENT_TYPE_SHORT:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
-    case TINYGLTF_COMPONENT_TYPE_INT:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-    case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
-    default: return 0;
+        case TINYGLTF_COMPONENT_TYPE_BYTE:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+        case TINYGLTF_COMPONENT_TYPE_SHORT:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+        case TINYGLTF_COMPONENT_TYPE_INT:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
+        default: return 0;
     }
 }
 
@@ -190,7 +191,8 @@ std::string checkModel(const tinygltf::Model& m) {
             return at("texture", i) + " names an image or sampler that does not exist";
     for (size_t i = 0; i < m.nodes.size(); ++i) {
         const auto& n = m.nodes[i];
-        if (!namesOrNone(n.mesh, m.meshes.size())) return at("node", i) + " names mesh " + std::to_string(n.mesh) + ", which does not exist";
+        if (!namesOrNone(n.mesh, m.meshes.size()))
+            return at("node", i) + " names mesh " + std::to_string(n.mesh) + ", which does not exist";
         if (!namesOrNone(n.skin, m.skins.size()) || !namesOrNone(n.camera, m.cameras.size()))
             return at("node", i) + " names a skin or camera that does not exist";
         for (int c : n.children)
@@ -199,7 +201,8 @@ std::string checkModel(const tinygltf::Model& m) {
     for (size_t i = 0; i < m.scenes.size(); ++i)
         for (int r : m.scenes[i].nodes)
             if (!names(r, m.nodes.size())) return at("scene", i) + " names node " + std::to_string(r) + ", which does not exist";
-    if (!namesOrNone(m.defaultScene, m.scenes.size())) return "the default scene " + std::to_string(m.defaultScene) + " does not exist";
+    if (!namesOrNone(m.defaultScene, m.scenes.size()))
+        return "the default scene " + std::to_string(m.defaultScene) + " does not exist";
     return "";
 }
 
@@ -210,8 +213,7 @@ glm::mat4 nodeMatrix(const tinygltf::Node& n) {
         return m;
     }
     glm::mat4 m(1);
-    if (n.translation.size() == 3)
-        m = glm::translate(m, glm::vec3(n.translation[0], n.translation[1], n.translation[2]));
+    if (n.translation.size() == 3) m = glm::translate(m, glm::vec3(n.translation[0], n.translation[1], n.translation[2]));
     if (n.rotation.size() == 4)
         m *= glm::mat4_cast(glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
                                       static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
@@ -229,7 +231,8 @@ const unsigned char* element(const tinygltf::Model& model, const tinygltf::Acces
 // Reads float components of an accessor (FLOAT only, as glTF requires for these).
 bool readFloats(const tinygltf::Model& model, int index, int components, std::vector<float>& out, std::string& error) {
     const auto& a = model.accessors[static_cast<size_t>(index)];
-    if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != components) {
+    if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT ||
+        tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != components) {
         error = "accessor " + std::to_string(index) + " is not " + std::to_string(components) + " floats";
         return false;
     }
@@ -269,7 +272,9 @@ bool readIndices(const tinygltf::Model& model, int index, size_t vertexCount, st
     out.resize(a.count);
     for (size_t i = 0; i < a.count; ++i) {
         const unsigned char* p = element(model, a, size, i);
-        uint32_t v = size == 1 ? p[0] : size == 2 ? static_cast<uint32_t>(p[0] | (p[1] << 8)) : static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
+        uint32_t v = size == 1   ? p[0]
+                     : size == 2 ? static_cast<uint32_t>(p[0] | (p[1] << 8))
+                                 : static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
         if (v >= vertexCount) {
             error = "index accessor " + std::to_string(index) + " names a vertex that does not exist";
             return false;
@@ -315,7 +320,8 @@ bool addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
         flat.vertices.reserve(part.indices.size());
         flat.indices.reserve(part.indices.size());
         for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
-            Vertex a = part.vertices[part.indices[i]], b = part.vertices[part.indices[i + 1]], c = part.vertices[part.indices[i + 2]];
+            Vertex a = part.vertices[part.indices[i]], b = part.vertices[part.indices[i + 1]],
+                   c = part.vertices[part.indices[i + 2]];
             engine::Vec3 f = glm::cross(b.position - a.position, c.position - a.position);
             float len = glm::length(f);
             a.normal = b.normal = c.normal = len > 0 ? f / len : engine::Vec3(0, 1, 0);
@@ -392,8 +398,9 @@ bool loadGltfModel(const std::vector<unsigned char>& bytes, const std::string& f
         return false;
     }
     auto length = static_cast<unsigned int>(bytes.size());
-    bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), length, folder)
-                     : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()), length, folder);
+    bool ok = binary
+                  ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), length, folder)
+                  : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()), length, folder);
     if (!ok) {
         if (!files.refused.empty()) err = "a buffer or image " + files.refused;
         error = name + ": " + (err.empty() ? std::string("not a glTF file") : err);

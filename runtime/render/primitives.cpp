@@ -42,12 +42,18 @@ void quad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n, Vec2 ta, Vec2 tb,
 void box(MeshData& m, Vec3 s, float maxEdge) {
     Vec3 h = s * 0.5f;
     // +x, -x, +y, -y, +z, -z; each face's corners counter-clockwise seen from outside.
-    quad(m, {h.x, -h.y, h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {1, 0, 0}, {0, 0}, {s.z, 0}, {s.z, s.y}, {0, s.y}, maxEdge);
-    quad(m, {-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {-1, 0, 0}, {0, 0}, {s.z, 0}, {s.z, s.y}, {0, s.y}, maxEdge);
-    quad(m, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z}, {0, 1, 0}, {0, 0}, {s.x, 0}, {s.x, s.z}, {0, s.z}, maxEdge);
-    quad(m, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}, {0, -1, 0}, {0, 0}, {s.x, 0}, {s.x, s.z}, {0, s.z}, maxEdge);
-    quad(m, {-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {0, 0, 1}, {0, 0}, {s.x, 0}, {s.x, s.y}, {0, s.y}, maxEdge);
-    quad(m, {h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {0, 0, -1}, {0, 0}, {s.x, 0}, {s.x, s.y}, {0, s.y}, maxEdge);
+    quad(m, {h.x, -h.y, h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {1, 0, 0}, {0, 0}, {s.z, 0}, {s.z, s.y},
+         {0, s.y}, maxEdge);
+    quad(m, {-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {-1, 0, 0}, {0, 0}, {s.z, 0}, {s.z, s.y},
+         {0, s.y}, maxEdge);
+    quad(m, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z}, {0, 1, 0}, {0, 0}, {s.x, 0}, {s.x, s.z},
+         {0, s.z}, maxEdge);
+    quad(m, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}, {0, -1, 0}, {0, 0}, {s.x, 0}, {s.x, s.z},
+         {0, s.z}, maxEdge);
+    quad(m, {-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {0, 0, 1}, {0, 0}, {s.x, 0}, {s.x, s.y},
+         {0, s.y}, maxEdge);
+    quad(m, {h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {0, 0, -1}, {0, 0}, {s.x, 0}, {s.x, s.y},
+         {0, s.y}, maxEdge);
 }
 
 // A surface of revolution about y: rows of (y, radius scale, normal y, normal radial) from
@@ -67,7 +73,8 @@ void lathe(MeshData& m, const std::vector<Row>& rows, float rx, float rz) {
             float c = std::cos(a), s = std::sin(a);
             Vec3 p(rows[i].r * rx * s, rows[i].y, rows[i].r * rz * c);
             // The ellipse's normal leans by the other radius.
-            Vec3 n(rows[i].nr * s / std::max(rx, 1e-4f), rows[i].ny / std::max(std::max(rx, rz), 1e-4f), rows[i].nr * c / std::max(rz, 1e-4f));
+            Vec3 n(rows[i].nr * s / std::max(rx, 1e-4f), rows[i].ny / std::max(std::max(rx, rz), 1e-4f),
+                   rows[i].nr * c / std::max(rz, 1e-4f));
             float len = glm::length(n);
             n = len > 0 ? n / len : Vec3(0, rows[i].ny >= 0 ? 1 : -1, 0);
             m.vertices.push_back({p, n, Vec2(around * static_cast<float>(j) / kSegments, v)});
@@ -92,8 +99,10 @@ void disc(MeshData& m, float y, float rx, float rz, bool up) {
     }
     for (uint32_t j = 0; j < static_cast<uint32_t>(kSegments); ++j) {
         uint32_t a = base + 1 + j, b = a + 1;
-        if (up) m.indices.insert(m.indices.end(), {base, a, b});
-        else m.indices.insert(m.indices.end(), {base, b, a});
+        if (up)
+            m.indices.insert(m.indices.end(), {base, a, b});
+        else
+            m.indices.insert(m.indices.end(), {base, b, a});
     }
 }
 
@@ -106,7 +115,8 @@ bool primitiveMesh(const std::string& name, const Vec3& size, MeshData& out, flo
         box(out, s, maxEdge);
     } else if (name == "plane") {
         float hx = rx, hz = rz;
-        quad(out, {-hx, 0, hz}, {hx, 0, hz}, {hx, 0, -hz}, {-hx, 0, -hz}, {0, 1, 0}, {0, 0}, {s.x, 0}, {s.x, s.z}, {0, s.z}, maxEdge);
+        quad(out, {-hx, 0, hz}, {hx, 0, hz}, {hx, 0, -hz}, {-hx, 0, -hz}, {0, 1, 0}, {0, 0}, {s.x, 0}, {s.x, s.z}, {0, s.z},
+             maxEdge);
     } else if (name == "sphere") {
         std::vector<Row> rows;
         for (int i = 0; i <= 2 * kRings; ++i) {

@@ -14,7 +14,7 @@ constexpr double kRoomSeconds = 0.4;     // of room before a step up
 constexpr double kMiss = 1.05;           // over the budget by this much is a miss
 constexpr double kTarget = 0.9;          // a step down aims this far under the budget
 constexpr double kFit = 0.85;            // a step up must look to fit under this much of it
-constexpr float kStepUp = 0.25f;      // the most a step up adds
+constexpr float kStepUp = 0.25f;         // the most a step up adds
 constexpr float kGrain = 0.05f;          // scales are whole multiples of it
 
 float grain(float s) { return std::round(s / kGrain) * kGrain; }
@@ -43,7 +43,8 @@ float RenderScaleGovernor::update(double busyMs, double frameSeconds, double bud
         return scale_;
     }
     // Up as far as the view looks to fit (pixels cost the scale's square), by a step at most.
-    float fits = std::floor(scale_ * static_cast<float>(std::sqrt(budgetMs * kFit / std::max(smoothed_, 0.01))) / kGrain) * kGrain;
+    float fits =
+        std::floor(scale_ * static_cast<float>(std::sqrt(budgetMs * kFit / std::max(smoothed_, 0.01))) / kGrain) * kGrain;
     float up = std::min({kCeiling, scale_ + kStepUp, fits});
     if (up > scale_ + kGrain / 2) {
         roomFor_ += frameSeconds;

@@ -27,9 +27,9 @@ public:
 
 private:
     float scale_ = kCeiling;
-    double smoothed_ = -1;   // ms; below zero before the first frame
-    double sinceChange_ = 0; // seconds
-    double roomFor_ = 0;     // seconds in which a step up would have fitted
+    double smoothed_ = -1;    // ms; below zero before the first frame
+    double sinceChange_ = 0;  // seconds
+    double roomFor_ = 0;      // seconds in which a step up would have fitted
 };
 
 }  // namespace runtime

@@ -12,9 +12,9 @@
 #include "engine/camera.h"
 #include "engine/context.h"
 #include "engine/object.h"
+#include "runtime/images/image_codec.h"
 #include "runtime/render/debug_view.h"
 #include "runtime/render/gl.h"
-#include "runtime/images/image_codec.h"
 #include "runtime/render/gl_texture.h"
 #include "runtime/render/light_atlas.h"
 #include "runtime/render/render_shaders.h"
@@ -26,7 +26,7 @@ using engine::Vec3;
 
 namespace {
 
-constexpr int kShadowSize = 512;  // pixels of the flashlight's shadow map (linear compare: soft edges)
+constexpr int kShadowSize = 512;   // pixels of the flashlight's shadow map (linear compare: soft edges)
 constexpr float kShadowReach = 8;  // metres from the flashlight that what may move casts its shadow
 constexpr int kMaxRoomLights = 4;  // nearest to the eye, each frame
 const Vec3 kAmbient(0.07f, 0.07f, 0.085f);
@@ -37,9 +37,15 @@ constexpr float kFogDensity = 0.07f;  // per metre: a tenth of the light is left
 glm::mat4 viewOf(const Vec3& eye, const engine::Quat& rotation) {
     Vec3 r = rotation * Vec3(1, 0, 0), u = rotation * Vec3(0, 1, 0), f = rotation * Vec3(0, 0, 1);
     glm::mat4 v(1);
-    v[0][0] = r.x; v[1][0] = r.y; v[2][0] = r.z;
-    v[0][1] = u.x; v[1][1] = u.y; v[2][1] = u.z;
-    v[0][2] = -f.x; v[1][2] = -f.y; v[2][2] = -f.z;
+    v[0][0] = r.x;
+    v[1][0] = r.y;
+    v[2][0] = r.z;
+    v[0][1] = u.x;
+    v[1][1] = u.y;
+    v[2][1] = u.z;
+    v[0][2] = -f.x;
+    v[1][2] = -f.y;
+    v[2][2] = -f.z;
     v[3][0] = -glm::dot(r, eye);
     v[3][1] = -glm::dot(u, eye);
     v[3][2] = glm::dot(f, eye);
@@ -100,7 +106,8 @@ Renderer::Renderer(engine::World& world, const std::string& contentDir, GlFlavou
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -195,7 +202,9 @@ void Renderer::addOverlay(OverlayPass* pass) {
     if (pass && std::find(overlays_.begin(), overlays_.end(), pass) == overlays_.end()) overlays_.push_back(pass);
 }
 
-void Renderer::removeOverlay(OverlayPass* pass) { overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), pass), overlays_.end()); }
+void Renderer::removeOverlay(OverlayPass* pass) {
+    overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), pass), overlays_.end());
+}
 
 void Renderer::sceneUnloading() {
     meshes_->clear();
@@ -239,7 +248,8 @@ void Renderer::draw(int drawableWidth, int drawableHeight) {
     if (drawableWidth <= 0 || drawableHeight <= 0 || !ok()) return;
     const engine::Settings& settings = world_.context().settings;
     stats_.automatic = settings.autoRenderScale;
-    float scale = settings.autoRenderScale ? (governing_ ? governor_.scale() : 1.0f) : std::clamp(settings.renderScale, 0.25f, 1.0f);
+    float scale =
+        settings.autoRenderScale ? (governing_ ? governor_.scale() : 1.0f) : std::clamp(settings.renderScale, 0.25f, 1.0f);
     stats_.scale = scale;
     int w = std::max(1, static_cast<int>(std::lround(drawableWidth * scale)));
     int h = std::max(1, static_cast<int>(std::lround(drawableHeight * scale)));
@@ -297,7 +307,8 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
     Vec3 eye = eyeObject.position();
     float nearPlane = std::max(0.01f, cam->nearClipPlane);
     float farPlane = std::max(nearPlane + 0.1f, cam->farClipPlane);
-    glm::mat4 proj = glm::perspective(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)), static_cast<float>(w) / h, nearPlane, farPlane);
+    glm::mat4 proj = glm::perspective(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)), static_cast<float>(w) / h,
+                                      nearPlane, farPlane);
     viewProj_ = proj * viewOf(eye, eyeObject.rotation());
     Frustum frustum(viewProj_);
     // The rooms the eye can see through open doorways: nothing of the others is drawn.
@@ -368,7 +379,8 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(2.0f, 4.0f);
             depth_.use();
-            glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));  // this frame's: the map is the light's own
+            glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE,
+                               glm::value_ptr(lightVP));  // this frame's: the map is the light's own
             int uModel = depth_.uniform("uModel");
             glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(kIdentity));
             for (const DrawItem* d : casters) {
@@ -393,11 +405,11 @@ void Renderer::drawScene(const SceneView& view, int w, int h) {
         if ((b.rooms & seen) && frustum.sees(b.mesh->lo, b.mesh->hi))
             draws.push_back({distanceToBox(eye, b.mesh->lo, b.mesh->hi), b.mesh.get(), &kIdentity, &b.material, false});
     for (const DrawItem& d : view.dynamic)
-        if ((d.rooms & seen) && frustum.sees(d.lo, d.hi)) draws.push_back({distanceToBox(eye, d.lo, d.hi), d.mesh, &d.model, &d.material, true});
+        if ((d.rooms & seen) && frustum.sees(d.lo, d.hi))
+            draws.push_back({distanceToBox(eye, d.lo, d.hi), d.mesh, &d.model, &d.material, true});
     // Static geometry first, then moving objects, each front to back: one program each.
-    std::sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) {
-        return a.dynamic != b.dynamic ? b.dynamic : a.distance < b.distance;
-    });
+    std::sort(draws.begin(), draws.end(),
+              [](const Draw& a, const Draw& b) { return a.dynamic != b.dynamic ? b.dynamic : a.distance < b.distance; });
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);

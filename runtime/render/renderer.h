@@ -112,8 +112,8 @@ private:
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int targetW_ = 0, targetH_ = 0;
-    unsigned boundTarget_ = 0;           // the 3D view's framebuffer this frame
-    glm::mat4 viewProj_{1};              // the main camera's, this frame
+    unsigned boundTarget_ = 0;  // the 3D view's framebuffer this frame
+    glm::mat4 viewProj_{1};     // the main camera's, this frame
     // What the shadow map holds: the casters' places to the light (see drawScene).
     bool shadowValid_ = false;
     std::vector<long> shadowKey_;

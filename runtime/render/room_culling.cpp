@@ -115,12 +115,14 @@ RoomMask RoomCulling::maskOf(const Vec3& lo, const Vec3& hi) const {
         for (int a = 0; a < 3 && in; ++a) {
             // Reaching in by kOverlap; a flat box (a floor) lying on the room's side counts.
             float from = std::max(lo[a], b.lo[a]), to = std::min(hi[a], b.hi[a]);
-            in = to - from > kOverlap || (hi[a] - lo[a] <= kOverlap && lo[a] >= b.lo[a] - kOverlap && hi[a] <= b.hi[a] + kOverlap);
+            in =
+                to - from > kOverlap || (hi[a] - lo[a] <= kOverlap && lo[a] >= b.lo[a] - kOverlap && hi[a] <= b.hi[a] + kOverlap);
         }
         if (in) m |= RoomMask(1) << i;
     }
     // What reaches past the rooms' hull lies partly outside (the ground, the roof).
-    if (!m || glm::any(glm::lessThan(lo, hull_.lo - kOverlap)) || glm::any(glm::greaterThan(hi, hull_.hi + kOverlap))) m |= kOutside;
+    if (!m || glm::any(glm::lessThan(lo, hull_.lo - kOverlap)) || glm::any(glm::greaterThan(hi, hull_.hi + kOverlap)))
+        m |= kOutside;
     return m;
 }
 
@@ -154,7 +156,8 @@ RoomMask RoomCulling::visible(const Vec3& eye, const glm::mat4& viewProj) const 
             Rect r{x0, y0, x1, y1};
             if (!anyInFront) continue;
             if (behind) r = through;  // the eye stands in the opening: all it looks through
-            r = Rect{std::max(r.x0, through.x0), std::max(r.y0, through.y0), std::min(r.x1, through.x1), std::min(r.y1, through.y1)};
+            r = Rect{std::max(r.x0, through.x0), std::max(r.y0, through.y0), std::min(r.x1, through.x1),
+                     std::min(r.y1, through.y1)};
             if (r.empty() || seen[other].contains(r)) continue;
             Rect& s = seen[other];
             s = s.empty() ? r : Rect{std::min(s.x0, r.x0), std::min(s.y0, r.y0), std::max(s.x1, r.x1), std::max(s.y1, r.y1)};

@@ -90,7 +90,8 @@ void SceneMeshes::loadAtlas(const std::string& scene) {
     atlasPicture_ = engine::Texture{};
     atlasNew_ = true;  // black until a picture comes
     std::string layoutPath, picturePath, error;
-    if (!contentPath(lightmapsFolder_, scene, ".json", layoutPath, error) || !contentPath(lightmapsFolder_, scene, ".png", picturePath, error))
+    if (!contentPath(lightmapsFolder_, scene, ".json", layoutPath, error) ||
+        !contentPath(lightmapsFolder_, scene, ".png", picturePath, error))
         return;  // a scene loaded from a file of another name: no atlas
     std::string text;
     FileError missing;
@@ -109,8 +110,8 @@ void SceneMeshes::loadAtlas(const std::string& scene) {
         return;
     }
     if (picture.width != atlas.width || picture.height != atlas.height) {
-        log_.error("light atlas " + picturePath + " is not the " + std::to_string(atlas.width) + " x " + std::to_string(atlas.height) +
-                   " texels its layout says; the scene is lit per vertex");
+        log_.error("light atlas " + picturePath + " is not the " + std::to_string(atlas.width) + " x " +
+                   std::to_string(atlas.height) + " texels its layout says; the scene is lit per vertex");
         return;
     }
     atlas_ = std::move(atlas);
@@ -324,7 +325,8 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
         int cell = rooms_.empty() ? RoomCulling::kMaxRooms : rooms_.cellOf(mid);
         bool chunked = cell == RoomCulling::kMaxRooms;
         Key k{d.material, r->castShadows, chunked ? RoomCulling::kOutside : RoomMask(1) << cell,
-              chunked ? static_cast<int>(std::floor(mid.x / kChunkSize)) : 0, chunked ? static_cast<int>(std::floor(mid.z / kChunkSize)) : 0};
+              chunked ? static_cast<int>(std::floor(mid.x / kChunkSize)) : 0,
+              chunked ? static_cast<int>(std::floor(mid.z / kChunkSize)) : 0};
         masks[k] |= d.rooms;
         MeshData& m = merged[k];
         size_t first = m.vertices.size();
@@ -338,7 +340,8 @@ void SceneMeshes::rebuild(const std::vector<const engine::MeshRenderer*>& static
                 const Vertex& v = s->cpu.vertices[i - first];
                 int face = charts->size() == 1 ? 0 : faceOf(v.normal);
                 Vec2 extent = faceExtent(charts->size() == 1 ? -1 : face, size);
-                float u = std::abs(extent.x) > 1e-6f ? v.uv.x / extent.x : 0, w = std::abs(extent.y) > 1e-6f ? v.uv.y / extent.y : 0;
+                float u = std::abs(extent.x) > 1e-6f ? v.uv.x / extent.x : 0,
+                      w = std::abs(extent.y) > 1e-6f ? v.uv.y / extent.y : 0;
                 m.vertices[i].lightUv = atlas_.at((*charts)[static_cast<size_t>(face)], u, w);
             }
         } else {

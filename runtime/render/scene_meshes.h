@@ -27,8 +27,8 @@
 
 #include "engine/highlight.h"
 #include "engine/render.h"
-#include "engine/world.h"
 #include "engine/texture.h"
+#include "engine/world.h"
 #include "runtime/render/gpu_mesh.h"
 #include "runtime/render/light_atlas.h"
 #include "runtime/render/room_culling.h"
@@ -51,7 +51,7 @@ struct DrawItem {
     MaterialKey material;
     bool castShadows = true;
     engine::Vec3 lo{0, 0, 0}, hi{0, 0, 0};  // world bounds
-    RoomMask rooms = RoomCulling::kAll;      // the rooms it overlaps
+    RoomMask rooms = RoomCulling::kAll;     // the rooms it overlaps
 };
 
 struct Batch {
@@ -80,13 +80,13 @@ struct SceneView {
 
 class SceneMeshes {
 public:
-    static constexpr float kChunkSize = 6;  // metres, the side of a static chunk
-    static constexpr float kBakeEdge = 1.5f;   // metres: faces lit per vertex are cut this fine
+    static constexpr float kChunkSize = 6;    // metres, the side of a static chunk
+    static constexpr float kBakeEdge = 1.5f;  // metres: faces lit per vertex are cut this fine
     // Metres: faces lit from the atlas are cut this fine too, for the fog reckoned per vertex
     // and because the browser's software WebGL draws faces that reach metres behind the eye
     // wrongly (the floor under the player came out grey with white patches at 4 m).
     static constexpr float kChartEdge = 1.5f;
-    static constexpr int kRestFrames = 90;    // a moving object still this many frames is merged too
+    static constexpr int kRestFrames = 90;  // a moving object still this many frames is merged too
 
     // Models are read from `modelsFolder`, light atlases from `lightmapsFolder`.
     SceneMeshes(std::string modelsFolder, std::string lightmapsFolder, engine::Log& log);
@@ -136,11 +136,11 @@ private:
 
     std::string modelsFolder_, lightmapsFolder_;
     engine::Log& log_;
-    std::map<std::string, std::unique_ptr<Shape>> shapes_;      // by mesh or model and size
-    std::map<std::string, std::unique_ptr<MeshData>> models_;   // by file name; null when bad
-    std::set<const engine::MeshRenderer*> reported_;            // bad ones, logged once
+    std::map<std::string, std::unique_ptr<Shape>> shapes_;     // by mesh or model and size
+    std::map<std::string, std::unique_ptr<MeshData>> models_;  // by file name; null when bad
+    std::set<const engine::MeshRenderer*> reported_;           // bad ones, logged once
     std::unordered_map<const engine::MeshRenderer*, StaticEntry> static_;
-    std::set<const engine::SceneObject*> moved_;                // merged ones that moved: dynamic now
+    std::set<const engine::SceneObject*> moved_;  // merged ones that moved: dynamic now
     struct Rest {
         const engine::SceneObject* object = nullptr;
         uint64_t pose = 0;
@@ -157,7 +157,7 @@ private:
     std::string lightSignature_;  // the room lights the merge was lit by
     std::string atlasScene_;      // the scene the atlas was looked for
     bool atlasLooked_ = false;
-    LightAtlas atlas_;            // width 0 when the scene has none
+    LightAtlas atlas_;  // width 0 when the scene has none
     engine::Texture atlasPicture_;
     bool atlasNew_ = false;
     int charted_ = 0;

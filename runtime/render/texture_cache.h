@@ -13,7 +13,7 @@
 namespace engine {
 class Log;
 struct Texture;
-}
+}  // namespace engine
 
 namespace runtime {
 

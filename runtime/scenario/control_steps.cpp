@@ -53,7 +53,8 @@ std::string fingerOnZone(ScenarioRun& run, const json& s, const char* key, std::
         return "no zone " + std::to_string(zone) + " (the overlay has " + std::to_string(overlay->zoneCount()) + ")";
     if (!run.context().input) return "this game has no input service";
     engine::Vec2 at = overlay->zoneScreenRect(zone).centre();
-    for (engine::PointerPhase phase : phases) InputQueue::of(*run.context().input).postPointer({kZoneFingerBase + zone, phase, at});
+    for (engine::PointerPhase phase : phases)
+        InputQueue::of(*run.context().input).postPointer({kZoneFingerBase + zone, phase, at});
     run.frame();
     return "";
 }
@@ -62,60 +63,63 @@ std::string fingerOnZone(ScenarioRun& run, const json& s, const char* key, std::
 
 void addControlScenarioSteps() {
     ScenarioRunner::addStep("touch", {{"zone"}, {}, [](ScenarioRun& run, const json& s) {
-                                return fingerOnZone(run, s, "touch", {engine::PointerPhase::Down});
-                            }});
+                                          return fingerOnZone(run, s, "touch", {engine::PointerPhase::Down});
+                                      }});
     ScenarioRunner::addStep("untouch", {{"zone"}, {}, [](ScenarioRun& run, const json& s) {
-                                return fingerOnZone(run, s, "untouch", {engine::PointerPhase::Up});
-                            }});
-    ScenarioRunner::addStep("tapZone", {{"zone"}, {}, [](ScenarioRun& run, const json& s) {
-                                return fingerOnZone(run, s, "tapZone", {engine::PointerPhase::Down, engine::PointerPhase::Up});
-                            }});
+                                            return fingerOnZone(run, s, "untouch", {engine::PointerPhase::Up});
+                                        }});
+    ScenarioRunner::addStep("tapZone",
+                            {{"zone"}, {}, [](ScenarioRun& run, const json& s) {
+                                 return fingerOnZone(run, s, "tapZone", {engine::PointerPhase::Down, engine::PointerPhase::Up});
+                             }});
     ScenarioRunner::addStep("key", {{"name", "down"}, {}, [](ScenarioRun& run, const json& s) -> std::string {
-        std::string error;
-        engine::TouchControls* overlay = overlayOf(run, s["key"], error);
-        if (!overlay) return error;
-        engine::ControlKey key;
-        if (!keyNamed(s["name"], key)) return "expected \"name\": a key (E, Space, C, Shift, F, W, A, S, D)";
-        if (!s["down"].is_boolean()) return "expected \"down\": true or false";
-        InputAccess::postKey(*overlay, key, s["down"].get<bool>());
-        return "";
-    }});
+                                        std::string error;
+                                        engine::TouchControls* overlay = overlayOf(run, s["key"], error);
+                                        if (!overlay) return error;
+                                        engine::ControlKey key;
+                                        if (!keyNamed(s["name"], key))
+                                            return "expected \"name\": a key (E, Space, C, Shift, F, W, A, S, D)";
+                                        if (!s["down"].is_boolean()) return "expected \"down\": true or false";
+                                        InputAccess::postKey(*overlay, key, s["down"].get<bool>());
+                                        return "";
+                                    }});
     ScenarioRunner::addStep("sticks", {{}, {"move", "look"}, [](ScenarioRun& run, const json& s) -> std::string {
-        std::string error;
-        engine::TouchControls* overlay = overlayOf(run, s["sticks"], error);
-        if (!overlay) return error;
-        engine::Vec2 move{0, 0}, look{0, 0};
-        if (s.contains("move") && !vec2Of(s["move"], move)) return "expected \"move\": [x, y]";
-        if (s.contains("look") && !vec2Of(s["look"], look)) return "expected \"look\": [x, y]";
-        InputAccess::postGamepadSticks(*overlay, move, look);
-        return "";
-    }});
+                                           std::string error;
+                                           engine::TouchControls* overlay = overlayOf(run, s["sticks"], error);
+                                           if (!overlay) return error;
+                                           engine::Vec2 move{0, 0}, look{0, 0};
+                                           if (s.contains("move") && !vec2Of(s["move"], move)) return "expected \"move\": [x, y]";
+                                           if (s.contains("look") && !vec2Of(s["look"], look)) return "expected \"look\": [x, y]";
+                                           InputAccess::postGamepadSticks(*overlay, move, look);
+                                           return "";
+                                       }});
 
     ScenarioRunner::addExpectation("keyHeld", {{"key", "is"}, {}, [](ScenarioRun& run, const json& e) -> std::string {
-        std::string error;
-        engine::TouchControls* overlay = overlayOf(run, e["keyHeld"], error);
-        if (!overlay) return error;
-        engine::ControlKey key;
-        if (!keyNamed(e["key"], key)) return "expected \"key\": a key (E, Space, C, Shift, F, W, A, S, D)";
-        if (!e["is"].is_boolean()) return "\"is\" must be true or false";
-        bool want = e["is"].get<bool>();
-        if (overlay->keyHeld(key) == want) return "";
-        return std::string("key ") + engine::controlKeyName(key) + ": expected " + (want ? "held" : "not held") +
-               ", saw " + (want ? "not held" : "held");
-    }});
+                                                   std::string error;
+                                                   engine::TouchControls* overlay = overlayOf(run, e["keyHeld"], error);
+                                                   if (!overlay) return error;
+                                                   engine::ControlKey key;
+                                                   if (!keyNamed(e["key"], key))
+                                                       return "expected \"key\": a key (E, Space, C, Shift, F, W, A, S, D)";
+                                                   if (!e["is"].is_boolean()) return "\"is\" must be true or false";
+                                                   bool want = e["is"].get<bool>();
+                                                   if (overlay->keyHeld(key) == want) return "";
+                                                   return std::string("key ") + engine::controlKeyName(key) + ": expected " +
+                                                          (want ? "held" : "not held") + ", saw " + (want ? "not held" : "held");
+                                               }});
     ScenarioRunner::addExpectation("position", {{"is"}, {"within"}, [](ScenarioRun& run, const json& e) -> std::string {
-        std::string error;
-        engine::SceneObject* o = run.object(e["position"], error);
-        if (!o) return error;
-        engine::Vec3 want;
-        if (!vec3Of(e["is"], want)) return "expected \"is\": [x, y, z]";
-        double within;
-        if (!readNumber(e, "within", 0.01, within, error)) return error;
-        engine::Vec3 p = o->position();
-        if (glm::distance(p, want) <= within) return "";
-        return refText(e["position"]) + ": expected within " + formatNumber(within) + " m of " + showVec3(want) +
-               ", saw " + showVec3(p);
-    }});
+                                                    std::string error;
+                                                    engine::SceneObject* o = run.object(e["position"], error);
+                                                    if (!o) return error;
+                                                    engine::Vec3 want;
+                                                    if (!vec3Of(e["is"], want)) return "expected \"is\": [x, y, z]";
+                                                    double within;
+                                                    if (!readNumber(e, "within", 0.01, within, error)) return error;
+                                                    engine::Vec3 p = o->position();
+                                                    if (glm::distance(p, want) <= within) return "";
+                                                    return refText(e["position"]) + ": expected within " + formatNumber(within) +
+                                                           " m of " + showVec3(want) + ", saw " + showVec3(p);
+                                                }});
 }
 
 }  // namespace runtime

@@ -22,18 +22,20 @@ std::string checkExpectation(ScenarioRun& run, const json& e) {
 }
 
 void addExpectScenarioSteps() {
-    ScenarioRunner::addStep("expect", {{}, {}, [](ScenarioRun& run, const json& s) { return checkExpectation(run, s["expect"]); }});
+    ScenarioRunner::addStep("expect",
+                            {{}, {}, [](ScenarioRun& run, const json& s) { return checkExpectation(run, s["expect"]); }});
     ScenarioRunner::addStep("until", {{}, {"maxSeconds"}, [](ScenarioRun& run, const json& s) -> std::string {
-        if (s.contains("maxSeconds") && !s["maxSeconds"].is_number()) return "\"maxSeconds\" must be a number";
-        double limit = s.value("maxSeconds", 60.0);
-        std::string last;
-        for (double t = 0; t <= limit + 1e-9; t += run.dt()) {
-            last = checkExpectation(run, s["until"]);
-            if (last.empty()) return "";
-            run.frame();
-        }
-        return "not within " + formatNumber(limit) + " s: " + last;
-    }});
+                                          if (s.contains("maxSeconds") && !s["maxSeconds"].is_number())
+                                              return "\"maxSeconds\" must be a number";
+                                          double limit = s.value("maxSeconds", 60.0);
+                                          std::string last;
+                                          for (double t = 0; t <= limit + 1e-9; t += run.dt()) {
+                                              last = checkExpectation(run, s["until"]);
+                                              if (last.empty()) return "";
+                                              run.frame();
+                                          }
+                                          return "not within " + formatNumber(limit) + " s: " + last;
+                                      }});
 }
 
 }  // namespace runtime

@@ -49,37 +49,40 @@ std::string valueIs(const std::string& what, const engine::Value& seen, const js
 void addFieldScenarioSteps() {
     ScenarioRunner::addStep("call", {{"method"}, {"args", "returns"}, call});
     ScenarioRunner::addStep("set", {{"field", "value"}, {}, [](ScenarioRun& run, const json& s) -> std::string {
-        std::string error;
-        engine::Component* c = run.component(s["set"], error);
-        if (!c) return error;
-        if (!s["field"].is_string()) return "\"field\" must be a field's name";
-        const engine::FieldInfo* f = c->typeInfo() ? c->typeInfo()->field(s["field"].get<std::string>()) : nullptr;
-        if (!f) return c->typeName() + " has no field '" + s["field"].get<std::string>() + "'";
-        engine::Value v;
-        if (!jsonToValue(s["value"], v, error)) return error;
-        return f->set(*c, v, run.world().liveResolver());
-    }});
+                                        std::string error;
+                                        engine::Component* c = run.component(s["set"], error);
+                                        if (!c) return error;
+                                        if (!s["field"].is_string()) return "\"field\" must be a field's name";
+                                        const engine::FieldInfo* f =
+                                            c->typeInfo() ? c->typeInfo()->field(s["field"].get<std::string>()) : nullptr;
+                                        if (!f) return c->typeName() + " has no field '" + s["field"].get<std::string>() + "'";
+                                        engine::Value v;
+                                        if (!jsonToValue(s["value"], v, error)) return error;
+                                        return f->set(*c, v, run.world().liveResolver());
+                                    }});
     ScenarioRunner::addStep("setStatic", {{"value"}, {}, [](ScenarioRun&, const json& s) -> std::string {
-        if (!s["setStatic"].is_string()) return "expected \"Type.field\"";
-        return setStatic(s["setStatic"].get<std::string>(), s["value"]);
-    }});
+                                              if (!s["setStatic"].is_string()) return "expected \"Type.field\"";
+                                              return setStatic(s["setStatic"].get<std::string>(), s["value"]);
+                                          }});
 
     ScenarioRunner::addExpectation("field", {{"name", "is"}, {}, [](ScenarioRun& run, const json& e) -> std::string {
-        std::string error;
-        engine::Component* c = run.component(e["field"], error);
-        if (!c) return error;
-        if (!e["name"].is_string()) return "\"name\" must be a field's name";
-        std::string name = e["name"].get<std::string>();
-        const engine::FieldInfo* f = c->typeInfo() ? c->typeInfo()->field(name) : nullptr;
-        if (!f) return c->typeName() + " has no field '" + name + "'";
-        return valueIs(c->typeName() + "." + name, f->get(*c), e["is"]);
-    }});
+                                                 std::string error;
+                                                 engine::Component* c = run.component(e["field"], error);
+                                                 if (!c) return error;
+                                                 if (!e["name"].is_string()) return "\"name\" must be a field's name";
+                                                 std::string name = e["name"].get<std::string>();
+                                                 const engine::FieldInfo* f =
+                                                     c->typeInfo() ? c->typeInfo()->field(name) : nullptr;
+                                                 if (!f) return c->typeName() + " has no field '" + name + "'";
+                                                 return valueIs(c->typeName() + "." + name, f->get(*c), e["is"]);
+                                             }});
     ScenarioRunner::addExpectation("static", {{"is"}, {}, [](ScenarioRun&, const json& e) -> std::string {
-        std::string name = e["static"].is_string() ? e["static"].get<std::string>() : "";
-        const engine::StaticInfo* s = engine::Registry::instance().findStatic(name);
-        if (!s) return "no static '" + name + "'";
-        return valueIs(name, s->get(), e["is"]);
-    }});
+                                                  std::string name =
+                                                      e["static"].is_string() ? e["static"].get<std::string>() : "";
+                                                  const engine::StaticInfo* s = engine::Registry::instance().findStatic(name);
+                                                  if (!s) return "no static '" + name + "'";
+                                                  return valueIs(name, s->get(), e["is"]);
+                                              }});
 }
 
 }  // namespace runtime

@@ -70,72 +70,81 @@ void countNamed(const engine::SceneObject& o, const std::string& name, int activ
 void addObjectScenarioSteps() {
     ScenarioRunner::addStep("destroy", {{}, {}, destroy});
     ScenarioRunner::addStep("enable", {{"is"}, {}, [](ScenarioRun& run, const json& s) -> std::string {
-        std::string error;
-        engine::Component* c = namedComponent(run, s["enable"], error);
-        if (!c) return error;
-        if (!s["is"].is_boolean()) return "\"is\" must be true or false";
-        c->setEnabled(s["is"].get<bool>());
-        return "";
-    }});
+                                           std::string error;
+                                           engine::Component* c = namedComponent(run, s["enable"], error);
+                                           if (!c) return error;
+                                           if (!s["is"].is_boolean()) return "\"is\" must be true or false";
+                                           c->setEnabled(s["is"].get<bool>());
+                                           return "";
+                                       }});
     ScenarioRunner::addStep("cancelInvoke", {{"method"}, {}, [](ScenarioRun& run, const json& s) -> std::string {
-        std::string error;
-        engine::Component* c = namedComponent(run, s["cancelInvoke"], error);
-        if (!c) return error;
-        if (!s["method"].is_string()) return "\"method\" must be an operation's name";
-        c->cancelInvoke(s["method"].get<std::string>());
-        return "";
-    }});
+                                                 std::string error;
+                                                 engine::Component* c = namedComponent(run, s["cancelInvoke"], error);
+                                                 if (!c) return error;
+                                                 if (!s["method"].is_string()) return "\"method\" must be an operation's name";
+                                                 c->cancelInvoke(s["method"].get<std::string>());
+                                                 return "";
+                                             }});
     for (bool active : {true, false})
         ScenarioRunner::addStep(active ? "show" : "hide", {{}, {}, [active](ScenarioRun& run, const json& s) -> std::string {
-                std::string error;
-                engine::SceneObject* o = run.object(s[active ? "show" : "hide"], error);
-                if (!o) return error;
-                o->setActive(active);
-                return "";
-            }});
+                                                               std::string error;
+                                                               engine::SceneObject* o =
+                                                                   run.object(s[active ? "show" : "hide"], error);
+                                                               if (!o) return error;
+                                                               o->setActive(active);
+                                                               return "";
+                                                           }});
 
     ScenarioRunner::addExpectation(
-        "active", objectState("active", [](engine::SceneObject* o) { return o->activeInHierarchy(); }, "active", "inactive"));
+        "active", objectState(
+                      "active", [](engine::SceneObject* o) { return o->activeInHierarchy(); }, "active", "inactive"));
     ScenarioRunner::addExpectation(
-        "activeSelf", objectState("activeSelf", [](engine::SceneObject* o) { return o->activeSelf(); }, "own flag on", "own flag off"));
+        "activeSelf", objectState(
+                          "activeSelf", [](engine::SceneObject* o) { return o->activeSelf(); }, "own flag on", "own flag off"));
     ScenarioRunner::addExpectation(
-        "exists", objectState("exists", [](engine::SceneObject* o) { return o != nullptr; }, "to exist", "no such object"));
+        "exists", objectState(
+                      "exists", [](engine::SceneObject* o) { return o != nullptr; }, "to exist", "no such object"));
     ScenarioRunner::addExpectation("enabled", {{"is"}, {}, [](ScenarioRun& run, const json& e) -> std::string {
-        std::string error;
-        engine::Component* c = namedComponent(run, e["enabled"], error);
-        if (!c) return error;
-        if (!e["is"].is_boolean()) return "\"is\" must be true or false";
-        bool want = e["is"].get<bool>();
-        if (c->enabled() == want) return "";
-        return refText(e["enabled"]) + ": expected " + (want ? "enabled" : "disabled") + ", saw " +
-               (c->enabled() ? "enabled" : "disabled");
-    }});
-    ScenarioRunner::addExpectation("invoking", {{"method", "is"}, {}, [](ScenarioRun& run, const json& e) -> std::string {
-        std::string error;
-        engine::Component* c = namedComponent(run, e["invoking"], error);
-        if (!c) return error;
-        if (!e["method"].is_string()) return "\"method\" must be an operation's name";
-        if (!e["is"].is_boolean()) return "\"is\" must be true or false";
-        bool want = e["is"].get<bool>(), seen = c->isInvoking(e["method"].get<std::string>());
-        if (seen == want) return "";
-        return refText(e["invoking"]) + ": expected " + (want ? "a" : "no") + " pending call of " +
-               e["method"].get<std::string>() + ", saw " + (seen ? "one" : "none");
-    }});
+                                                   std::string error;
+                                                   engine::Component* c = namedComponent(run, e["enabled"], error);
+                                                   if (!c) return error;
+                                                   if (!e["is"].is_boolean()) return "\"is\" must be true or false";
+                                                   bool want = e["is"].get<bool>();
+                                                   if (c->enabled() == want) return "";
+                                                   return refText(e["enabled"]) + ": expected " +
+                                                          (want ? "enabled" : "disabled") + ", saw " +
+                                                          (c->enabled() ? "enabled" : "disabled");
+                                               }});
+    ScenarioRunner::addExpectation(
+        "invoking", {{"method", "is"}, {}, [](ScenarioRun& run, const json& e) -> std::string {
+                         std::string error;
+                         engine::Component* c = namedComponent(run, e["invoking"], error);
+                         if (!c) return error;
+                         if (!e["method"].is_string()) return "\"method\" must be an operation's name";
+                         if (!e["is"].is_boolean()) return "\"is\" must be true or false";
+                         bool want = e["is"].get<bool>(), seen = c->isInvoking(e["method"].get<std::string>());
+                         if (seen == want) return "";
+                         return refText(e["invoking"]) + ": expected " + (want ? "a" : "no") + " pending call of " +
+                                e["method"].get<std::string>() + ", saw " + (seen ? "one" : "none");
+                     }});
     ScenarioRunner::addExpectation("count", {{"is"}, {"active"}, [](ScenarioRun& run, const json& e) -> std::string {
-        if (!e["count"].is_string() || e["count"].get<std::string>().empty()) return "\"count\" must be an object name";
-        if (!e["is"].is_number_integer()) return "\"is\" must be a count";
-        bool active;
-        std::string error;
-        if (!readBool(e, "active", true, active, error)) return error;
-        int activity = e.contains("active") ? (active ? 1 : 0) : -1;
-        std::string name = e["count"].get<std::string>();
-        int n = 0;
-        for (const engine::SceneObject* root : run.world().roots()) countNamed(*root, name, activity, n);
-        int want = e["is"].get<int>();
-        if (n == want) return "";
-        std::string which = activity < 0 ? "" : activity ? " active" : " inactive";
-        return "expected " + std::to_string(want) + which + " object(s) named \"" + name + "\", saw " + std::to_string(n);
-    }});
+                                                 if (!e["count"].is_string() || e["count"].get<std::string>().empty())
+                                                     return "\"count\" must be an object name";
+                                                 if (!e["is"].is_number_integer()) return "\"is\" must be a count";
+                                                 bool active;
+                                                 std::string error;
+                                                 if (!readBool(e, "active", true, active, error)) return error;
+                                                 int activity = e.contains("active") ? (active ? 1 : 0) : -1;
+                                                 std::string name = e["count"].get<std::string>();
+                                                 int n = 0;
+                                                 for (const engine::SceneObject* root : run.world().roots())
+                                                     countNamed(*root, name, activity, n);
+                                                 int want = e["is"].get<int>();
+                                                 if (n == want) return "";
+                                                 std::string which = activity < 0 ? "" : activity ? " active" : " inactive";
+                                                 return "expected " + std::to_string(want) + which + " object(s) named \"" +
+                                                        name + "\", saw " + std::to_string(n);
+                                             }});
 }
 
 }  // namespace runtime

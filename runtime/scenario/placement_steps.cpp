@@ -22,8 +22,7 @@ std::string place(ScenarioRun& run, const json& s) {
         return "expected \"position\", \"rotation\" or \"velocity\"";
     engine::Vec3 position, rotation, velocity;
     if (s.contains("position") && !vec3Of(s["position"], position)) return "expected \"position\": [x, y, z] (metres)";
-    if (s.contains("rotation") && !vec3Of(s["rotation"], rotation))
-        return "expected \"rotation\": [pitch, yaw, roll] (degrees)";
+    if (s.contains("rotation") && !vec3Of(s["rotation"], rotation)) return "expected \"rotation\": [pitch, yaw, roll] (degrees)";
     if (s.contains("velocity") && !vec3Of(s["velocity"], velocity)) return "expected \"velocity\": [x, y, z] (m/s)";
     engine::Rigidbody* body = o->getComponent<engine::Rigidbody>();
     if (s.contains("velocity") && !body) return refText(s["place"]) + " has no rigid body";
@@ -50,33 +49,37 @@ void addPlacementScenarioSteps() {
     ScenarioRunner::addStep("place", {{}, {"position", "rotation", "velocity"}, place});
 
     ScenarioRunner::addExpectation("rotation", {{"is"}, {"within"}, [](ScenarioRun& run, const json& e) -> std::string {
-        std::string error;
-        engine::SceneObject* o = run.object(e["rotation"], error);
-        if (!o) return error;
-        engine::Vec3 want;
-        if (!vec3Of(e["is"], want)) return "expected \"is\": [pitch, yaw, roll] (degrees)";
-        double within;
-        if (!readNumber(e, "within", 0.1, within, error)) return error;
-        float off = engine::angleBetween(o->rotation(), engine::euler(want));
-        if (off <= within) return "";
-        return refText(e["rotation"]) + ": expected within " + formatNumber(within) + " degrees of " + showVec3(want) +
-               ", saw " + showVec3(o->eulerAngles()) + " (" + formatNumber(off) + " degrees off)";
-    }});
+                                                    std::string error;
+                                                    engine::SceneObject* o = run.object(e["rotation"], error);
+                                                    if (!o) return error;
+                                                    engine::Vec3 want;
+                                                    if (!vec3Of(e["is"], want))
+                                                        return "expected \"is\": [pitch, yaw, roll] (degrees)";
+                                                    double within;
+                                                    if (!readNumber(e, "within", 0.1, within, error)) return error;
+                                                    float off = engine::angleBetween(o->rotation(), engine::euler(want));
+                                                    if (off <= within) return "";
+                                                    return refText(e["rotation"]) + ": expected within " + formatNumber(within) +
+                                                           " degrees of " + showVec3(want) + ", saw " +
+                                                           showVec3(o->eulerAngles()) + " (" + formatNumber(off) +
+                                                           " degrees off)";
+                                                }});
     ScenarioRunner::addExpectation("velocity", {{"is"}, {"within"}, [](ScenarioRun& run, const json& e) -> std::string {
-        std::string error;
-        engine::SceneObject* o = run.object(e["velocity"], error);
-        if (!o) return error;
-        auto* body = o->getComponent<engine::Rigidbody>();
-        if (!body) return refText(e["velocity"]) + " has no rigid body";
-        engine::Vec3 want;
-        if (!vec3Of(e["is"], want)) return "expected \"is\": [x, y, z] (m/s)";
-        double within;
-        if (!readNumber(e, "within", 0.01, within, error)) return error;
-        engine::Vec3 v = body->velocity();
-        if (glm::distance(v, want) <= within) return "";
-        return refText(e["velocity"]) + ": expected a velocity within " + formatNumber(within) + " m/s of " +
-               showVec3(want) + ", saw " + showVec3(v);
-    }});
+                                                    std::string error;
+                                                    engine::SceneObject* o = run.object(e["velocity"], error);
+                                                    if (!o) return error;
+                                                    auto* body = o->getComponent<engine::Rigidbody>();
+                                                    if (!body) return refText(e["velocity"]) + " has no rigid body";
+                                                    engine::Vec3 want;
+                                                    if (!vec3Of(e["is"], want)) return "expected \"is\": [x, y, z] (m/s)";
+                                                    double within;
+                                                    if (!readNumber(e, "within", 0.01, within, error)) return error;
+                                                    engine::Vec3 v = body->velocity();
+                                                    if (glm::distance(v, want) <= within) return "";
+                                                    return refText(e["velocity"]) + ": expected a velocity within " +
+                                                           formatNumber(within) + " m/s of " + showVec3(want) + ", saw " +
+                                                           showVec3(v);
+                                                }});
 }
 
 }  // namespace runtime

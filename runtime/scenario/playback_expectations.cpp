@@ -45,33 +45,36 @@ std::string soundHeard(ScenarioRun& run, const json& e) {
 }  // namespace
 
 void addPlaybackScenarioExpectations() {
-    ScenarioRunner::addExpectation("animator", {{}, {"param", "is", "state"}, [](ScenarioRun& run, const json& e) -> std::string {
-        std::string error;
-        engine::SceneObject* o = run.object(e["animator"], error);
-        if (!o) return error;
-        auto* animator = o->getComponent<engine::Animator>();
-        if (!animator) return refText(e["animator"]) + " has no animator";
-        if (!e.contains("param") && !e.contains("state")) return "expected \"param\" with \"is\", or \"state\"";
-        if (e.contains("param") != e.contains("is")) return "\"param\" and \"is\" go together";
-        if (e.contains("param")) {
-            if (!e["param"].is_string()) return "\"param\" must be a parameter's name";
-            if (!e["is"].is_boolean()) return "\"is\" must be true or false";
-            std::string name = e["param"].get<std::string>();
-            if (!animator->hasParameter(name)) return refText(e["animator"]) + ": the animator has no parameter '" + name + "'";
-            bool want = e["is"].get<bool>(), seen = animator->GetBool(name);
-            if (seen != want)
-                return refText(e["animator"]) + ": expected '" + name + "' " + (want ? "true" : "false") + ", saw " +
-                       (seen ? "true" : "false");
-        }
-        if (e.contains("state")) {
-            if (!e["state"].is_string()) return "\"state\" must be a state's name";
-            std::string want = e["state"].get<std::string>();
-            if (animator->currentStateName() != want)
-                return refText(e["animator"]) + ": expected the state \"" + want + "\", saw \"" +
-                       animator->currentStateName() + "\"";
-        }
-        return "";
-    }});
+    ScenarioRunner::addExpectation("animator",
+                                   {{}, {"param", "is", "state"}, [](ScenarioRun& run, const json& e) -> std::string {
+                                        std::string error;
+                                        engine::SceneObject* o = run.object(e["animator"], error);
+                                        if (!o) return error;
+                                        auto* animator = o->getComponent<engine::Animator>();
+                                        if (!animator) return refText(e["animator"]) + " has no animator";
+                                        if (!e.contains("param") && !e.contains("state"))
+                                            return "expected \"param\" with \"is\", or \"state\"";
+                                        if (e.contains("param") != e.contains("is")) return "\"param\" and \"is\" go together";
+                                        if (e.contains("param")) {
+                                            if (!e["param"].is_string()) return "\"param\" must be a parameter's name";
+                                            if (!e["is"].is_boolean()) return "\"is\" must be true or false";
+                                            std::string name = e["param"].get<std::string>();
+                                            if (!animator->hasParameter(name))
+                                                return refText(e["animator"]) + ": the animator has no parameter '" + name + "'";
+                                            bool want = e["is"].get<bool>(), seen = animator->GetBool(name);
+                                            if (seen != want)
+                                                return refText(e["animator"]) + ": expected '" + name + "' " +
+                                                       (want ? "true" : "false") + ", saw " + (seen ? "true" : "false");
+                                        }
+                                        if (e.contains("state")) {
+                                            if (!e["state"].is_string()) return "\"state\" must be a state's name";
+                                            std::string want = e["state"].get<std::string>();
+                                            if (animator->currentStateName() != want)
+                                                return refText(e["animator"]) + ": expected the state \"" + want + "\", saw \"" +
+                                                       animator->currentStateName() + "\"";
+                                        }
+                                        return "";
+                                    }});
     ScenarioRunner::addExpectation("sound", {{}, {"clip", "oneShot", "none"}, soundHeard});
 }
 

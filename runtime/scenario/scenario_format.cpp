@@ -23,8 +23,8 @@ Table& expectationTable() {
 }
 
 // The keys of a scenario object and of a file of several.
-const std::vector<std::string> kScenarioKeys = {"name", "seed", "dt", "store", "statics", "reachability", "steps",
-                                                "expectFailure"};
+const std::vector<std::string> kScenarioKeys = {"name",    "seed",         "dt",    "store",
+                                                "statics", "reachability", "steps", "expectFailure"};
 // Steps whose value is an expectation (or a list of them).
 const std::vector<std::string> kStepsWithExpectations = {"expect", "until"};
 
@@ -44,8 +44,7 @@ std::string article(const std::string& word) {
 
 // Which kind an object names: the one kind key it holds; when it holds several (a "drag"
 // step has a "frames" key), the one whose own keys take all the others.
-const ScenarioKind* kindOf(const json& obj, const Table& table, const char* what, std::string& key,
-                           std::string& error) {
+const ScenarioKind* kindOf(const json& obj, const Table& table, const char* what, std::string& key, std::string& error) {
     if (!obj.is_object()) {
         error = std::string("a ") + what + " must be a JSON object, got " + obj.dump();
         return nullptr;
@@ -104,8 +103,7 @@ std::string checkExpectations(const json& value) {
         if (value.empty()) return "an empty list of expectations";
         for (size_t i = 0; i < value.size(); ++i) {
             std::string key, error;
-            if (!expectationKindOf(value[i], key, error))
-                return "expectation " + std::to_string(i + 1) + ": " + error;
+            if (!expectationKindOf(value[i], key, error)) return "expectation " + std::to_string(i + 1) + ": " + error;
         }
         return "";
     }
@@ -180,7 +178,8 @@ std::vector<FormatProblem> checkScenarioFile(const json& doc) {
             for (auto& [k, v] : doc.items()) {
                 (void)v;
                 if (k != "scenarios")
-                    problems.push_back({"", "unknown key '" + k + "' beside \"scenarios\"; a file of several scenarios holds only that list"});
+                    problems.push_back(
+                        {"", "unknown key '" + k + "' beside \"scenarios\"; a file of several scenarios holds only that list"});
             }
             return problems;
         }

@@ -10,10 +10,10 @@
 #include "runtime/core/json_value.h"
 #include "runtime/core/read_file.h"
 #include "runtime/host/temp_folder.h"
+#include "runtime/host/web_service_impl.h"
 #include "runtime/scenario/scenario_support.h"
 #include "runtime/scenario/sound_recorder.h"
 #include "runtime/store/sqlite_store.h"
-#include "runtime/host/web_service_impl.h"
 
 namespace runtime {
 
@@ -123,15 +123,18 @@ std::vector<ScenarioResult> ScenarioRunner::runFile(const std::string& path) {
     std::vector<std::set<std::string>> keysOfOpenObjects;
     std::string duplicate;
     auto noDuplicates = [&](int, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::object_start) keysOfOpenObjects.emplace_back();
-        else if (event == json::parse_event_t::object_end && !keysOfOpenObjects.empty()) keysOfOpenObjects.pop_back();
+        if (event == json::parse_event_t::object_start)
+            keysOfOpenObjects.emplace_back();
+        else if (event == json::parse_event_t::object_end && !keysOfOpenObjects.empty())
+            keysOfOpenObjects.pop_back();
         else if (event == json::parse_event_t::key && !keysOfOpenObjects.empty() &&
                  !keysOfOpenObjects.back().insert(parsed.get<std::string>()).second && duplicate.empty())
             duplicate = parsed.get<std::string>();
         return true;
     };
     if (std::string why; !parseJson(text, doc, why, noDuplicates)) return {ScenarioResult{path, path, false, why}};
-    if (!duplicate.empty()) return {ScenarioResult{path, path, false, "the key '" + duplicate + "' is given twice in one object"}};
+    if (!duplicate.empty())
+        return {ScenarioResult{path, path, false, "the key '" + duplicate + "' is given twice in one object"}};
     std::vector<FormatProblem> problems = checkScenarioFile(doc);
     if (!problems.empty()) {
         // A file with a format error runs none of its scenarios.
@@ -224,7 +227,8 @@ ScenarioResult ScenarioRunner::runSteps(const json& sc, const std::string& file)
     }
     if (sc.contains("reachability")) {
         engine::Reachability r;
-        if (!reachabilityFrom(sc["reachability"], r)) return fail(0, "reachability", "expected \"none\", \"carrier\" or \"local\"");
+        if (!reachabilityFrom(sc["reachability"], r))
+            return fail(0, "reachability", "expected \"none\", \"carrier\" or \"local\"");
         run.setReachability(r);
     }
     const json& list = sc["steps"];

@@ -23,7 +23,7 @@ struct ScenarioResult {
     std::string file;
     std::string name;
     bool passed = false;
-    std::string failure;  // "step 7 (expect): expected ..., saw ..."
+    std::string failure;      // "step 7 (expect): expected ..., saw ..."
     bool unreadable = false;  // the file itself could not be read (missing, a folder, ...)
 };
 
@@ -121,22 +121,22 @@ std::string checkExpectation(ScenarioRun& run, const nlohmann::json& e);
 // Registers every built-in kind, once; the runner and the format check call it. Each group
 // below adds its kinds through ScenarioRunner::addStep / addExpectation.
 void addScenarioKinds();
-void addExpectScenarioSteps();   // expect, until
-void addSceneScenarioSteps();    // scene loads, restart, reachability; the scene, quitting, opened and refused links
-void addTimeScenarioSteps();     // frames, seconds, time scale, audio pause; the audio volume
-void addFieldScenarioSteps();    // operations, fields and statics by name
-void addStoreScenarioSteps();    // the persistent store: writes, commits, reopening; what it holds
-void addUiScenarioSteps();       // taps, drags, the back key; labels and images
-void addLogScenarioExpectations();  // the log's lines
-void addControlScenarioSteps();  // the player's controls (touch zones, keys, sticks), positions
-void addObjectScenarioSteps();   // destroy, enable, show, hide, delayed calls; activity, counts
-void addPlacementScenarioSteps();   // place; rotations, velocities
+void addExpectScenarioSteps();           // expect, until
+void addSceneScenarioSteps();            // scene loads, restart, reachability; the scene, quitting, opened and refused links
+void addTimeScenarioSteps();             // frames, seconds, time scale, audio pause; the audio volume
+void addFieldScenarioSteps();            // operations, fields and statics by name
+void addStoreScenarioSteps();            // the persistent store: writes, commits, reopening; what it holds
+void addUiScenarioSteps();               // taps, drags, the back key; labels and images
+void addLogScenarioExpectations();       // the log's lines
+void addControlScenarioSteps();          // the player's controls (touch zones, keys, sticks), positions
+void addObjectScenarioSteps();           // destroy, enable, show, hide, delayed calls; activity, counts
+void addPlacementScenarioSteps();        // place; rotations, velocities
 void addPlaybackScenarioExpectations();  // animators, sounds
-void addWebScenarioSteps();      // served download answers, finishing downloads
+void addWebScenarioSteps();              // served download answers, finishing downloads
 // Answers the deployment settings' promotion and rating list addresses with a failure
 // (a scenario run's start: no list until the scenario serves one).
 void withholdPromotionLists(GameHost& host);
-void addAdScenarioSteps();       // ad networks' fills, the ad on screen, event texts
-void addScenarioProbe();         // the ScenarioProbe component (scenario runs only)
+void addAdScenarioSteps();  // ad networks' fills, the ad on screen, event texts
+void addScenarioProbe();    // the ScenarioProbe component (scenario runs only)
 
 }  // namespace runtime

@@ -51,9 +51,12 @@ std::string matchValue(const engine::Value& want, const engine::Value& seen) {
 std::string writeStore(engine::PersistentStore& store, const json& values) {
     if (!values.is_object()) return "expected an object of keys and values";
     for (auto& [k, v] : values.items()) {
-        if (v.is_number_integer()) store.setInt(k, v.get<int>());
-        else if (v.is_string()) store.setString(k, v.get<std::string>());
-        else return "store key '" + k + "': only integers and texts are stored";
+        if (v.is_number_integer())
+            store.setInt(k, v.get<int>());
+        else if (v.is_string())
+            store.setString(k, v.get<std::string>());
+        else
+            return "store key '" + k + "': only integers and texts are stored";
     }
     return "";
 }
@@ -78,10 +81,14 @@ std::string setStatic(const std::string& name, const json& value) {
 bool reachabilityFrom(const json& j, engine::Reachability& out) {
     if (!j.is_string()) return false;
     const std::string s = j.get<std::string>();
-    if (s == "none") out = engine::Reachability::NotReachable;
-    else if (s == "carrier") out = engine::Reachability::ViaCarrierData;
-    else if (s == "local") out = engine::Reachability::ViaLocalAreaNetwork;
-    else return false;
+    if (s == "none")
+        out = engine::Reachability::NotReachable;
+    else if (s == "carrier")
+        out = engine::Reachability::ViaCarrierData;
+    else if (s == "local")
+        out = engine::Reachability::ViaLocalAreaNetwork;
+    else
+        return false;
     return true;
 }
 

@@ -35,33 +35,33 @@ std::string storeHolds(ScenarioRun& run, const json& e) {
 
 void addStoreScenarioSteps() {
     ScenarioRunner::addStep("storeSet", {{}, {}, [](ScenarioRun& run, const json& s) -> std::string {
-        return writeStore(*run.context().store, s["storeSet"]);
-    }});
+                                             return writeStore(*run.context().store, s["storeSet"]);
+                                         }});
     ScenarioRunner::addStep("storeDelete", {{}, {}, [](ScenarioRun& run, const json& s) -> std::string {
-        if (!s["storeDelete"].is_string()) return "expected a key";
-        run.context().store->deleteKey(s["storeDelete"].get<std::string>());
-        return "";
-    }});
+                                                if (!s["storeDelete"].is_string()) return "expected a key";
+                                                run.context().store->deleteKey(s["storeDelete"].get<std::string>());
+                                                return "";
+                                            }});
     ScenarioRunner::addStep("storeDeleteAll", {{}, {}, [](ScenarioRun& run, const json& s) -> std::string {
-        std::string e = mustBeTrue(s, "storeDeleteAll");
-        if (e.empty()) run.context().store->deleteAll();
-        return e;
-    }});
+                                                   std::string e = mustBeTrue(s, "storeDeleteAll");
+                                                   if (e.empty()) run.context().store->deleteAll();
+                                                   return e;
+                                               }});
     ScenarioRunner::addStep("storeSave", {{}, {}, [](ScenarioRun& run, const json& s) -> std::string {
-        std::string e = mustBeTrue(s, "storeSave");
-        if (!e.empty()) return e;
-        return run.context().store->save() ? "" : "the commit failed";
-    }});
+                                              std::string e = mustBeTrue(s, "storeSave");
+                                              if (!e.empty()) return e;
+                                              return run.context().store->save() ? "" : "the commit failed";
+                                          }});
     ScenarioRunner::addStep("reopenStore", {{}, {}, [](ScenarioRun& run, const json& s) -> std::string {
-        std::string e = mustBeTrue(s, "reopenStore");
-        if (e.empty()) run.host().reopenStore();
-        return e;
-    }});
+                                                std::string e = mustBeTrue(s, "reopenStore");
+                                                if (e.empty()) run.host().reopenStore();
+                                                return e;
+                                            }});
     ScenarioRunner::addStep("crashStore", {{}, {}, [](ScenarioRun& run, const json& s) -> std::string {
-        std::string e = mustBeTrue(s, "crashStore");
-        if (e.empty()) run.host().reopenStoreAfterCrash();
-        return e;
-    }});
+                                               std::string e = mustBeTrue(s, "crashStore");
+                                               if (e.empty()) run.host().reopenStoreAfterCrash();
+                                               return e;
+                                           }});
 
     ScenarioRunner::addExpectation("store", {{}, {}, storeHolds});
 }

@@ -5,10 +5,10 @@
 
 #include "engine/input.h"
 #include "engine/ui.h"
+#include "runtime/host/web_service_impl.h"
 #include "runtime/input/input_queue.h"
 #include "runtime/scenario/scenario_runner.h"
 #include "runtime/scenario/scenario_support.h"
-#include "runtime/host/web_service_impl.h"
 
 namespace runtime {
 
@@ -71,70 +71,75 @@ std::string drag(ScenarioRun& run, const json& s) {
 
 void addUiScenarioSteps() {
     ScenarioRunner::addStep("tap", {{}, {}, [](ScenarioRun& run, const json& s) -> std::string {
-        engine::Vec2 at;
-        std::string e = pointAt(run, s["tap"], at);
-        if (!e.empty()) return e;
-        InputQueue::of(*run.context().input).postPointer({0, engine::PointerPhase::Down, at});
-        InputQueue::of(*run.context().input).postPointer({0, engine::PointerPhase::Up, at});
-        run.frame();
-        return "";
-    }});
+                                        engine::Vec2 at;
+                                        std::string e = pointAt(run, s["tap"], at);
+                                        if (!e.empty()) return e;
+                                        InputQueue::of(*run.context().input).postPointer({0, engine::PointerPhase::Down, at});
+                                        InputQueue::of(*run.context().input).postPointer({0, engine::PointerPhase::Up, at});
+                                        run.frame();
+                                        return "";
+                                    }});
     ScenarioRunner::addStep("drag", {{}, {"by", "to", "frames"}, drag});
     ScenarioRunner::addStep("back", {{}, {}, [](ScenarioRun& run, const json& s) -> std::string {
-        std::string e = mustBeTrue(s, "back");
-        if (!e.empty()) return e;
-        if (!run.context().input) return "this game has no input service";
-        // As the window's back keys post it: the back key, and "Escape" for the buttons.
-        InputQueue::of(*run.context().input).postKey(engine::Key::Back, true);
-        InputQueue::of(*run.context().input).postShortcut("Escape");
-        InputQueue::of(*run.context().input).postKey(engine::Key::Back, false);
-        run.frame();
-        return "";
-    }});
+                                         std::string e = mustBeTrue(s, "back");
+                                         if (!e.empty()) return e;
+                                         if (!run.context().input) return "this game has no input service";
+                                         // As the window's back keys post it: the back key, and "Escape" for the buttons.
+                                         InputQueue::of(*run.context().input).postKey(engine::Key::Back, true);
+                                         InputQueue::of(*run.context().input).postShortcut("Escape");
+                                         InputQueue::of(*run.context().input).postKey(engine::Key::Back, false);
+                                         run.frame();
+                                         return "";
+                                     }});
 
     ScenarioRunner::addExpectation("label", {{"text"}, {}, [](ScenarioRun& run, const json& e) -> std::string {
-        std::string error;
-        engine::SceneObject* o = run.object(e["label"], error);
-        if (!o) return error;
-        auto* label = o->getComponent<engine::Label>();
-        if (!label) return refText(e["label"]) + " has no label";
-        if (!e["text"].is_string()) return "\"text\" must be a text";
-        std::string want = e["text"].get<std::string>();
-        if (label->text == want) return "";
-        return refText(e["label"]) + ": expected text \"" + want + "\", saw \"" + label->text + "\"";
-    }});
-    ScenarioRunner::addExpectation("image", {{}, {"fill", "picture", "downloaded"}, [](ScenarioRun& run, const json& e) -> std::string {
-        std::string error;
-        engine::SceneObject* o = run.object(e["image"], error);
-        if (!o) return error;
-        auto* image = o->getComponent<engine::Image>();
-        if (!image) return refText(e["image"]) + " has no image";
-        if (!e.contains("fill") && !e.contains("picture") && !e.contains("downloaded"))
-            return "expected \"fill\", \"picture\" or \"downloaded\"";
-        if (e.contains("downloaded")) {
-            if (!e["downloaded"].is_null() && !(e["downloaded"].is_string() && !e["downloaded"].get<std::string>().empty()))
-                return "\"downloaded\" must be an address, or null for no downloaded picture";
-            std::string want = e["downloaded"].is_null() ? "" : e["downloaded"].get<std::string>();
-            std::string saw = run.host().web().downloadedFrom(image->overrideTexture.get());
-            if (saw != want)
-                return refText(e["image"]) + ": expected " + (want.empty() ? "no downloaded picture" : "the picture downloaded from " + want) +
-                       ", saw " + (saw.empty() ? (image->overrideTexture ? "a picture no download gave" : "no downloaded picture")
-                                                : "the picture downloaded from " + saw);
-        }
-        if (e.contains("fill")) {
-            if (!e["fill"].is_number()) return "\"fill\" must be a number";
-            float want = e["fill"].get<float>();
-            if (std::abs(image->fillAmount - want) > 1e-4f)
-                return refText(e["image"]) + ": expected fill " + formatNumber(want) + ", saw " + formatNumber(image->fillAmount);
-        }
-        if (e.contains("picture")) {
-            if (!e["picture"].is_string()) return "\"picture\" must be a text";
-            std::string want = e["picture"].get<std::string>();
-            if (image->shownPicture() != want)
-                return refText(e["image"]) + ": expected picture \"" + want + "\", saw \"" + image->shownPicture() + "\"";
-        }
-        return "";
-    }});
+                                                 std::string error;
+                                                 engine::SceneObject* o = run.object(e["label"], error);
+                                                 if (!o) return error;
+                                                 auto* label = o->getComponent<engine::Label>();
+                                                 if (!label) return refText(e["label"]) + " has no label";
+                                                 if (!e["text"].is_string()) return "\"text\" must be a text";
+                                                 std::string want = e["text"].get<std::string>();
+                                                 if (label->text == want) return "";
+                                                 return refText(e["label"]) + ": expected text \"" + want + "\", saw \"" +
+                                                        label->text + "\"";
+                                             }});
+    ScenarioRunner::addExpectation(
+        "image",
+        {{}, {"fill", "picture", "downloaded"}, [](ScenarioRun& run, const json& e) -> std::string {
+             std::string error;
+             engine::SceneObject* o = run.object(e["image"], error);
+             if (!o) return error;
+             auto* image = o->getComponent<engine::Image>();
+             if (!image) return refText(e["image"]) + " has no image";
+             if (!e.contains("fill") && !e.contains("picture") && !e.contains("downloaded"))
+                 return "expected \"fill\", \"picture\" or \"downloaded\"";
+             if (e.contains("downloaded")) {
+                 if (!e["downloaded"].is_null() && !(e["downloaded"].is_string() && !e["downloaded"].get<std::string>().empty()))
+                     return "\"downloaded\" must be an address, or null for no downloaded picture";
+                 std::string want = e["downloaded"].is_null() ? "" : e["downloaded"].get<std::string>();
+                 std::string saw = run.host().web().downloadedFrom(image->overrideTexture.get());
+                 if (saw != want)
+                     return refText(e["image"]) + ": expected " +
+                            (want.empty() ? "no downloaded picture" : "the picture downloaded from " + want) + ", saw " +
+                            (saw.empty() ? (image->overrideTexture ? "a picture no download gave" : "no downloaded picture")
+                                         : "the picture downloaded from " + saw);
+             }
+             if (e.contains("fill")) {
+                 if (!e["fill"].is_number()) return "\"fill\" must be a number";
+                 float want = e["fill"].get<float>();
+                 if (std::abs(image->fillAmount - want) > 1e-4f)
+                     return refText(e["image"]) + ": expected fill " + formatNumber(want) + ", saw " +
+                            formatNumber(image->fillAmount);
+             }
+             if (e.contains("picture")) {
+                 if (!e["picture"].is_string()) return "\"picture\" must be a text";
+                 std::string want = e["picture"].get<std::string>();
+                 if (image->shownPicture() != want)
+                     return refText(e["image"]) + ": expected picture \"" + want + "\", saw \"" + image->shownPicture() + "\"";
+             }
+             return "";
+         }});
 }
 
 }  // namespace runtime

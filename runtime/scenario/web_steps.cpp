@@ -10,8 +10,8 @@
 
 #include "runtime/core/content_path.h"
 #include "runtime/core/read_file.h"
-#include "runtime/scenario/scenario_runner.h"
 #include "runtime/host/web_service_impl.h"
+#include "runtime/scenario/scenario_runner.h"
 
 namespace runtime {
 
@@ -84,8 +84,7 @@ std::string finishDownloads(ScenarioRun& run, const json& s) {
 void withholdPromotionLists(GameHost& host) {
     for (const char* setting : kListSettings) {
         std::string address = host.context().app.deploymentSetting(setting);
-        if (!address.empty())
-            host.web().serve(address, {0, "", "not served in this scenario (serve it with a \"serve\" step)"});
+        if (!address.empty()) host.web().serve(address, {0, "", "not served in this scenario (serve it with a \"serve\" step)"});
     }
 }
 

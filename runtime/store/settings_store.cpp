@@ -146,9 +146,7 @@ bool setSettingValue(Settings& settings, const SettingInfo& info, double value) 
             settings.*info.number = v;
             return value >= info.min && value <= info.max;
         }
-        case Kind::Toggle:
-            settings.*info.toggle = value >= 0.5;
-            return value == 0 || value == 1;
+        case Kind::Toggle: settings.*info.toggle = value >= 0.5; return value == 0 || value == 1;
         case Kind::Choice: {
             int c = info.choices[nearestChoice(info, value)];
             settings.*info.choice = c;
@@ -213,22 +211,22 @@ void loadSettings(Settings& settings, const PersistentStore& store, Log& log) {
             }
         } else {
             if (!holdsInteger(store, key)) {
-                log.warning("Settings: " + key + " holds the text \"" + store.getString(key) + "\", not an integer" +
-                            fallback);
+                log.warning("Settings: " + key + " holds the text \"" + store.getString(key) + "\", not an integer" + fallback);
                 continue;
             }
             value = store.getInt(key);
             shown = std::to_string(store.getInt(key));
         }
         if (!setSettingValue(settings, info, value))
-            log.warning("Settings: " + key + " holds " + shown + ", out of range; " + settingText(settings, info) +
-                        " is used");
+            log.warning("Settings: " + key + " holds " + shown + ", out of range; " + settingText(settings, info) + " is used");
     }
 }
 
 void saveSetting(const Settings& settings, const SettingInfo& info, PersistentStore& store) {
-    if (info.kind == Kind::Number) store.setString(info.key(), decimal(settings.*info.number));
-    else store.setInt(info.key(), static_cast<int>(settingValue(settings, info)));
+    if (info.kind == Kind::Number)
+        store.setString(info.key(), decimal(settings.*info.number));
+    else
+        store.setInt(info.key(), static_cast<int>(settingValue(settings, info)));
     store.save();
 }
 

@@ -51,8 +51,7 @@ std::string homeDir() {
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr)
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr && found->pw_dir != nullptr)
         return found->pw_dir;
     return {};
 }
@@ -70,8 +69,7 @@ std::string SqliteStore::defaultDataDir() {
     return withoutTrailingSlashes(home) + "/.local/share/vormel";
 }
 
-SqliteStore::SqliteStore(std::string path, engine::Log& log, Sync sync)
-    : path_(std::move(path)), log_(log), sync_(sync) {
+SqliteStore::SqliteStore(std::string path, engine::Log& log, Sync sync) : path_(std::move(path)), log_(log), sync_(sync) {
     open();
 }
 
@@ -104,8 +102,7 @@ bool SqliteStore::connect(bool atStart, std::string& why) {
     if (exists(path_)) {
         Inspection found = inspect(path_);
         switch (found.state) {
-            case FileState::New:
-                break;
+            case FileState::New: break;
             case FileState::Ours:
                 if (atStart) {
                     values_ = std::move(found.values);
@@ -115,9 +112,9 @@ bool SqliteStore::connect(bool atStart, std::string& why) {
                 createSchema = false;
                 break;
             case FileState::Fault:
-                why = found.locked ? "is locked by another process, perhaps another game on the same data folder (" +
-                                         found.reason + ")"
-                                   : "cannot be read (" + found.reason + ")";
+                why = found.locked
+                          ? "is locked by another process, perhaps another game on the same data folder (" + found.reason + ")"
+                          : "cannot be read (" + found.reason + ")";
                 if (atStart) fileUnread_ = true;
                 return false;
             case FileState::Damaged: {
@@ -155,8 +152,7 @@ bool SqliteStore::openForWriting(bool createSchema, std::string& error) {
         if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     };
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        return failed();
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) return failed();
     // SQLite opens a file it may not write read-only without a word; every commit would
     // then fail for as long as this connection lives.
     if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -174,8 +170,7 @@ bool SqliteStore::openForWriting(bool createSchema, std::string& error) {
         if (sqlite3_step(raw) != SQLITE_ROW) return failed();
         journalMode = columnText(raw, 0);
     }
-    if (journalMode != "wal")
-        log_.warning("Store file '" + path_ + "' keeps journal mode '" + journalMode + "' instead of WAL.");
+    if (journalMode != "wal") log_.warning("Store file '" + path_ + "' keeps journal mode '" + journalMode + "' instead of WAL.");
 
     const char* synchronous = sync_ == Sync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
     if (sqlite3_exec(db_, synchronous, nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
@@ -257,8 +252,10 @@ bool SqliteStore::saveLogging(bool quietRepeat) {
     if (db_ == nullptr) {
         std::string why = "the saved file could not be read as the game started";
         if (fileUnread_ || !connect(false, why)) {
-            saveFailed(why, "Store '" + path_ + "' is in memory only (" + why + "); " + std::to_string(pending_.size()) +
-                                " change(s) not saved.", quietRepeat);
+            saveFailed(why,
+                       "Store '" + path_ + "' is in memory only (" + why + "); " + std::to_string(pending_.size()) +
+                           " change(s) not saved.",
+                       quietRepeat);
             return false;
         }
         log_.info("Store file '" + path_ + "' can be written again; saving this run's changes.");
@@ -275,8 +272,9 @@ bool SqliteStore::saveLogging(bool quietRepeat) {
         return true;
     }
     const std::string why = sqlite3_errmsg(db_);
-    saveFailed(why, "Store save to '" + path_ + "' failed (" + why + "); " +
-                        std::to_string(pending_.size() + (pendingDeleteAll_ ? 1 : 0)) + " change(s) kept for the next save.",
+    saveFailed(why,
+               "Store save to '" + path_ + "' failed (" + why + "); " +
+                   std::to_string(pending_.size() + (pendingDeleteAll_ ? 1 : 0)) + " change(s) kept for the next save.",
                quietRepeat);
     if (!sqlite3_get_autocommit(db_)) {
         sqlite3_step(rollback_.get());
@@ -301,8 +299,7 @@ bool SqliteStore::commitPending() {
         return rc == SQLITE_DONE;
     };
     auto bindText = [](const Statement& statement, int index, const std::string& text) {
-        return sqlite3_bind_text64(statement.get(), index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
-               SQLITE_OK;
+        return sqlite3_bind_text64(statement.get(), index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
     };
 
     if (!run(begin_)) return false;

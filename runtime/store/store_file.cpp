@@ -173,13 +173,11 @@ Attempt inspectOnce(const std::string& path, Access access) {
     }
 
     int objects = 0;
-    if ((rc = readInt("SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
-        return failed(rc, "cannot read schema");
+    if ((rc = readInt("SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK) return failed(rc, "cannot read schema");
     if (applicationId == 0 && layoutVersion == 0 && objects == 0) return attempt;  // new, empty
 
     if (applicationId != kApplicationId)
-        return fail(FileState::Damaged, "not a Vormel store: application_id " + std::to_string(applicationId),
-                    SQLITE_NOTADB);
+        return fail(FileState::Damaged, "not a Vormel store: application_id " + std::to_string(applicationId), SQLITE_NOTADB);
     if (layoutVersion != kLayoutVersion)
         return fail(FileState::Damaged, "unknown layout version " + std::to_string(layoutVersion), SQLITE_NOTADB);
 
@@ -282,8 +280,8 @@ Inspection inspect(const std::string& path) {
     // Reading also needs room for SQLite's shared-memory file; without it (a full disk, a
     // file-size limit, a read-only folder) the database file alone is exact as long as no
     // journal or WAL holds anything beyond it.
-    if (attempt.inspection.state == FileState::Fault && !attempt.inspection.locked &&
-        !needsRecovery(attempt.faultCode) && mainFileHoldsEverything(path)) {
+    if (attempt.inspection.state == FileState::Fault && !attempt.inspection.locked && !needsRecovery(attempt.faultCode) &&
+        mainFileHoldsEverything(path)) {
         Attempt alone = inspectOnce(path, Access::Immutable);
         if (alone.inspection.state != FileState::Fault) return alone.inspection;
     }

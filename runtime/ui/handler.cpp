@@ -2,8 +2,8 @@
 // and calling them.
 #include <sstream>
 
-#include "engine/log.h"
 #include "engine/context.h"
+#include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "runtime/core/world_core.h"
@@ -42,8 +42,7 @@ std::string Codec<Handler>::read(Handler& out, const Value& v, Resolver& r) {
         // The named type, or else the first component that has the operation.
         for (auto& c : h.object->components()) {
             if (!c->typeInfo()) continue;
-            if (!ref.componentType.empty() ? !typeNameMatches(*c, ref.componentType) : !c->typeInfo()->method(h.method))
-                continue;
+            if (!ref.componentType.empty() ? !typeNameMatches(*c, ref.componentType) : !c->typeInfo()->method(h.method)) continue;
             h.component = c.get();
             break;
         }

@@ -4,32 +4,20 @@
 
 namespace engine {
 
-bool Input::keyDown(Key key) const {
-    return keys_[static_cast<int>(key)].down;
-}
+bool Input::keyDown(Key key) const { return keys_[static_cast<int>(key)].down; }
 
-bool Input::keyHeld(Key key) const {
-    return keys_[static_cast<int>(key)].held;
-}
+bool Input::keyHeld(Key key) const { return keys_[static_cast<int>(key)].held; }
 
-bool Input::keyUp(Key key) const {
-    return keys_[static_cast<int>(key)].up;
-}
+bool Input::keyUp(Key key) const { return keys_[static_cast<int>(key)].up; }
 
-int Input::touchCount() const {
-    return static_cast<int>(touches_.size());
-}
+int Input::touchCount() const { return static_cast<int>(touches_.size()); }
 
 Touch Input::touch(int index) const {
     return index >= 0 && index < static_cast<int>(touches_.size()) ? touches_[index] : Touch{};
 }
 
-Vec2 Input::pointerPosition() const {
-    return pointer_;
-}
+Vec2 Input::pointerPosition() const { return pointer_; }
 
-const std::vector<PointerEvent>& Input::pointerEvents() const {
-    return events_;
-}
+const std::vector<PointerEvent>& Input::pointerEvents() const { return events_; }
 
 }  // namespace engine

@@ -8,10 +8,14 @@ namespace engine {
 
 namespace {
 constexpr std::array<std::pair<const char*, TextAlignment>, 9> kAlignments{{
-    {"upperLeft", TextAlignment::UpperLeft},     {"upperCenter", TextAlignment::UpperCenter},
-    {"upperRight", TextAlignment::UpperRight},   {"middleLeft", TextAlignment::MiddleLeft},
-    {"middleCenter", TextAlignment::MiddleCenter}, {"middleRight", TextAlignment::MiddleRight},
-    {"lowerLeft", TextAlignment::LowerLeft},     {"lowerCenter", TextAlignment::LowerCenter},
+    {"upperLeft", TextAlignment::UpperLeft},
+    {"upperCenter", TextAlignment::UpperCenter},
+    {"upperRight", TextAlignment::UpperRight},
+    {"middleLeft", TextAlignment::MiddleLeft},
+    {"middleCenter", TextAlignment::MiddleCenter},
+    {"middleRight", TextAlignment::MiddleRight},
+    {"lowerLeft", TextAlignment::LowerLeft},
+    {"lowerCenter", TextAlignment::LowerCenter},
     {"lowerRight", TextAlignment::LowerRight},
 }};
 }  // namespace

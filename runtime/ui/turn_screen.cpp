@@ -20,8 +20,7 @@ engine::RectTransform* place(engine::SceneObject& o, engine::Vec2 anchorMin, eng
     return r;
 }
 
-void label(engine::World& world, engine::SceneObject& parent, const char* name, const char* text, int size, float y,
-           bool bold) {
+void label(engine::World& world, engine::SceneObject& parent, const char* name, const char* text, int size, float y, bool bold) {
     engine::SceneObject* o = world.createObject(name, &parent);
     place(*o, {0.5f, 0.5f}, {0.5f, 0.5f}, {680, 1.6f * static_cast<float>(size) * 2}, {0, y});
     auto* l = o->addComponent<engine::Label>();
@@ -53,8 +52,7 @@ void TurnScreen::show(engine::World& world) {
     place(*dot, {0, 0.5f}, {0, 0.5f}, {12, 12}, {14, 0});
     dot->addComponent<engine::Image>()->color = {0.1f, 0.1f, 0.1f, 1};
     label(world, *root, "Title", "Turn your phone", 56, -60, true);
-    label(world, *root, "Text", "Vormel is played with the phone on its side.\nThe game waits for you.", 28, -190,
-          false);
+    label(world, *root, "Text", "Vormel is played with the phone on its side.\nThe game waits for you.", 28, -190, false);
 }
 
 void TurnScreen::update(engine::World& world, engine::Vec2 screen) {

@@ -25,7 +25,7 @@ private:
     void show(engine::World& world);
 
     bool shown_ = false;
-    float timeScale_ = 1;       // as the game had them when the screen came
+    float timeScale_ = 1;  // as the game had them when the screen came
     bool audioPaused_ = false;
 };
 

@@ -100,11 +100,16 @@ void UiLayout::addChildren(engine::SceneObject& object, int parentIndex, float s
         for (auto& c : child->components()) {
             const engine::TypeInfo* t = c->typeInfo();
             engine::Component* p = c.get();
-            if (t == k.rect) e.rect = static_cast<engine::RectTransform*>(p);
-            else if (t == k.image) e.image = static_cast<engine::Image*>(p);
-            else if (t == k.label) e.label = static_cast<engine::Label*>(p);
-            else if (t == k.button && p->enabled()) e.button = static_cast<engine::Button*>(p);
-            else if (t == k.drag && p->enabled()) e.drag = static_cast<engine::DragEvents*>(p);
+            if (t == k.rect)
+                e.rect = static_cast<engine::RectTransform*>(p);
+            else if (t == k.image)
+                e.image = static_cast<engine::Image*>(p);
+            else if (t == k.label)
+                e.label = static_cast<engine::Label*>(p);
+            else if (t == k.button && p->enabled())
+                e.button = static_cast<engine::Button*>(p);
+            else if (t == k.drag && p->enabled())
+                e.drag = static_cast<engine::DragEvents*>(p);
         }
         e.takesPointer = (e.image && e.image->enabled() && e.image->raycastTarget) ||
                          (e.label && e.label->enabled() && e.label->raycastTarget) || e.button || e.drag;

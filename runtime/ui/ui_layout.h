@@ -19,11 +19,11 @@ struct UiElement {
     engine::Label* label = nullptr;
     engine::Button* button = nullptr;
     engine::DragEvents* drag = nullptr;
-    engine::ScreenRect local;    // canvas units
-    engine::ScreenRect screen;   // screen pixels
-    float scale = 1;             // screen pixels per canvas unit
-    int parent = -1;             // index of the parent element, -1 for a canvas
-    bool takesPointer = false;   // a raycast target, a button or drag events
+    engine::ScreenRect local;   // canvas units
+    engine::ScreenRect screen;  // screen pixels
+    float scale = 1;            // screen pixels per canvas unit
+    int parent = -1;            // index of the parent element, -1 for a canvas
+    bool takesPointer = false;  // a raycast target, a button or drag events
 };
 
 class UiLayout {

@@ -354,8 +354,7 @@ std::optional<engine::ScreenRect> UiSystem::focusRect() const {
 // The owners found at the frame's start click, when still shown and interactable.
 void UiSystem::pressShortcuts() {
     for (engine::Button* b : shortcutOwners_)
-        if (b && frame_.shows(b) && b->interactable && b->isActiveAndEnabled() && !b->sceneObject().destroyed())
-            b->click();
+        if (b && frame_.shows(b) && b->interactable && b->isActiveAndEnabled() && !b->sceneObject().destroyed()) b->click();
     shortcutOwners_.clear();
 }
 

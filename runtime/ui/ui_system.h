@@ -27,8 +27,8 @@
 
 #include "runtime/core/world_core.h"
 #include "runtime/input/input_queue.h"
-#include "runtime/ui/ui_backend.h"
 #include "runtime/ui/turn_screen.h"
+#include "runtime/ui/ui_backend.h"
 #include "runtime/ui/ui_layout.h"
 
 namespace runtime {
@@ -119,16 +119,16 @@ private:
     InputQueue& input_;
     engine::Vec2 screen_{1280, 720};
     float insets_[4] = {0, 0, 0, 0};  // left, right, bottom, top
-    UiLayout live_;   // for the live queries
-    UiLayout frame_;  // the frame's, for its input
+    UiLayout live_;                   // for the live queries
+    UiLayout frame_;                  // the frame's, for its input
     bool frameBuilt_ = false;
     size_t layouts_ = 0;
     std::vector<Press> presses_;
-    std::vector<Route> routes_;  // per pointer event of the frame
-    std::vector<int> claimed_;   // pointers whose press a UI element owns, until released
+    std::vector<Route> routes_;                    // per pointer event of the frame
+    std::vector<int> claimed_;                     // pointers whose press a UI element owns, until released
     std::vector<engine::Button*> shortcutOwners_;  // per key press of the frame, null for none
-    const engine::SceneObject* focus_ = nullptr;    // compared, never followed
-    engine::Button* submitted_ = nullptr;           // the focused button pressed in this frame
+    const engine::SceneObject* focus_ = nullptr;   // compared, never followed
+    engine::Button* submitted_ = nullptr;          // the focused button pressed in this frame
     const engine::TypeInfo* overlayType_ = nullptr;
     TurnScreen turn_;
 };

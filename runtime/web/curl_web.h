@@ -82,10 +82,10 @@ private:
     std::vector<std::unique_ptr<Job>> done_;     // finished on the worker, not yet handed back
     std::map<std::string, ServedResponse> served_;
     size_t pending_ = 0;  // main thread only
-    HandBack handBack_;  // main thread only
+    HandBack handBack_;   // main thread only
     bool stop_ = false;
     std::atomic<bool> cancel_{false};  // set when the service goes: transfers abort
-    void* multi_ = nullptr;  // CURLM*
+    void* multi_ = nullptr;            // CURLM*
     std::thread worker_;
 };
 

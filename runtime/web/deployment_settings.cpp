@@ -76,8 +76,8 @@ DeploymentSettings DeploymentSettings::read(const std::string& contentDir, engin
     return parse(text, path, contentDir, log);
 }
 
-DeploymentSettings DeploymentSettings::parse(const std::string& text, const std::string& source,
-                                             const std::string& contentDir, engine::Log& log) {
+DeploymentSettings DeploymentSettings::parse(const std::string& text, const std::string& source, const std::string& contentDir,
+                                             engine::Log& log) {
     DeploymentSettings s;
     nlohmann::json doc;
     if (std::string why; !parseJson(text, doc, why)) {
@@ -118,8 +118,7 @@ const nlohmann::json& DeploymentSettings::area(const std::string& name) const {
     return it == root_.end() || !it->is_object() ? emptyObject() : *it;
 }
 
-std::string DeploymentSettings::text(const std::string& areaName, const std::string& key,
-                                     const std::string& fallback) const {
+std::string DeploymentSettings::text(const std::string& areaName, const std::string& key, const std::string& fallback) const {
     const nlohmann::json& a = area(areaName);
     auto it = a.find(key);
     return it == a.end() || !it->is_string() ? fallback : it->get<std::string>();

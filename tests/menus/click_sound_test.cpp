@@ -75,10 +75,25 @@ TEST_F(ClickSound, ItemSelectionStillClicksWhenAListLacksTheItem) {
         const char* error;
         int shownAfter;
     } cases[] = {
-        {{}, {0, 400, 1200}, 0, &ItemSelectionMain::btnNext, "ItemSelectionMain.btnNext: no entry 0 in ItemsList, which has 0", 0},
-        {{}, {0, 400, 1200}, 0, &ItemSelectionMain::btnPrev, "ItemSelectionMain.btnPrev: no entry 0 in ItemsList, which has 0", 0},
+        {{},
+         {0, 400, 1200},
+         0,
+         &ItemSelectionMain::btnNext,
+         "ItemSelectionMain.btnNext: no entry 0 in ItemsList, which has 0",
+         0},
+        {{},
+         {0, 400, 1200},
+         0,
+         &ItemSelectionMain::btnPrev,
+         "ItemSelectionMain.btnPrev: no entry 0 in ItemsList, which has 0",
+         0},
         {allItems, {0}, 0, &ItemSelectionMain::btnNext, "ItemSelectionMain.btnNext: no entry 1 in PricesList, which has 1", 1},
-        {allItems, {0}, 1, &ItemSelectionMain::BtnUnLock, "ItemSelectionMain.BtnUnLock: no entry 1 in PricesList, which has 1", 1},
+        {allItems,
+         {0},
+         1,
+         &ItemSelectionMain::BtnUnLock,
+         "ItemSelectionMain.BtnUnLock: no entry 1 in PricesList, which has 1",
+         1},
     };
     for (const Case& c : cases) {
         items.ItemsList = c.itemsList;

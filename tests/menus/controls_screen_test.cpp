@@ -38,15 +38,21 @@ TEST_F(ControlsScreenTest, ShowsTheBindingsOfTheDeviceInUse) {
     } cases[] = {
         {"a mouse click", [] {}, "Keyboard and mouse", "Walk: W A S D"},
         {"a gamepad", [&] { input().postDevice(engine::InputDevice::Gamepad); }, "Gamepad", "Walk: left stick"},
-        {"a finger", [&] { pointer(engine::PointerPhase::Down, {640, 600}, 0); }, "Touch", "Walk: the stick, left of the screen"},
+        {"a finger",
+         [&] {
+             pointer(engine::PointerPhase::Down, {640, 600}, 0);
+         },
+         "Touch", "Walk: the stick, left of the screen"},
         {"a left-handed finger", [&] { context().settings.leftHanded = true; }, "Touch", "Walk: the stick, right of the screen"},
-        {"the keyboard", [&] { input().postDevice(engine::InputDevice::KeyboardMouse); }, "Keyboard and mouse", "Full screen: F11"},
+        {"the keyboard", [&] { input().postDevice(engine::InputDevice::KeyboardMouse); }, "Keyboard and mouse",
+         "Full screen: F11"},
     };
     for (const Case& c : cases) {
         c.use();
         frame();
         EXPECT_EQ(text("Canvas/Controls/Device"), c.device) << c.what;
-        EXPECT_NE(text("Canvas/Controls/Bindings").find(c.line), std::string::npos) << c.what << ":\n" << text("Canvas/Controls/Bindings");
+        EXPECT_NE(text("Canvas/Controls/Bindings").find(c.line), std::string::npos) << c.what << ":\n"
+                                                                                    << text("Canvas/Controls/Bindings");
     }
 }
 

@@ -17,7 +17,10 @@ namespace layout_check {
 
 // The typeface's advance of a glyph, in font sizes (capitals and bold are wider).
 inline float advance(char c, bool bold) {
-    float w = c == ' ' ? 0.32f : std::isupper(static_cast<unsigned char>(c)) ? 0.70f : std::isdigit(static_cast<unsigned char>(c)) ? 0.64f : 0.58f;
+    float w = c == ' '                                      ? 0.32f
+              : std::isupper(static_cast<unsigned char>(c)) ? 0.70f
+              : std::isdigit(static_cast<unsigned char>(c)) ? 0.64f
+                                                            : 0.58f;
     return bold ? w * 1.08f : w;
 }
 
@@ -88,8 +91,7 @@ inline bool overlap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
 }
 
 inline bool inside(const engine::ScreenRect& a, const engine::ScreenRect& b, float slack = 1) {
-    return a.min.x >= b.min.x - slack && a.min.y >= b.min.y - slack && a.max.x <= b.max.x + slack &&
-           a.max.y <= b.max.y + slack;
+    return a.min.x >= b.min.x - slack && a.min.y >= b.min.y - slack && a.max.x <= b.max.x + slack && a.max.y <= b.max.y + slack;
 }
 
 // Every fault of the layout, one line each. `banner`: the name of the banner's root
@@ -118,13 +120,11 @@ inline std::vector<std::string> faults(const runtime::UiLayout& layout, const en
         } else if (e.label && e.label->enabled() && !e.label->text.empty() && e.label->color.w > 0) {
             engine::ScreenRect box = textBox(e);
             if (button >= 0) {
-                if (!inside(box, all[button].screen, 2))
-                    out.push_back(e.object->path() + ": the text does not fit its button");
+                if (!inside(box, all[button].screen, 2)) out.push_back(e.object->path() + ": the text does not fit its button");
             } else {
                 items.push_back({i, box, inBanner(i)});
             }
-        } else if (e.image && e.image->enabled() && button < 0 && !e.image->shownPicture().empty() &&
-                   e.image->color.w > 0) {
+        } else if (e.image && e.image->enabled() && button < 0 && !e.image->shownPicture().empty() && e.image->color.w > 0) {
             items.push_back({i, e.screen, inBanner(i)});  // an icon
         } else if (e.image && e.image->enabled() && inBanner(i) && e.object->name() == "Strip") {
             items.push_back({i, e.screen, true});
@@ -145,8 +145,7 @@ inline std::vector<std::string> faults(const runtime::UiLayout& layout, const en
     for (const Item& it : items)
         if (it.banner || !hidden(it)) seen.push_back(it);
     for (const Item& it : seen)
-        if (!inside(it.rect, safe))
-            out.push_back(all[it.index].object->path() + ": off screen");
+        if (!inside(it.rect, safe)) out.push_back(all[it.index].object->path() + ": off screen");
     for (size_t a = 0; a < seen.size(); ++a)
         for (size_t b = a + 1; b < seen.size(); ++b) {
             int i = seen[a].index, j = seen[b].index;

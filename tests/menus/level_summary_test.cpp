@@ -36,6 +36,5 @@ TEST_F(LevelSummaryPanel, CountsPlayOverTheDaysAndWritesTheLineWhenThePanelShows
     Preferences::Instance().setCoins(250);
     object("Canvas/LevelComplete").setActive(true);
     frame();
-    EXPECT_EQ(object("Canvas/LevelComplete/Summary").getComponent<engine::Label>()->text,
-              "Time 0:03   Days used 2   Coins +150");
+    EXPECT_EQ(object("Canvas/LevelComplete/Summary").getComponent<engine::Label>()->text, "Time 0:03   Days used 2   Coins +150");
 }

@@ -34,10 +34,9 @@ TEST_F(MenuLayout, EveryShownButtonIsOnScreenAndUncovered) {
         const char* under;
         int buttons;
     } screens[] = {
-        {"MainMenu", "", 9},        {"HelpScreen", "", 2},   {"GameType", "", 7},     {"Tips", "", 1},
-        {"LevelSelection", "", 11}, {"ItemSelection", "", 5}, {"Store", "", 5},        {"VideoStore", "", 6},
-        {"ExitPanel", "MainMenu", 2}, {"RateUsPanel", "MainMenu", 2},
-        {"Settings", "", 24},       {"Controls", "", 1},
+        {"MainMenu", "", 9},          {"HelpScreen", "", 2},          {"GameType", "", 7},  {"Tips", "", 1},
+        {"LevelSelection", "", 11},   {"ItemSelection", "", 5},       {"Store", "", 5},     {"VideoStore", "", 6},
+        {"ExitPanel", "MainMenu", 2}, {"RateUsPanel", "MainMenu", 2}, {"Settings", "", 24}, {"Controls", "", 1},
     };
     for (engine::Vec2 window : {engine::Vec2(1280, 720), engine::Vec2(2400, 1080), engine::Vec2(1024, 768)}) {
         ui().setScreenSize(window);
@@ -48,7 +47,8 @@ TEST_F(MenuLayout, EveryShownButtonIsOnScreenAndUncovered) {
                 ++count;
                 engine::ScreenRect r = ui().screenRect(button).value();
                 std::string where = button.path() + " at " + std::to_string(int(window.x)) + "x" + std::to_string(int(window.y));
-                EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= window.x && r.max.y <= window.y) << where << " is off screen";
+                EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= window.x && r.max.y <= window.y)
+                    << where << " is off screen";
                 engine::SceneObject* hit = ui().hitTest(r.centre());
                 EXPECT_TRUE(hit == &button || (hit && hit->isDescendantOf(button)))
                     << where << " is covered by " << (hit ? hit->path() : "nothing");

@@ -22,8 +22,8 @@ struct Window {
     float left, right, bottom, top;  // unsafe margins
 };
 const Window kWindows[] = {
-    {{1280, 720}, 0, 0, 0, 0},  {{844, 390}, 47, 47, 21, 0}, {{2340, 1080}, 90, 90, 0, 0},
-    {{1024, 768}, 0, 0, 0, 0},  {{390, 844}, 0, 0, 34, 47},
+    {{1280, 720}, 0, 0, 0, 0}, {{844, 390}, 47, 47, 21, 0}, {{2340, 1080}, 90, 90, 0, 0},
+    {{1024, 768}, 0, 0, 0, 0}, {{390, 844}, 0, 0, 34, 47},
 };
 
 std::string name(const Window& w) { return std::to_string(int(w.size.x)) + "x" + std::to_string(int(w.size.y)); }
@@ -64,10 +64,20 @@ TEST_F(ScreenLayout, EveryMenuPanelFitsAtFiveSizes) {
     struct Panel {
         std::vector<std::string> shown;
     } panels[] = {
-        {{"MainMenu"}},       {{"HelpScreen"}},    {{"GameType"}},  {{"Tips"}},
-        {{"LevelSelection"}}, {{"ItemSelection"}}, {{"Store"}},     {{"VideoStore"}},
-        {{"MainMenu", "ExitPanel"}}, {{"MainMenu", "RateUsPanel"}}, {{"MainMenu", "IncentiveRating"}},
-        {{"Settings"}},       {{"Controls"}},      {{"LoadingPanel"}},  // the last
+        {{"MainMenu"}},
+        {{"HelpScreen"}},
+        {{"GameType"}},
+        {{"Tips"}},
+        {{"LevelSelection"}},
+        {{"ItemSelection"}},
+        {{"Store"}},
+        {{"VideoStore"}},
+        {{"MainMenu", "ExitPanel"}},
+        {{"MainMenu", "RateUsPanel"}},
+        {{"MainMenu", "IncentiveRating"}},
+        {{"Settings"}},
+        {{"Controls"}},
+        {{"LoadingPanel"}},  // the last
     };
     for (const Window& w : kWindows) {
         if (w.size.y > w.size.x) continue;
@@ -95,7 +105,11 @@ TEST_F(ScreenLayout, TheGameplayInterfaceFitsAtFiveSizesAndTheControlsKeepTheirS
         {"GamePlayPanel", "TouchControls", "Timebar", "ThrowInjection", "Code"},
         {"GamePlayPanel", "TouchControls", "Timebar", "Countdowner"},
         {"GamePlayPanel", "TouchControls", "Timebar", "GamePlayTip"},
-        {"PausePanel"}, {"Settings"}, {"GameOver"}, {"LevelComplete"}, {"RateUsPanel"},
+        {"PausePanel"},
+        {"Settings"},
+        {"GameOver"},
+        {"LevelComplete"},
+        {"RateUsPanel"},
     };
     for (const Window& w : kWindows) {
         if (w.size.y > w.size.x) continue;

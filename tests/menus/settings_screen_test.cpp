@@ -38,8 +38,10 @@ protected:
             EXPECT_GT(s.count(light, rect(row + "/Name")), 40);
             EXPECT_GT(s.count(light, rect(row + "/Value")), 20);
             ScreenRect r = rect(row);
-            EXPECT_EQ(s.count(light, ScreenRect{Vec2(r.min.x, r.min.y - 6), Vec2(r.max.x, r.min.y - 1)}), 0) << "text below the row";
-            EXPECT_EQ(s.count(light, ScreenRect{Vec2(r.max.x + 1, r.min.y), Vec2(r.max.x + 8, r.max.y)}), 0) << "text right of the row";
+            EXPECT_EQ(s.count(light, ScreenRect{Vec2(r.min.x, r.min.y - 6), Vec2(r.max.x, r.min.y - 1)}), 0)
+                << "text below the row";
+            EXPECT_EQ(s.count(light, ScreenRect{Vec2(r.max.x + 1, r.min.y), Vec2(r.max.x + 8, r.max.y)}), 0)
+                << "text right of the row";
         }
     }
 };

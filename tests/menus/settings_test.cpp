@@ -12,8 +12,8 @@
 
 #include "engine/camera.h"
 #include "engine/settings.h"
-#include "engine/world.h"
 #include "engine/store.h"
+#include "engine/world.h"
 #include "tests/support/host_fixture.h"
 
 namespace {
@@ -63,24 +63,42 @@ TEST_F(SettingsStore, ABadStoredValueCostsThatSettingAlone) {
         double expected;
         bool logged;
     } cases[] = {
-        {"fieldOfView", "75", 75, false},     {"fieldOfView", "wide", 60, true},  {"fieldOfView", "", 60, true},
-        {"fieldOfView", "nan", 60, true},     {"fieldOfView", "inf", 60, true},   {"fieldOfView", " 70", 60, true},
-        {"fieldOfView", "70,5", 60, true},    {"fieldOfView", 70, 60, true},      {"fieldOfView", "200", 90, true},
-        {"fieldOfView", "-1e9", 50, true},    {"lookSensitivity", "0.1", 0.25, true},
-        {"masterVolume", "0.35", 0.35f, false}, {"invertLook", 1, 1, false},      {"headBob", 0, 0, false},
-        {"headBob", 7, 1, true},              {"headBob", -2, 0, true},           {"headBob", "0", 1, true},
-        {"frameCap", 30, 30, false},          {"frameCap", 0, 0, false},          {"frameCap", 45, 30, true},
-        {"frameCap", 50, 60, true},           {"frameCap", 1000, 60, true},       {"frameCap", -5, 30, true},
+        {"fieldOfView", "75", 75, false},
+        {"fieldOfView", "wide", 60, true},
+        {"fieldOfView", "", 60, true},
+        {"fieldOfView", "nan", 60, true},
+        {"fieldOfView", "inf", 60, true},
+        {"fieldOfView", " 70", 60, true},
+        {"fieldOfView", "70,5", 60, true},
+        {"fieldOfView", 70, 60, true},
+        {"fieldOfView", "200", 90, true},
+        {"fieldOfView", "-1e9", 50, true},
+        {"lookSensitivity", "0.1", 0.25, true},
+        {"masterVolume", "0.35", 0.35f, false},
+        {"invertLook", 1, 1, false},
+        {"headBob", 0, 0, false},
+        {"headBob", 7, 1, true},
+        {"headBob", -2, 0, true},
+        {"headBob", "0", 1, true},
+        {"frameCap", 30, 30, false},
+        {"frameCap", 0, 0, false},
+        {"frameCap", 45, 30, true},
+        {"frameCap", 50, 60, true},
+        {"frameCap", 1000, 60, true},
+        {"frameCap", -5, 30, true},
     };
     const engine::Settings changed = changedSettings();
     for (const Case& c : cases) {
         const SettingInfo& bad = *engine::findSetting(c.field);
-        std::string where = bad.key() + " = " + (std::holds_alternative<int>(c.stored) ? std::to_string(std::get<int>(c.stored))
-                                                                                      : '"' + std::string(std::get<const char*>(c.stored)) + '"');
+        std::string where = bad.key() + " = " +
+                            (std::holds_alternative<int>(c.stored) ? std::to_string(std::get<int>(c.stored))
+                                                                   : '"' + std::string(std::get<const char*>(c.stored)) + '"');
         store().deleteAll();
         for (const SettingInfo& info : engine::settingsTable()) engine::saveSetting(changed, info, store());
-        if (std::holds_alternative<int>(c.stored)) store().setInt(bad.key(), std::get<int>(c.stored));
-        else store().setString(bad.key(), std::get<const char*>(c.stored));
+        if (std::holds_alternative<int>(c.stored))
+            store().setInt(bad.key(), std::get<int>(c.stored));
+        else
+            store().setString(bad.key(), std::get<const char*>(c.stored));
         store().save();
         context().log.clear();
         host().reopenStore();
@@ -108,17 +126,17 @@ TEST(SettingSteps, StopAtTheRangesAndShowTheirValue) {
         double to;
         const char* text;
     } cases[] = {
-        {"fieldOfView", 60, +1, 65, "65"},          {"fieldOfView", 90, +1, 90, "90"},
-        {"fieldOfView", 50, -1, 50, "50"},          {"fieldOfView", 62, +1, 65, "65"},
-        {"masterVolume", 0.7, +1, 0.8, "80%"},      {"masterVolume", 0.1, -1, 0, "0%"},
-        {"masterVolume", 0, -1, 0, "0%"},           {"lookSensitivity", 1, +1, 1.25, "1.25"},
-        {"lookSensitivity", 3, +1, 3, "3"},         {"lookSensitivity", 0.33, -1, 0.25, "0.25"},
-        {"touchOpacity", 0.1, -1, 0.1, "10%"},      {"brightness", 1.5, +1, 1.5, "150%"},
-        {"renderScale", 0.5, +1, 0.6, "60%"},       {"touchSize", 1.5, -1, 1.25, "125%"},
-        {"frameCap", 30, +1, 60, "60"},             {"frameCap", 60, +1, 0, "Unlimited"},
-        {"frameCap", 0, +1, 0, "Unlimited"},        {"frameCap", 0, -1, 60, "60"},
-        {"frameCap", 30, -1, 30, "30"},             {"headBob", 1, +1, 0, "Off"},
-        {"headBob", 0, -1, 1, "On"},                {"captions", 1, +1, 0, "Off"},
+        {"fieldOfView", 60, +1, 65, "65"},     {"fieldOfView", 90, +1, 90, "90"},
+        {"fieldOfView", 50, -1, 50, "50"},     {"fieldOfView", 62, +1, 65, "65"},
+        {"masterVolume", 0.7, +1, 0.8, "80%"}, {"masterVolume", 0.1, -1, 0, "0%"},
+        {"masterVolume", 0, -1, 0, "0%"},      {"lookSensitivity", 1, +1, 1.25, "1.25"},
+        {"lookSensitivity", 3, +1, 3, "3"},    {"lookSensitivity", 0.33, -1, 0.25, "0.25"},
+        {"touchOpacity", 0.1, -1, 0.1, "10%"}, {"brightness", 1.5, +1, 1.5, "150%"},
+        {"renderScale", 0.5, +1, 0.6, "60%"},  {"touchSize", 1.5, -1, 1.25, "125%"},
+        {"frameCap", 30, +1, 60, "60"},        {"frameCap", 60, +1, 0, "Unlimited"},
+        {"frameCap", 0, +1, 0, "Unlimited"},   {"frameCap", 0, -1, 60, "60"},
+        {"frameCap", 30, -1, 30, "30"},        {"headBob", 1, +1, 0, "Off"},
+        {"headBob", 0, -1, 1, "On"},           {"captions", 1, +1, 0, "Off"},
     };
     for (const Case& c : cases) {
         const SettingInfo& info = *engine::findSetting(c.field);

@@ -89,7 +89,7 @@ TEST_F(Rewards, WatchSlotsPayAtTheirTargets) {
     } cases[] = {
         {1, 3, {0, 0, 1000}, {"1", "2", "0"}, "C1"},
         {4, 2, {0, 7000}, {"1", "0"}, "C4"},
-        {0, 3, {50, 100, 150}, {"0", "0", "0"}, "C1"},   // no slot label changes
+        {0, 3, {50, 100, 150}, {"0", "0", "0"}, "C1"},     // no slot label changes
         {3, 4, {0, 0, 0, 0}, {"1", "2", "3", "4"}, "C3"},  // target 0: never reached
         {2, 6, {0, 0, 0, 0, 2500, 2500}, {"1", "2", "3", "4", "0", "1"}, "C2"},
     };
@@ -227,14 +227,10 @@ TEST_F(Rewards, EventNetworkRewardTexts) {
         const char* text;
         bool pays;
     } cases[] = {
-        {"REWARDAPPROVEDINFO|10|coins", true},
-        {"REWARDAPPROVEDINFO|2.5|coins", true},
-        {"REWARDAPPROVEDINFO|10|", true},
-        {"REWARDAPPROVEDINFO|10|coins|more", true},
-        {"REWARDAPPROVEDINFO|10", false},
-        {"REWARDAPPROVEDINFO", false},
-        {"REWARDAPPROVEDINFO||coins", false},
-        {"REWARDAPPROVEDINFO|ten|coins", false},
+        {"REWARDAPPROVEDINFO|10|coins", true},   {"REWARDAPPROVEDINFO|2.5|coins", true},
+        {"REWARDAPPROVEDINFO|10|", true},        {"REWARDAPPROVEDINFO|10|coins|more", true},
+        {"REWARDAPPROVEDINFO|10", false},        {"REWARDAPPROVEDINFO", false},
+        {"REWARDAPPROVEDINFO||coins", false},    {"REWARDAPPROVEDINFO|ten|coins", false},
         {"REWARDAPPROVEDINFO|10x|coins", false},
     };
     auto* receiver = world().find("EventNetworkAds")->getComponent<EventNetworkAds>();
@@ -275,8 +271,8 @@ TEST_F(Rewards, RewardedChainByFills) {
         bool engine, event, video;
         const char* served;
     } cases[] = {
-        {true, true, true, "engine"}, {true, false, false, "engine"}, {false, true, true, "event"},
-        {false, true, false, "event"}, {false, false, true, "video"}, {false, false, false, "none"},
+        {true, true, true, "engine"},  {true, false, false, "engine"}, {false, true, true, "event"},
+        {false, true, false, "event"}, {false, false, true, "video"},  {false, false, false, "none"},
     };
     for (const Case& c : cases) {
         for (bool watched : {true, false}) {

@@ -29,9 +29,8 @@ class SplashLink : public PromotionTest {
 protected:
     void SetUp() override {
         PromotionTest::SetUp();
-        server.http.Get("/full", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(promotionList("YES"), "text/xml");
-        });
+        server.http.Get(
+            "/full", [](const httplib::Request&, httplib::Response& res) { res.set_content(promotionList("YES"), "text/xml"); });
         server.http.Get("/no-image3", [](const httplib::Request&, httplib::Response& res) {
             std::string s = promotionList("YES");
             size_t at = s.find("<key>Image3Url</key>");
@@ -312,10 +311,13 @@ std::string endPanel(bool shown) {
     for (int i = 1; i <= 3; ++i) {
         std::string n = std::to_string(i);
         icons += std::string(i > 1 ? "," : "") + R"({"name": "Icon)" + n + R"(", "components": [
-            {"type": "RectTransform", "size": [100, 100], "position": [)" + std::to_string(i * 120 - 240) + R"(, 0]},
+            {"type": "RectTransform", "size": [100, 100], "position": [)" +
+                 std::to_string(i * 120 - 240) + R"(, 0]},
             {"type": "Image"},
-            {"type": "Button", "onClick": [{"target": "@Canvas/Panel/Icon)" + n + R"(#MoreGamesForEnd", "method": "ImageClicked"}]},
-            {"type": "MoreGamesForEnd", "itemNumber": )" + n + "}]}";
+            {"type": "Button", "onClick": [{"target": "@Canvas/Panel/Icon)" +
+                 n + R"(#MoreGamesForEnd", "method": "ImageClicked"}]},
+            {"type": "MoreGamesForEnd", "itemNumber": )" +
+                 n + "}]}";
     }
     return R"({"name": "Panel", "active": )" + std::string(shown ? "true" : "false") +
            R"(, "components": [{"type": "RectTransform"}], "children": [)" + icons + "]}";

@@ -22,7 +22,8 @@ TEST_F(StoreLists, ShortenedPairedListsRefuseTheMainMenu) {
     const Case cases[] = {
         {R"("Coins": [500, 1200, 3000])", R"("Coins": [500, 1200])",
          "component StoreSelection: field 'Coins' has 2 entries but 'Videos' has 3"},
-        {R"("Videos": [5, 10, 20])", R"("Videos": [5])", "component StoreSelection: field 'Videos' has 1 entries but 'Coins' has 3"},
+        {R"("Videos": [5, 10, 20])", R"("Videos": [5])",
+         "component StoreSelection: field 'Videos' has 1 entries but 'Coins' has 3"},
         {R"("numberOfvideo": [3, 5, 7, 10])", R"("numberOfvideo": [3, 5, 7])",
          "component WatchVideoStore: field 'numberOfvideo' has 3 entries but 'watchvideoCount' has 4"},
         {R"("reward": [0, 0, 0, 7000])", R"("reward": [0, 0, 0])",

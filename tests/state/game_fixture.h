@@ -10,8 +10,8 @@
 #include <string>
 
 #include "runtime/host/game_host.h"
-#include "tests/support/host_fixture.h"
 #include "runtime/store/sqlite_store.h"
+#include "tests/support/host_fixture.h"
 
 class GameFixture : public HostFixture {
 protected:

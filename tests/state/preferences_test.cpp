@@ -37,8 +37,10 @@ std::vector<Row> keyTable(const Preferences& prefs) {
 
 // Puts a value made from `n` straight into the store under the row's key, of the row's kind.
 std::string putRaw(engine::PersistentStore& store, const Row& row, int n) {
-    if (row.text) store.setString(row.key, "raw " + std::to_string(n));
-    else store.setInt(row.key, n);
+    if (row.text)
+        store.setString(row.key, "raw " + std::to_string(n));
+    else
+        store.setInt(row.key, n);
     return row.text ? "raw " + std::to_string(n) : asText(n);
 }
 
@@ -177,8 +179,7 @@ TEST_F(PreferencesTest, AMissingOrBadRowGivesThatKeysDefault) {
         for (const Row& row : table) storetest::execSql(file, std::string(c.sql) + " WHERE key = '" + row.key + "'");
         runtime::resetGameStatics();
         startHost();
-        for (const Row& row : keyTable(Preferences::Instance()))
-            EXPECT_EQ(row.cached, row.absent) << c.name << ": " << row.key;
+        for (const Row& row : keyTable(Preferences::Instance())) EXPECT_EQ(row.cached, row.absent) << c.name << ": " << row.key;
     }
 }
 
@@ -238,9 +239,8 @@ TEST_F(PreferencesTest, UnlockedItemsMatchWholeFields) {
         bool unlocked;
     };
     const Case cases[] = {
-        {"0", 0, true},    {"0", 1, false},    {"0,13", 0, true}, {"0,13", 13, true},
-        {"0,13", 1, false}, {"0,13", 3, false}, {"0,2", 1, false}, {"0,2", 2, true},
-        {"", 0, false},    {"10", 1, false},
+        {"0", 0, true},     {"0", 1, false},   {"0,13", 0, true}, {"0,13", 13, true}, {"0,13", 1, false},
+        {"0,13", 3, false}, {"0,2", 1, false}, {"0,2", 2, true},  {"", 0, false},     {"10", 1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Preferences::isItemUnlocked(c.list, c.item), c.unlocked) << c.list << " item " << c.item;

@@ -44,7 +44,9 @@ T* component(runtime::GameHost& game, const char* path) {
 }
 
 const Case kCases[] = {
-    {"ItemPurchase", {{"coins", "1000"}, {"unlockedItems", "0"}}, {{"coins", "600"}, {"unlockedItems", "0,1"}},
+    {"ItemPurchase",
+     {{"coins", "1000"}, {"unlockedItems", "0"}},
+     {{"coins", "600"}, {"unlockedItems", "0,1"}},
      [](runtime::GameHost& game) {
          auto* items = component<ItemSelectionMain>(game, "Canvas/ItemSelection");
          if (!items) return false;
@@ -52,14 +54,18 @@ const Case kCases[] = {
          items->BtnUnLock();
          return true;
      }},
-    {"PackPay", {{"coins", "1000"}, {"1stPack", "4"}}, {{"coins", "1500"}, {"1stPack", "0"}},
+    {"PackPay",
+     {{"coins", "1000"}, {"1stPack", "4"}},
+     {{"coins", "1500"}, {"1stPack", "0"}},
      [](runtime::GameHost& game) {
          auto* packs = component<StoreSelection>(game, "StoreScripts");
          if (!packs) return false;
          packs->SuccessFirstPackVideo();
          return true;
      }},
-    {"WatchSlotPay", {{"coins", "1000"}, {"GetWatchVideo1", "2"}}, {{"coins", "2000"}, {"GetWatchVideo1", "0"}},
+    {"WatchSlotPay",
+     {{"coins", "1000"}, {"GetWatchVideo1", "2"}},
+     {{"coins", "2000"}, {"GetWatchVideo1", "0"}},
      [](runtime::GameHost& game) {
          auto* slots = component<WatchVideoStore>(game, "StoreScripts");
          if (!slots) return false;
@@ -121,8 +127,10 @@ TEST_P(OneCommit, NoKillCanSplitIt) {
             engine::Log log;
             runtime::SqliteStore store(path, log);
             for (const auto& [key, value] : c.before)
-                if (key == "unlockedItems") store.setString(key, value);
-                else store.setInt(key, std::stoi(value));
+                if (key == "unlockedItems")
+                    store.setString(key, value);
+                else
+                    store.setInt(key, std::stoi(value));
         }
         const bool killed = changeInChild(c, dir.path().string(), at);
         const Values found = onNextStart(path, c.before);

@@ -3,7 +3,6 @@
 // three enemies with their sight and door rays, and the player. About 150 colliders.
 #pragma once
 
-
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,7 +23,8 @@ inline std::string named(const char* prefix, int n) {
 inline json vec(float x, float y, float z) { return json::array({x, y, z}); }
 
 inline json box(const std::string& name, json pos, json size, bool isStatic = true) {
-    return json{{"name", name}, {"position", pos},
+    return json{{"name", name},
+                {"position", pos},
                 {"components", json::array({json{{"type", "BoxCollider"}, {"size", size}, {"isStatic", isStatic}}})}};
 }
 
@@ -48,7 +48,8 @@ inline std::string houseScene() {
         }
     // Furniture: tables and cupboards that are never walked on.
     for (int i = 0; i < 20; ++i) {
-        json f = box(bench::named("F", i), vec(-12 + 6.0f * (i % 5) + 1.5f, 0.4f, -12 + 6.0f * (i / 5) + 1.5f), vec(1.2f, 0.8f, 0.8f));
+        json f =
+            box(bench::named("F", i), vec(-12 + 6.0f * (i % 5) + 1.5f, 0.4f, -12 + 6.0f * (i / 5) + 1.5f), vec(1.2f, 0.8f, 0.8f));
         f["components"][0]["navWalkable"] = false;
         c.push_back(f);
     }
@@ -56,26 +57,38 @@ inline std::string houseScene() {
     // Ten doors in gaps of the x lines.
     json doors = json{{"name", "Doors"}, {"children", json::array()}};
     for (int i = 0; i < 10; ++i) {
-        json d = json{{"name", bench::named("D", i)}, {"position", vec(-12 + 6.0f * (i % 5), 1, (i / 5) * 6.0f - 3)},
+        json d = json{{"name", bench::named("D", i)},
+                      {"position", vec(-12 + 6.0f * (i % 5), 1, (i / 5) * 6.0f - 3)},
                       {"scale", vec(1.2f, 2, 0.1f)},
                       {"components", json::array({json{{"type", "BoxCollider"}}, json{{"type", "Door"}}})}};
         doors["children"].push_back(d);
     }
     objects.push_back(doors);
-    objects.push_back(json{{"name", "Player"}, {"tag", "Player"}, {"position", vec(10, 0, 10)},
-                           {"components", json::array({json{{"type", "CapsuleCollider"}, {"radius", 0.3f}, {"height", 1.8f}, {"center", vec(0, 0.9f, 0)}}})}});
+    objects.push_back(json{
+        {"name", "Player"},
+        {"tag", "Player"},
+        {"position", vec(10, 0, 10)},
+        {"components",
+         json::array({json{{"type", "CapsuleCollider"}, {"radius", 0.3f}, {"height", 1.8f}, {"center", vec(0, 0.9f, 0)}}})}});
     for (int e = 0; e < 3; ++e) {
         std::string name = bench::named("Vormel", e);
-        objects.push_back(json{
-            {"name", name}, {"tag", "Vormel"}, {"position", vec(-9 + 9.0f * e, 0, -9)},
-            {"components", json::array({json{{"type", "NavMeshAgent"}, {"radius", 0.4f}},
-                                        json{{"type", "CapsuleCollider"}, {"radius", 0.4f}, {"height", 2}, {"center", vec(0, 1, 0)}},
-                                        json{{"type", "AudioSource"}},
-                                        json{{"type", "VormelDetection"}, {"rayDrawPos", "@" + name + "/Eyes"}, {"player", "@Player"},
-                                             {"source", "@" + name}, {"rayDistance", 12}}})},
-            {"children", json::array({json{{"name", "Eyes"}, {"position", vec(0, 1.5f, 0)}},
-                                      json{{"name", "DoorRay"}, {"position", vec(0, 1, 0)},
-                                           {"components", json::array({json{{"type", "VormelDoorController"}}})}}})}});
+        objects.push_back(
+            json{{"name", name},
+                 {"tag", "Vormel"},
+                 {"position", vec(-9 + 9.0f * e, 0, -9)},
+                 {"components",
+                  json::array({json{{"type", "NavMeshAgent"}, {"radius", 0.4f}},
+                               json{{"type", "CapsuleCollider"}, {"radius", 0.4f}, {"height", 2}, {"center", vec(0, 1, 0)}},
+                               json{{"type", "AudioSource"}},
+                               json{{"type", "VormelDetection"},
+                                    {"rayDrawPos", "@" + name + "/Eyes"},
+                                    {"player", "@Player"},
+                                    {"source", "@" + name},
+                                    {"rayDistance", 12}}})},
+                 {"children", json::array({json{{"name", "Eyes"}, {"position", vec(0, 1.5f, 0)}},
+                                           json{{"name", "DoorRay"},
+                                                {"position", vec(0, 1, 0)},
+                                                {"components", json::array({json{{"type", "VormelDoorController"}}})}}})}});
     }
     return json{{"objects", objects}}.dump();
 }

@@ -76,38 +76,50 @@ TEST_F(LevelCheckTest, EachBreakageIsNamed) {
              component(at(l, "Locks"), "DoorLockController")["DoorCon"][1].erase("key");
          },
          {"lock entry 1: no key (tag \"Key\", named \"1\")"}},
-        {"a padlock misnamed", [](json& l) { at(l, "Padlocks/1")["name"] = "One"; },
+        {"a padlock misnamed",
+         [](json& l) { at(l, "Padlocks/1")["name"] = "One"; },
          {"lock entry 1: no padlock (tag \"Lock\", named \"1\")", "padlock 'Padlocks/One' is named by no lock entry"}},
-        {"a waypoint off the mesh", [](json& l) { at(l, "WayPoints/B")["position"] = scene::vec(14, 0, 0); },
+        {"a waypoint off the mesh",
+         [](json& l) { at(l, "WayPoints/B")["position"] = scene::vec(14, 0, 0); },
          {"VormelControl on 'Vormel': waypoint 1 'WayPoints/B' is off the navigation mesh"}},
-        {"a key point walled off", [](json& l) { at(l, "Points/K2_0")["position"] = scene::vec(7, 0, -7); },
+        {"a key point walled off",
+         [](json& l) { at(l, "Points/K2_0")["position"] = scene::vec(7, 0, -7); },
          {"lock entry 2: hiding point 0 'Points/K2_0' is not reachable"}},
-        {"a trigger on the default layer", [](json& l) { at(l, "Exit")["layer"] = 0; },
+        {"a trigger on the default layer",
+         [](json& l) { at(l, "Exit")["layer"] = 0; },
          {"trigger 'Exit' is on layer 0, not the ignore-rays layer 2"}},
-        {"Keys one short", [](json& l) { component(at(l, "Player"), "Detection")["Keys"].erase(3); },
+        {"Keys one short",
+         [](json& l) { component(at(l, "Player"), "Detection")["Keys"].erase(3); },
          {"Detection.Keys has 3 indicator(s) for 4 lock entries"}},
-        {"the digital lock missing", [](json& l) { at(l, "DigitalLock")["tag"] = "Untagged"; },
+        {"the digital lock missing",
+         [](json& l) { at(l, "DigitalLock")["tag"] = "Untagged"; },
          {"lock entry 2: no digital lock (tag \"DegitalLock\")"}},
-        {"the exit beyond a wall", [](json& l) { at(l, "MainDoor")["components"][0]["isStatic"] = true; },
+        {"the exit beyond a wall",
+         [](json& l) { at(l, "MainDoor")["components"][0]["isStatic"] = true; },
          {"exit trigger 'Exit' is not reachable"}},
         {"a drawer without its control",
          [](json& l) {
-             l["objects"].push_back({{"name", "Chest"}, {"tag", "Drawer"},
+             l["objects"].push_back({{"name", "Chest"},
+                                     {"tag", "Drawer"},
                                      {"components", json::array({{{"type", "BoxCollider"}}, {{"type", "Animator"}}})}});
          },
          {"drawer 'Chest' has no DrawerControl: a press on it does nothing"}},
         {"a drawer whose control opens nothing and would leave its key inside",
          [](json& l) {
-             l["objects"].push_back({{"name", "Chest"}, {"tag", "Drawer"}, {"position", scene::vec(2, 0.5, 2)},
-                                     {"components", json::array({{{"type", "BoxCollider"}},
-                                                                  {{"type", "DrawerControl"}, {"tray", "@Chest"},
-                                                                   {"trayHalfSize", scene::vec(0.5, 0.5, 0.5)}}})}});
+             l["objects"].push_back(
+                 {{"name", "Chest"},
+                  {"tag", "Drawer"},
+                  {"position", scene::vec(2, 0.5, 2)},
+                  {"components",
+                   json::array({{{"type", "BoxCollider"}},
+                                {{"type", "DrawerControl"}, {"tray", "@Chest"}, {"trayHalfSize", scene::vec(0.5, 0.5, 0.5)}}})}});
              at(l, "Points/K2_0")["position"] = scene::vec(2, 0.5, 2);
          },
          {"DrawerControl on 'Chest': anim is not set", "DrawerControl on 'Chest': onOpen has no handler",
           "DrawerControl on 'Chest': onClose has no handler",
           "hiding point 0 lies in drawer 'Chest', whose control has no doorController"}},
-        {"a hiding place without its camera", [](json& l) { component(at(l, "Hideout"), "HideMe").erase("hideCam"); },
+        {"a hiding place without its camera",
+         [](json& l) { component(at(l, "Hideout"), "HideMe").erase("hideCam"); },
          {"HideMe on 'Hideout': hideCam is not set"}},
         {"a dart whose knock-out shows no countdown",
          [](json& l) {
@@ -124,9 +136,9 @@ TEST_F(LevelCheckTest, EachBreakageIsNamed) {
          {"Injection on 'Dart': counter is not set", "Injection on 'Dart': CountDownUI2 is not set"}},
         {"a manager's list with a hole",
          [](json& l) {
-             l["objects"].push_back({{"name", "Scripts"},
-                                     {"components", json::array({{{"type", "levelManager"},
-                                                                  {"Players", json::array({"@Vormel", nullptr})}}})}});
+             l["objects"].push_back(
+                 {{"name", "Scripts"},
+                  {"components", json::array({{{"type", "levelManager"}, {"Players", json::array({"@Vormel", nullptr})}}})}});
          },
          {"levelManager on 'Scripts': Players[1] is not set"}},
     };

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "game/enemy/VormelDoorController.h"
-#include "runtime/audio/null_audio_output.h"
 #include "game/house/Door.h"
+#include "runtime/audio/null_audio_output.h"
 #include "tests/fixtures/world_fixture.h"
 
 using scene::json;
@@ -16,7 +16,8 @@ protected:
     // The door ray at 1 m height facing +z; a closed door whose near face lies `distance` ahead.
     void loadCorridor(float distance, bool rayOn = true, const json& doorFields = json::object()) {
         json ray = object("Vormel", vec(0, 0, 0), json::array(),
-                          json::array({object("DoorRay", vec(0, 1, 0), json::array({json{{"type", "VormelDoorController"}, {"enabled", rayOn}}}))}));
+                          json::array({object("DoorRay", vec(0, 1, 0),
+                                              json::array({json{{"type", "VormelDoorController"}, {"enabled", rayOn}}}))}));
         json door = object("Door", vec(0, 1, distance + 0.05f), json::array({json{{"type", "BoxCollider"}}, doorFields}));
         door["components"][1]["type"] = "Door";
         door["scale"] = vec(1, 2, 0.1f);
@@ -28,7 +29,10 @@ protected:
 };
 
 TEST_F(EnemyDoorsTest, DoorsWithinFiveMetresSwingInTheSameFrame) {
-    struct Case { float distance; bool swings; };
+    struct Case {
+        float distance;
+        bool swings;
+    };
     for (Case c : {Case{4.9f, true}, Case{5.1f, false}}) {
         loadCorridor(c.distance);
         frames(1);
@@ -70,10 +74,10 @@ TEST_F(EnemyDoorsTest, ADoorItOpensIsHeardFromWhereItIs) {
 TEST_F(EnemyDoorsTest, AUsedUpDoorStillGetsItsSwingBackStarted) {
     loadCorridor(3, true, {{"TimesMoveable", 1}});
     door().TimesRotated = 1;  // its one movement made (run-time state: no scene sets it)
-    frames(1);  // the ray meets the used-up door at rest: no movement, but offDoor starts
+    frames(1);                // the ray meets the used-up door at rest: no movement, but offDoor starts
     EXPECT_FALSE(door().RotationPending);
     find("Vormel/DoorRay").setEulerAngles({0, 180, 0});  // the ray turns away from the door
-    door().TimesMoveable = 0;                           // and the limit is lifted
+    door().TimesMoveable = 0;                            // and the limit is lifted
     frames(kFramesToThreeSeconds - 1);
     EXPECT_NEAR(std::fmod(yaw() + 0.005f, 360.0f), 0, 0.02f) << "still closed in the frame before 3 s";
     frames(1);

@@ -1,6 +1,6 @@
 // Vormel's patrol on a real baked mesh (tests/fixtures/room.json).
-#include "game/enemy/VormelControl.h"
 #include "game/enemy/Injection.h"
+#include "game/enemy/VormelControl.h"
 #include "game/enemy/VormelDetection.h"
 #include "state/Preferences.h"
 #include "tests/fixtures/world_fixture.h"

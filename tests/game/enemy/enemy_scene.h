@@ -8,20 +8,28 @@ namespace scene {
 // Vormel at the origin facing +z, eyes 1 m up; the player's capsule (radius 0.3) stands
 // at `player`. No floor: nothing moves unless a test moves it.
 inline json vormelAndPlayer(json player, json extra = json::array()) {
-    json vormel = object("Vormel", vec(0, 0, 0),
-                         json::array({json{{"type", "NavMeshAgent"}},
-                                      json{{"type", "Animator"}, {"controller", "vormel"}},
-                                      json{{"type", "CapsuleCollider"}, {"radius", 0.4f}, {"height", 2}, {"center", vec(0, 1, 0)}},
-                                      json{{"type", "AudioSource"}},
-                                      json{{"type", "VormelDetection"}, {"rayDrawPos", "@Vormel/Eyes"}, {"player", "@Player"},
-                                           {"source", "@Vormel"}, {"vormelLough", "vormel_laugh"},
-                                           {"hardLoughing", "vormel_hard_laugh"}, {"rayDistance", 12},
-                                           {"bloodScreen", "@BloodScreen"}, {"mainCam", "@Player/Camera"},
-                                           {"controll", "@Controls"}, {"ragdollTemplate", "@Templates/PlayerBody"}}}),
-                         json::array({object("Eyes", vec(0, 1, 0))}));
+    json vormel =
+        object("Vormel", vec(0, 0, 0),
+               json::array({json{{"type", "NavMeshAgent"}}, json{{"type", "Animator"}, {"controller", "vormel"}},
+                            json{{"type", "CapsuleCollider"}, {"radius", 0.4f}, {"height", 2}, {"center", vec(0, 1, 0)}},
+                            json{{"type", "AudioSource"}},
+                            json{{"type", "VormelDetection"},
+                                 {"rayDrawPos", "@Vormel/Eyes"},
+                                 {"player", "@Player"},
+                                 {"source", "@Vormel"},
+                                 {"vormelLough", "vormel_laugh"},
+                                 {"hardLoughing", "vormel_hard_laugh"},
+                                 {"rayDistance", 12},
+                                 {"bloodScreen", "@BloodScreen"},
+                                 {"mainCam", "@Player/Camera"},
+                                 {"controll", "@Controls"},
+                                 {"ragdollTemplate", "@Templates/PlayerBody"}}}),
+               json::array({object("Eyes", vec(0, 1, 0))}));
     vormel["tag"] = "Vormel";
-    json p = object("Player", player, json::array({json{{"type", "CapsuleCollider"}, {"radius", 0.3f}, {"height", 1.8f}, {"center", vec(0, 0.9f, 0)}}}),
-                    json::array({object("Camera", vec(0, 1.6f, 0))}));
+    json p =
+        object("Player", player,
+               json::array({json{{"type", "CapsuleCollider"}, {"radius", 0.3f}, {"height", 1.8f}, {"center", vec(0, 0.9f, 0)}}}),
+               json::array({object("Camera", vec(0, 1.6f, 0))}));
     p["tag"] = "Player";
     json blood = object("BloodScreen");
     blood["active"] = false;

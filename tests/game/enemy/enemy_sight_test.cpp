@@ -27,7 +27,10 @@ protected:
 };
 
 TEST_F(EnemySightTest, TheFanLeavesAGapAheadAndSeesBehindTwice) {
-    struct Case { float playerAngle; std::vector<float> seenBy; };
+    struct Case {
+        float playerAngle;
+        std::vector<float> seenBy;
+    };
     const std::vector<float> fan{20, 40, 60, 80, 100, 120, 140, 160, 180, -20, -40, -60, -80, -100, -120, -140, -160, -180};
     for (const Case& c : {Case{0, {}}, Case{20, {20}}, Case{-60, {-60}}, Case{180, {180, -180}}, Case{90, {}}}) {
         load(scene::vormelAndPlayer(scene::atAngle(c.playerAngle, 6)));
@@ -56,7 +59,8 @@ TEST_F(EnemySightTest, AFrameCastsTheFanRightSideFirstThenLeft) {
 }
 
 TEST_F(EnemySightTest, AWallHidesThePlayer) {
-    load(scene::vormelAndPlayer(scene::atAngle(20, 6), json::array({scene::wall("Wall", scene::atAngle(20, 3), vec(2, 4, 0.2f))})));
+    load(scene::vormelAndPlayer(scene::atAngle(20, 6),
+                                json::array({scene::wall("Wall", scene::atAngle(20, 3), vec(2, 4, 0.2f))})));
     EXPECT_FALSE(meets(20));
     EXPECT_EQ(sight().hit.object->name(), "Wall");
 }
@@ -77,7 +81,10 @@ TEST_F(EnemySightTest, SeeingLaughsWhenSilentAndChases) {
 TEST_F(EnemySightTest, AttackReachIsOnePointFiveMetres) {
     // The straight-behind rays run along -z: a box player whose near face lies exactly
     // `face` metres behind the eyes is met at exactly that distance.
-    struct Case { float face; bool attacked; };
+    struct Case {
+        float face;
+        bool attacked;
+    };
     for (Case c : {Case{1.25f, true}, Case{1.5f, true}, Case{1.5009766f, false}, Case{1.5078125f, false}}) {
         json objects = scene::vormelAndPlayer(vec(0, 0, -(c.face + 0.5f)));
         objects[1]["components"] = json::array({json{{"type", "BoxCollider"}, {"size", vec(1, 2, 1)}, {"center", vec(0, 1, 0)}}});

@@ -12,24 +12,34 @@ class InjectionTest : public WorldFixture {
 protected:
     void loadKnockOut(float respawn = 10) {
         auto enemy = [](const std::string& name, float x) {
-            json o = object(name, vec(x, 0, 0), json::array({json{{"type", "CapsuleCollider"}, {"radius", 0.4f}, {"height", 2}, {"center", vec(0, 1, 0)}}}));
+            json o = object(
+                name, vec(x, 0, 0),
+                json::array({json{{"type", "CapsuleCollider"}, {"radius", 0.4f}, {"height", 2}, {"center", vec(0, 1, 0)}}}));
             o["tag"] = "Vormel";
             return o;
         };
-        json templates = object("Templates", vec(0, 0, 0), json::array(), json::array({object("Body1"), object("Body2"), object("Body3")}));
+        json templates =
+            object("Templates", vec(0, 0, 0), json::array(), json::array({object("Body1"), object("Body2"), object("Body3")}));
         templates["active"] = false;
-        json ui = object("UI", vec(0, 0, 0), json::array(),
-                         json::array({object("CountDown", vec(0, 0, 0), json::array({json{{"type", "Label"}}})), object("CountDown2")}));
+        json ui = object(
+            "UI", vec(0, 0, 0), json::array(),
+            json::array({object("CountDown", vec(0, 0, 0), json::array({json{{"type", "Label"}}})), object("CountDown2")}));
         ui["children"][0]["active"] = false;
         ui["children"][1]["active"] = false;
         json dart = object("Dart", vec(0, 1, -5),
                            json::array({json{{"type", "SphereCollider"}, {"radius", 0.05f}, {"isTrigger", true}},
                                         json{{"type", "Rigidbody"}, {"isKinematic", true}},
-                                        json{{"type", "Injection"}, {"vormelRespawnTime", respawn},
-                                             {"VormelRagdoll", "@Templates/Body1"}, {"VormelRagdoll2", "@Templates/Body2"},
-                                             {"VormelRagdoll3", "@Templates/Body3"}, {"CountDownUI", "@UI/CountDown"},
-                                             {"CountDownUI2", "@UI/CountDown2"}, {"counter", "@UI/CountDown"},
-                                             {"Vormel", "@Vormel1"}, {"Vormel2", "@Vormel2"}, {"Vormel3", "@Vormel3"}}}));
+                                        json{{"type", "Injection"},
+                                             {"vormelRespawnTime", respawn},
+                                             {"VormelRagdoll", "@Templates/Body1"},
+                                             {"VormelRagdoll2", "@Templates/Body2"},
+                                             {"VormelRagdoll3", "@Templates/Body3"},
+                                             {"CountDownUI", "@UI/CountDown"},
+                                             {"CountDownUI2", "@UI/CountDown2"},
+                                             {"counter", "@UI/CountDown"},
+                                             {"Vormel", "@Vormel1"},
+                                             {"Vormel2", "@Vormel2"},
+                                             {"Vormel3", "@Vormel3"}}}));
         load(json::array({enemy("Vormel1", 0), enemy("Vormel2", 10), enemy("Vormel3", 20), templates, ui, dart}));
         frames(1);
     }
@@ -89,7 +99,12 @@ TEST_F(InjectionTest, TheCountdownShowsOneDecimalFrameByFrameAndVormelStandsAgai
 }
 
 TEST_F(InjectionTest, TheChosenItemPicksTheVariant) {
-    struct Case { int item; float at; const char* body; const char* enemy; };
+    struct Case {
+        int item;
+        float at;
+        const char* body;
+        const char* enemy;
+    };
     for (const Case& c : {Case{0, 0, "Body1", "Vormel1"}, Case{1, 10, "Body2", "Vormel2"}, Case{2, 20, "Body3", "Vormel3"}}) {
         Preferences::Instance().setItemselected(c.item);
         loadKnockOut(2);
@@ -105,7 +120,13 @@ TEST_F(InjectionTest, TheChosenItemPicksTheVariant) {
 
 TEST_F(InjectionTest, ASecondEnemyMetDuringAKnockOutStaysDownAndTheCountdownGoesOn) {
     // The dart meets the variant's enemy, then another object tagged "Vormel" 1 s later.
-    struct Case { int item; float first, second; const char* enemy; const char* other; const char* body; };
+    struct Case {
+        int item;
+        float first, second;
+        const char* enemy;
+        const char* other;
+        const char* body;
+    };
     for (const Case& c : {Case{0, 0, 20, "Vormel1", "Vormel3", "Body1"}, Case{2, 20, 10, "Vormel3", "Vormel2", "Body3"}}) {
         Preferences::Instance().setItemselected(c.item);
         loadKnockOut(3);

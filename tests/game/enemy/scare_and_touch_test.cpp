@@ -10,8 +10,12 @@ using scene::vec;
 class ScareTest : public WorldFixture {};
 
 TEST_F(ScareTest, FiguresRunToTheirTargetNeverPastItAndGoBackOnReset) {
-    json a = object("Figure", vec(0, 0, 0), json::array({json{{"type", "evilruning"}, {"target", "@Target"}, {"startposition", "@Start"}, {"speed", 4}}}));
-    json b = object("Figure1", vec(0, 0, 0), json::array({json{{"type", "evilruning1"}, {"target", "@Target"}, {"startposition", "@Start"}, {"speed", 100}}}));
+    json a =
+        object("Figure", vec(0, 0, 0),
+               json::array({json{{"type", "evilruning"}, {"target", "@Target"}, {"startposition", "@Start"}, {"speed", 4}}}));
+    json b =
+        object("Figure1", vec(0, 0, 0),
+               json::array({json{{"type", "evilruning1"}, {"target", "@Target"}, {"startposition", "@Start"}, {"speed", 100}}}));
     load(json::array({a, b, object("Target", vec(0, 0, 3)), object("Start", vec(0, 0, -1))}));
     seconds(0.5f);
     EXPECT_NEAR(find("Figure").position().z, 2, 0.1f);
@@ -28,11 +32,14 @@ TEST_F(ScareTest, FiguresRunToTheirTargetNeverPastItAndGoBackOnReset) {
 }
 
 TEST_F(ScareTest, TouchingThePlayerMakesASparkAndRemovesTheObject) {
-    json player = object("Player", vec(0, 0, 0), json::array({json{{"type", "CapsuleCollider"}, {"radius", 0.3f}, {"height", 1.8f}, {"center", vec(0, 0.9f, 0)}}}));
+    json player =
+        object("Player", vec(0, 0, 0),
+               json::array({json{{"type", "CapsuleCollider"}, {"radius", 0.3f}, {"height", 1.8f}, {"center", vec(0, 0.9f, 0)}}}));
     player["tag"] = "Player";
-    json hand = object("Hand", vec(0, 1, 0.5f),
-                       json::array({json{{"type", "SphereCollider"}, {"radius", 0.25f}}, json{{"type", "Rigidbody"}, {"useGravity", false}},
-                                    json{{"type", "collisionWithEnemyDetection"}, {"Spark", "@Templates/Spark"}}}));
+    json hand = object(
+        "Hand", vec(0, 1, 0.5f),
+        json::array({json{{"type", "SphereCollider"}, {"radius", 0.25f}}, json{{"type", "Rigidbody"}, {"useGravity", false}},
+                     json{{"type", "collisionWithEnemyDetection"}, {"Spark", "@Templates/Spark"}}}));
     json templates = object("Templates", vec(0, 0, 0), json::array(), json::array({object("Spark")}));
     templates["active"] = false;
     load(json::array({player, hand, templates}));

@@ -19,7 +19,8 @@ protected:
         door["rotation"] = vec(0, yaw, 0);
         load(json::array({door}));
         frames(1);  // start
-        door_ = world().findAllWithTag("Door").empty() ? world().findAllWithTag("MainDoor").front() : world().findAllWithTag("Door").front();
+        door_ = world().findAllWithTag("Door").empty() ? world().findAllWithTag("MainDoor").front()
+                                                       : world().findAllWithTag("Door").front();
         return *door_->getComponent<Door>();
     }
     // Runs one movement started on the door itself and lets it end.
@@ -33,7 +34,12 @@ protected:
 
 TEST_F(DoorTest, CentredDoorsHangOnAPivotAtOneEdge) {
     // Every row of the pivot table at yaw 0 and at yaw 90, for a door standing at (2, 1, 3).
-    struct Case { float yaw; json scale; const char* side; float x, z; };
+    struct Case {
+        float yaw;
+        json scale;
+        const char* side;
+        float x, z;
+    };
     for (const Case& c : {Case{0, vec(1, 2, 0.1f), "Left", -0.5f, 0}, Case{0, vec(1, 2, 0.1f), "Right", 0.5f, 0},
                           Case{0, vec(1, 2, 1), "Left", 0, 0.5f}, Case{0, vec(0.1f, 2, 1), "Right", 0, -0.5f},
                           Case{90, vec(1, 2, 0.1f), "Left", 0, 0.5f}, Case{90, vec(1, 2, 0.1f), "Right", 0, -0.5f},
@@ -53,7 +59,10 @@ TEST_F(DoorTest, CentredDoorsHangOnAPivotAtOneEdge) {
 
 TEST_F(DoorTest, SwingAnglesFollowSideAndInitialAngle) {
     // Yaw of the turning object: after start, after the first and the second movement.
-    struct Case { json fields; float atStart, first, second; };
+    struct Case {
+        json fields;
+        float atStart, first, second;
+    };
     for (const Case& c : {Case{json::object(), 0, 270, 0}, Case{{{"RotationSide", "Right"}}, 0, 90, 0},
                           Case{{{"InitialAngle", 30}}, 330, 240, 330},
                           Case{{{"InitialAngle", 30}, {"HingeType", "CorrectlyPositioned"}}, 0, 240, 330}}) {

@@ -17,12 +17,13 @@ class CamerasTest : public WorldFixture {};
 
 TEST_F(CamerasTest, OrbitAtThirtyDegreesASecondCirclesInTwelveSecondsKeepingItsView) {
     // 5 m behind the target, facing it.
-    load(json::array({object("Target", vec(2, 1, 3)),
-                      object("Cam", vec(2, 1, -2), json::array({json{{"type", "OrbitCamera"}, {"speed", 30}, {"PlayerOBJ", "@Target"}}}))}));
+    load(json::array(
+        {object("Target", vec(2, 1, 3)),
+         object("Cam", vec(2, 1, -2), json::array({json{{"type", "OrbitCamera"}, {"speed", 30}, {"PlayerOBJ", "@Target"}}}))}));
     engine::SceneObject& cam = find("Cam");
     const Vec3 target(2, 1, 3);
     struct Row {
-        float at;    // seconds since the start
+        float at;     // seconds since the start
         Vec3 offset;  // from the target
     };
     // A positive turn about +y is clockwise from above: behind (-z) goes to the left (-x).
@@ -41,8 +42,8 @@ TEST_F(CamerasTest, OrbitAtThirtyDegreesASecondCirclesInTwelveSecondsKeepingItsV
 
 TEST_F(CamerasTest, RotationControllerSpinsAboutItsLocalAxes) {
     struct Row {
-        json speeds;  // fields set in the scene; null keeps the defaults
-        Vec3 expected; // Euler angles after 1 s from rest
+        json speeds;    // fields set in the scene; null keeps the defaults
+        Vec3 expected;  // Euler angles after 1 s from rest
     };
     const Row rows[] = {
         {json{{"speedX", 20}, {"speedY", 0}, {"speedZ", 0}}, {20, 0, 0}},

@@ -16,8 +16,8 @@
 #include "engine/touch_controls.h"
 #include "engine/ui.h"
 #include "game/control/GameManager.h"
-#include "game/player/Detection.h"
 #include "game/house/Door.h"
+#include "game/player/Detection.h"
 #include "runtime/input/input_queue.h"
 #include "runtime/navigation/navigation_backend.h"
 #include "state/Preferences.h"
@@ -28,8 +28,8 @@ using engine::Vec3;
 
 namespace {
 // The x of each target in the room.
-constexpr float kKey0 = 0, kKey2 = 4, kPadlock0 = 8, kPadlock1 = 10, kDigital = 14, kMainDoor = 16, kDoor = 18,
-                kDrawer = 20, kGun = 22, kCrate = 24, kMisnamedKey = 26;
+constexpr float kKey0 = 0, kKey2 = 4, kPadlock0 = 8, kPadlock1 = 10, kDigital = 14, kMainDoor = 16, kDoor = 18, kDrawer = 20,
+                kGun = 22, kCrate = 24, kMisnamedKey = 26;
 constexpr float kFace = 10, kNearPlane = 0.3f;
 }  // namespace
 
@@ -146,7 +146,10 @@ TEST_F(DetectionTest, TheAimTableRowByRow) {
              t.openEveryLock();
              t.locks().DoorCon[3].lockUnlock = false;
          },
-         keyNear, {kMainDoor, 0.9f}, false, false},
+         keyNear,
+         {kMainDoor, 0.9f},
+         false,
+         false},
         {"the main door once every lock is open", allOpen, crate, {kMainDoor, 0.9f}, true, true},
         {"the open main door 2 m away", allOpen, keyNear, {kMainDoor, 2}, false, false},
         {"an empty lock list never opens the main door", noLocks, keyNear, {kMainDoor, 0.9f}, false, false},
@@ -401,8 +404,8 @@ TEST_F(DetectionTest, AShovedStoolCallsTheChosenVariant) {
         Vec3 stool = find("Stool").position();
         for (const char* v : {"Vormel1", "Vormel2", "Vormel3"}) {
             auto& agent = get<engine::NavMeshAgent>(v);
-            bool alerted = runtime::NavigationAccess::state(agent).hasDestination && std::abs(agent.destination().x - stool.x) < 0.3f &&
-                           std::abs(agent.destination().z - stool.z) < 0.3f;
+            bool alerted = runtime::NavigationAccess::state(agent).hasDestination &&
+                           std::abs(agent.destination().x - stool.x) < 0.3f && std::abs(agent.destination().z - stool.z) < 0.3f;
             EXPECT_EQ(alerted, c.alerted && std::string(v) == c.alerted) << v;
         }
     }

@@ -28,8 +28,8 @@ protected:
                                                 {"hideBtn", "@HideBtn"},
                                                 {"showBtn", "@ShowBtn"},
                                                 {"joyStick", "@JoyStick"}}}));
-        json player = object("Player", vec(kOutside.x, kOutside.y, kOutside.z),
-                             json::array({json{{"type", "CharacterController"}}}));
+        json player =
+            object("Player", vec(kOutside.x, kOutside.y, kOutside.z), json::array({json{{"type", "CharacterController"}}}));
         player["tag"] = "Player";
         json stool = object("Stool", vec(20, 0, 0),
                             json::array({json{{"type", "BoxCollider"}, {"size", vec(0.5f, 0.5f, 0.5f)}},
@@ -52,8 +52,8 @@ protected:
             bool hideMe, player, cam, hide, show, stick;
         };
         const Row rows[] = {
-            {"Away", false, true, false, false, false, true},    {"Offered", false, true, false, true, false, true},
-            {"Pressed", true, true, false, true, false, true},   {"Armed", true, true, false, false, false, true},
+            {"Away", false, true, false, false, false, true},  {"Offered", false, true, false, true, false, true},
+            {"Pressed", true, true, false, true, false, true}, {"Armed", true, true, false, false, false, true},
             {"Hidden", true, false, true, false, true, false},
         };
         for (const Row& r : rows)

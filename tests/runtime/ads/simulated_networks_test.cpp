@@ -20,7 +20,9 @@ namespace {
 struct Recorder : engine::LocationNetworkListener, engine::VideoNetworkListener {
     std::vector<std::string> events;
     void didCacheInterstitial(const std::string& l) override { events.push_back("cache " + l); }
-    void didFailToLoadInterstitial(const std::string& l, const std::string& e) override { events.push_back("fail " + l + ": " + e); }
+    void didFailToLoadInterstitial(const std::string& l, const std::string& e) override {
+        events.push_back("fail " + l + ": " + e);
+    }
     void didDisplayInterstitial(const std::string& l) override { events.push_back("display " + l); }
     void didDismissInterstitial(const std::string& l) override { events.push_back("dismiss " + l); }
     void didCloseInterstitial(const std::string& l) override { events.push_back("close " + l); }
@@ -132,7 +134,8 @@ TEST_F(SimulatedNetworks, OneFullScreenAdAtATime) {
 }
 
 TEST_F(SimulatedNetworks, EventNetworkTextsInOrder) {
-    ASSERT_TRUE(world().loadSceneTextNow("T", R"({"objects": [{"name": "Receiver", "components": [{"type": "EventTextProbe"}]}]})"));
+    ASSERT_TRUE(
+        world().loadSceneTextNow("T", R"({"objects": [{"name": "Receiver", "components": [{"type": "EventTextProbe"}]}]})"));
     auto* probe = world().find("Receiver")->getComponent<EventTextProbe>();
     engine::EventNetwork& ev = ads().event();
     ev.loadRewardedInterstitial();  // before it is started: nothing
@@ -166,8 +169,8 @@ TEST_F(SimulatedNetworks, VideoNetworkStartedAndFinished) {
     EXPECT_TRUE(ads().video().isAdAvailable("P")) << "the next video is cached";
     ads().video().playAd("P");
     seconds(5.2f);
-    EXPECT_EQ(r.events, (std::vector<std::string>{"init", "started P", "finished P not completed", "started P",
-                                                  "finished P completed"}));
+    EXPECT_EQ(r.events,
+              (std::vector<std::string>{"init", "started P", "finished P not completed", "started P", "finished P completed"}));
     ads().video().removeListener(&r);
 }
 

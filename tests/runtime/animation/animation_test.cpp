@@ -34,7 +34,8 @@ TEST_F(AnimationTest, UnknownParameterWarnsAndChangesNothing) {
 
 TEST_F(AnimationTest, ParameterChangesTakeEffectAtTheNextUpdate) {
     json body = object("Body");
-    load(json::array({object("Vormel", vec(0, 0, 0), json::array({json{{"type", "Animator"}, {"controller", "vormel"}}}), json::array({body}))}));
+    load(json::array({object("Vormel", vec(0, 0, 0), json::array({json{{"type", "Animator"}, {"controller", "vormel"}}}),
+                             json::array({body}))}));
     engine::Animator& a = animator("Vormel");
     frames(1);
     a.SetBool("isWalking", true);
@@ -53,19 +54,25 @@ TEST_F(AnimationTest, ParameterChangesTakeEffectAtTheNextUpdate) {
 // controller takes each request back to false as it acts on it, so the drawer settles and
 // can be opened again; a request made while it already stands that way is dropped.
 TEST_F(AnimationTest, DrawerOpensClosesSettlesAndOpensAgain) {
-    json drawer = object("Drawer", vec(1, 0, 1), json::array({json{{"type", "Animator"}, {"controller", "drawer"}}}), json::array({object("Box")}));
+    json drawer = object("Drawer", vec(1, 0, 1), json::array({json{{"type", "Animator"}, {"controller", "drawer"}}}),
+                         json::array({object("Box")}));
     load(json::array({drawer}));
     engine::Animator& a = animator("Drawer");
     auto slide = [&] { return find("Drawer/Box").localPosition().z; };
     frames(5);
     EXPECT_TRUE(a.IsName("Drawer_Closed"));
     // Each step: the parameter set true (none for a pause), then the seconds that pass.
-    struct Step { const char* press; float wait; const char* state; float slide; };
-    for (const Step& s : {Step{"off", 1, "Drawer_Closed", 0},  // closing a closed drawer: dropped
-                          Step{"on", 1, "Drawer_Open", 0.4f}, Step{nullptr, 3, "Drawer_Open", 0.4f},
-                          Step{"off", 1, "Drawer_Closed", 0}, Step{"on", 1, "Drawer_Open", 0.4f},
-                          Step{"on", 1, "Drawer_Open", 0.4f},  // opening an open drawer: dropped
-                          Step{"off", 1, "Drawer_Closed", 0}}) {
+    struct Step {
+        const char* press;
+        float wait;
+        const char* state;
+        float slide;
+    };
+    for (const Step& s :
+         {Step{"off", 1, "Drawer_Closed", 0},  // closing a closed drawer: dropped
+          Step{"on", 1, "Drawer_Open", 0.4f}, Step{nullptr, 3, "Drawer_Open", 0.4f}, Step{"off", 1, "Drawer_Closed", 0},
+          Step{"on", 1, "Drawer_Open", 0.4f}, Step{"on", 1, "Drawer_Open", 0.4f},  // opening an open drawer: dropped
+          Step{"off", 1, "Drawer_Closed", 0}}) {
         if (s.press) a.SetBool(s.press, true);
         for (int f = 0; f < static_cast<int>(s.wait * 60); ++f) frames(1);
         EXPECT_TRUE(a.IsName(s.state)) << (s.press ? s.press : "pause") << " -> " << a.currentStateName();
@@ -84,7 +91,8 @@ TEST_F(AnimationTest, DrawerOpensClosesSettlesAndOpensAgain) {
 }
 
 TEST_F(AnimationTest, ACloseDuringTheSlideOutClosesOnceTheDrawerIsOut) {
-    json drawer = object("Drawer", vec(0, 0, 0), json::array({json{{"type", "Animator"}, {"controller", "drawer"}}}), json::array({object("Box")}));
+    json drawer = object("Drawer", vec(0, 0, 0), json::array({json{{"type", "Animator"}, {"controller", "drawer"}}}),
+                         json::array({object("Box")}));
     load(json::array({drawer}));
     engine::Animator& a = animator("Drawer");
     a.SetBool("on", true);
@@ -110,7 +118,9 @@ TEST_F(AnimationTest, ClipEventsCallOperationsOnTheSameObject) {
     runtime::AnimationSystem local(c, dir + "/animation");
     c.animation = &local;
     world().addSystem(&local, runtime::FramePhase::Animation);
-    load(json::array({object("Intro", vec(0, 0, 0), json::array({json{{"type", "Animator"}, {"controller", "intro"}}, json{{"type", "EventTarget"}}}))}));
+    load(
+        json::array({object("Intro", vec(0, 0, 0),
+                            json::array({json{{"type", "Animator"}, {"controller", "intro"}}, json{{"type", "EventTarget"}}}))}));
     world().removeSystem(previous ? dynamic_cast<runtime::FrameSystem*>(previous) : nullptr);
     seconds(0.45f);
     EXPECT_FALSE(logged("startGame"));
@@ -144,13 +154,11 @@ TEST(ControllerFile, IsRefusedWithWhereTheErrorIs) {
          "states[0] 'Intro': events[0]: \"time\" must lie within the state's length, or it never fires"},
         {"EventWithoutMethod", R"({ "states": [ )" + state + R"(, "events": [ { "time": 1 } ] } ] })",
          "states[0] 'Intro': events[0]: missing \"method\""},
-        {"LengthAsText", R"({ "states": [ { "name": "A", "length": "8" } ] })",
-         "states[0] 'A': \"length\" must be a number"},
+        {"LengthAsText", R"({ "states": [ { "name": "A", "length": "8" } ] })", "states[0] 'A': \"length\" must be a number"},
         {"TrackKeyMisspelt",
          R"({ "states": [ { "name": "A", "tracks": [ { "target": "Body", "keys": [ { "time": 0, "positon": [0,0,0] } ] } ] } ] })",
          "states[0] 'A': tracks[0]: keys[0]: unknown key 'positon'"},
-        {"TwoStatesOfOneName", R"({ "states": [ { "name": "A" }, { "name": "A" } ] })",
-         "states[1]: a second state named 'A'"},
+        {"TwoStatesOfOneName", R"({ "states": [ { "name": "A" }, { "name": "A" } ] })", "states[1]: a second state named 'A'"},
         {"ConditionMisspelt",
          R"({ "parameters": { "on": false }, "states": [ { "name": "A" } ],
              "transitions": [ { "from": "any", "to": "A", "conditions": [ { "parameter": "on", "iss": true } ] } ] })",

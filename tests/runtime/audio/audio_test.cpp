@@ -10,7 +10,8 @@ class AudioTest : public WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        load(json::array({object("Speaker", vec(0, 0, 0), json::array({json{{"type", "AudioSource"}, {"clip", "vormel_laugh"}}}))}));
+        load(json::array(
+            {object("Speaker", vec(0, 0, 0), json::array({json{{"type", "AudioSource"}, {"clip", "vormel_laugh"}}}))}));
     }
     engine::AudioSource& source() { return get<engine::AudioSource>("Speaker"); }
 };

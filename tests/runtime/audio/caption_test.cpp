@@ -19,17 +19,17 @@ TEST(CaptionDirection, ByTheSoundsPlaceAroundTheListener) {
     const engine::Vec3 north(0, 0, 1), east(1, 0, 0);
     const Case cases[] = {
         {north, {0, 0, 5}, "ahead"},
-        {north, {3, 0, 5}, "ahead"},        // 31 degrees off
-        {north, {5, 0, 3}, "right"},        // 59 degrees off
-        {north, {-4, 2, 0}, "left"},        // height does not count
+        {north, {3, 0, 5}, "ahead"},  // 31 degrees off
+        {north, {5, 0, 3}, "right"},  // 59 degrees off
+        {north, {-4, 2, 0}, "left"},  // height does not count
         {north, {-3, 0, -3.2f}, "behind you"},
-        {north, {0, 0, -0.3f}, ""},         // at the listener
-        {north, {0, 6, 0}, ""},             // straight above
-        {east, {5, 0, 0}, "ahead"},         // facing +x, +z is on the left
+        {north, {0, 0, -0.3f}, ""},  // at the listener
+        {north, {0, 6, 0}, ""},      // straight above
+        {east, {5, 0, 0}, "ahead"},  // facing +x, +z is on the left
         {east, {0, 0, 5}, "left"},
         {east, {0, 0, -5}, "right"},
         {east, {-5, 0, 1}, "behind you"},
-        {{0, -1, 1}, {0, 0, 5}, "ahead"},   // looking down does not turn it
+        {{0, -1, 1}, {0, 0, 5}, "ahead"},  // looking down does not turn it
     };
     for (const Case& c : cases)
         EXPECT_EQ(runtime::captionDirection({0, 0, 0}, c.forward, c.source), c.words)
@@ -111,8 +111,8 @@ protected:
 TEST_F(CaptionTest, ACaptionedClipShowsWithItsDirection) {
     play("Behind", "vormel_laugh");
     play("Left", "door_open");
-    play("Here", "stool_drop");     // not spatial: no direction
-    play("Left", "house_drone");    // not captioned
+    play("Here", "stool_drop");   // not spatial: no direction
+    play("Left", "house_drone");  // not captioned
     EXPECT_EQ(lines(), (std::vector<std::string>{"[Vormel laughs, behind you]", "[a door creaks, left]", "[a stool falls]"}));
     play("Left", "vormel_laugh");  // the same words again: one line, the new direction, last
     EXPECT_EQ(lines(), (std::vector<std::string>{"[a door creaks, left]", "[a stool falls]", "[Vormel laughs, left]"}));
@@ -146,10 +146,10 @@ TEST_F(CaptionTest, AShownLineKeepsItsSideAsTheListenerTurnsAndWalks) {
         engine::Vec3 at;
         const char* line;
     } cases[] = {
-        {-90, {0, 1.6f, 0}, "[Vormel laughs, ahead]"},       // turned left, to face it
-        {90, {0, 1.6f, 0}, "[Vormel laughs, behind you]"},   // turned round
-        {90, {-8, 1.6f, 1}, "[Vormel laughs, ahead]"},       // walked past it, facing back
-        {0, {-4, 1.6f, 0.8f}, ""},                           // standing where it was heard
+        {-90, {0, 1.6f, 0}, "[Vormel laughs, ahead]"},      // turned left, to face it
+        {90, {0, 1.6f, 0}, "[Vormel laughs, behind you]"},  // turned round
+        {90, {-8, 1.6f, 1}, "[Vormel laughs, ahead]"},      // walked past it, facing back
+        {0, {-4, 1.6f, 0.8f}, ""},                          // standing where it was heard
     };
     for (const Case& c : cases) {
         eyes.setRotation(engine::euler(0, c.yaw, 0));

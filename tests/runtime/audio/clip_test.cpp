@@ -27,7 +27,8 @@ std::string wav(uint32_t claimed, uint32_t held, Format f = {}, const std::strin
     std::string s = "RIFF";
     put(s, 36 + static_cast<uint32_t>(before.size()) + claimed * frame, 4);
     s += "WAVEfmt ";
-    put(s, 16, 4), put(s, 1, 2), put(s, f.channels, 2), put(s, f.rate, 4), put(s, f.rate * frame, 4), put(s, frame, 2), put(s, f.bits, 2);
+    put(s, 16, 4), put(s, 1, 2), put(s, f.channels, 2), put(s, f.rate, 4), put(s, f.rate * frame, 4), put(s, frame, 2),
+        put(s, f.bits, 2);
     s += before + "data";
     put(s, claimed * frame, 4);
     for (uint32_t i = 0; i < held * frame; ++i) s.push_back(static_cast<char>(i * 397 >> 3));
@@ -107,12 +108,21 @@ TEST_F(ClipTest, TheWavCorpusLoadsOrIsRefusedWithTheReason) {
         const char* file;
         const char* error;  // nullptr: loads
     } cases[] = {
-        {"pcm16_mono_22050", nullptr}, {"pcm8_stereo_8000", nullptr}, {"pcm24_mono_192000", nullptr},
-        {"list_before_data", nullptr}, {"float32_mono_48000", nullptr}, {"alaw_mono_8000", nullptr},
-        {"ima_adpcm_mono_22050", nullptr}, {"extensible_pcm16_stereo", nullptr},
-        {"click_1_hz", "a rate of 1 Hz"}, {"channels_0", "0 channels"}, {"channels_9", "9 channels"},
-        {"bits_12", "12 bits per sample"}, {"chunk_past_end", "the 'LIST' chunk claims 1048576 bytes"},
-        {"riff_past_end", "the file claims"}, {"data_claims_more", "the 'data' chunk claims 200 bytes and 100 follow it"},
+        {"pcm16_mono_22050", nullptr},
+        {"pcm8_stereo_8000", nullptr},
+        {"pcm24_mono_192000", nullptr},
+        {"list_before_data", nullptr},
+        {"float32_mono_48000", nullptr},
+        {"alaw_mono_8000", nullptr},
+        {"ima_adpcm_mono_22050", nullptr},
+        {"extensible_pcm16_stereo", nullptr},
+        {"click_1_hz", "a rate of 1 Hz"},
+        {"channels_0", "0 channels"},
+        {"channels_9", "9 channels"},
+        {"bits_12", "12 bits per sample"},
+        {"chunk_past_end", "the 'LIST' chunk claims 1048576 bytes"},
+        {"riff_past_end", "the file claims"},
+        {"data_claims_more", "the 'data' chunk claims 200 bytes and 100 follow it"},
     };
     for (const Case& c : cases) {
         std::string path = std::string(VORMEL_WAV_CORPUS) + "/" + c.file + ".wav";

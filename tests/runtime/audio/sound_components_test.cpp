@@ -16,12 +16,11 @@ protected:
 };
 
 TEST_F(SoundComponentsTest, FootstepsFollowWalkingAndRunning) {
-    load(json::array({scene::object("Player", vec(0, 0, 0),
-                                    json::array({{{"type", "AudioSource"}},
-                                                 {{"type", "Footsteps"},
-                                                  {"source", "@Player"},
-                                                  {"walkClip", "footstep_walk"},
-                                                  {"runClip", "footstep_run"}}}))}));
+    load(json::array({scene::object(
+        "Player", vec(0, 0, 0),
+        json::array(
+            {{{"type", "AudioSource"}},
+             {{"type", "Footsteps"}, {"source", "@Player"}, {"walkClip", "footstep_walk"}, {"runClip", "footstep_run"}}}))}));
     engine::SceneObject& player = find("Player");
     auto walk = [&](float speed, float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
@@ -51,12 +50,11 @@ TEST_F(SoundComponentsTest, FootstepsFollowWalkingAndRunning) {
 }
 
 TEST_F(SoundComponentsTest, AReleasedPadlockSoundsOnce) {
-    load(json::array({scene::floor(),
-                      scene::object("Padlock", vec(0, 1.2f, 0),
-                                    json::array({{{"type", "BoxCollider"}, {"size", vec(0.2f, 0.3f, 0.1f)}},
-                                                 {{"type", "Rigidbody"}, {"isKinematic", true}},
-                                                 {{"type", "AudioSource"}},
-                                                 {{"type", "ReleaseSound"}, {"clip", "padlock"}}}))}));
+    load(json::array({scene::floor(), scene::object("Padlock", vec(0, 1.2f, 0),
+                                                    json::array({{{"type", "BoxCollider"}, {"size", vec(0.2f, 0.3f, 0.1f)}},
+                                                                 {{"type", "Rigidbody"}, {"isKinematic", true}},
+                                                                 {{"type", "AudioSource"}},
+                                                                 {{"type", "ReleaseSound"}, {"clip", "padlock"}}}))}));
     frames(30);
     EXPECT_EQ(playedCount("Padlock: padlock"), 0);
     get<engine::Rigidbody>("Padlock").setKinematic(false);

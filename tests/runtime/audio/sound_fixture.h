@@ -81,8 +81,7 @@ protected:
         return o;
     }
     static nlohmann::json speaker(const std::string& name, nlohmann::json at, bool spatial = true) {
-        return scene::object(name, at,
-                             nlohmann::json::array({nlohmann::json{{"type", "AudioSource"}, {"spatial", spatial}}}));
+        return scene::object(name, at, nlohmann::json::array({nlohmann::json{{"type", "AudioSource"}, {"spatial", spatial}}}));
     }
 
     // What the callback produces over the next `seconds` (frames of the game go on meanwhile).

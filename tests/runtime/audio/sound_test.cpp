@@ -17,8 +17,7 @@ TEST_F(SoundTest, ALaughBehindOnTheLeftIsLouderOnTheLeft) {
 }
 
 TEST_F(SoundTest, FartherIsQuieterAndPastTheRangeSilent) {
-    load(json::array({listener(), speaker("Near", vec(0, 1, 2)), speaker("Far", vec(0, 1, 8)),
-                      speaker("Gone", vec(0, 1, 40))}));
+    load(json::array({listener(), speaker("Near", vec(0, 1, 2)), speaker("Far", vec(0, 1, 8)), speaker("Gone", vec(0, 1, 40))}));
     double level[3];
     const char* names[3] = {"Near", "Far", "Gone"};
     for (int i = 0; i < 3; ++i) {
@@ -53,8 +52,8 @@ TEST_F(SoundTest, GlobalVolumeAndSettingsScaleTheMixAndPauseSilencesIt) {
         bool paused;
         double ratio;
     };
-    for (const Case& c : {Case{0.5f, 1, 1, 1, false, 0.5}, Case{1, 0.5f, 0.5f, 1, false, 0.25},
-                          Case{1, 1, 1, 0.5f, false, 0.5}, Case{1, 1, 1, 1, true, 0.0}, Case{1, 1, 1, 1, false, 1.0}}) {
+    for (const Case& c : {Case{0.5f, 1, 1, 1, false, 0.5}, Case{1, 0.5f, 0.5f, 1, false, 0.25}, Case{1, 1, 1, 0.5f, false, 0.5},
+                          Case{1, 1, 1, 1, true, 0.0}, Case{1, 1, 1, 1, false, 1.0}}) {
         context().audio->setVolume(c.audio);
         context().settings.masterVolume = c.master;
         context().settings.effectsVolume = c.effects;

@@ -26,7 +26,7 @@ TEST_F(Activation, ChildOfAHiddenParentKeepsItsFlagButIsInactive) {
     EXPECT_FALSE(child->activeInHierarchy());
     EXPECT_FALSE(probe("Parent/Child").isActiveAndEnabled());
     EXPECT_EQ(world.findWithTag("Untagged"), nullptr);  // inactive objects are not found by tag
-    EXPECT_EQ(world.find("Parent/Child"), child);      // but by path
+    EXPECT_EQ(world.find("Parent/Child"), child);       // but by path
     parent->setActive(true);
     EXPECT_TRUE(child->activeInHierarchy());
 }
@@ -85,17 +85,24 @@ TEST_P(OutOfPlay, NoFrameStepsWhileOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, OutOfPlay,
-    ::testing::Values(
-        OutOfPlayCase{"HideParent", [](engine::World& w) { w.find("Parent")->setActive(false); },
-                      [](engine::World& w) { w.find("Parent")->setActive(true); },
-                      {"Parent.disable", "Child.disable"}, {"Parent.enable", "Child.enable"}, false},
-        OutOfPlayCase{"HideSelf", [](engine::World& w) { w.find("Parent/Child")->setActive(false); },
-                      [](engine::World& w) { w.find("Parent/Child")->setActive(true); },
-                      {"Child.disable"}, {"Child.enable"}, false},
-        OutOfPlayCase{"DisableComponent",
-                      [](engine::World& w) { w.find("Parent/Child")->getComponent<Probe>()->setEnabled(false); },
-                      [](engine::World& w) { w.find("Parent/Child")->getComponent<Probe>()->setEnabled(true); },
-                      {"Child.disable"}, {"Child.enable"}, true}),
+    ::testing::Values(OutOfPlayCase{"HideParent",
+                                    [](engine::World& w) { w.find("Parent")->setActive(false); },
+                                    [](engine::World& w) { w.find("Parent")->setActive(true); },
+                                    {"Parent.disable", "Child.disable"},
+                                    {"Parent.enable", "Child.enable"},
+                                    false},
+                      OutOfPlayCase{"HideSelf",
+                                    [](engine::World& w) { w.find("Parent/Child")->setActive(false); },
+                                    [](engine::World& w) { w.find("Parent/Child")->setActive(true); },
+                                    {"Child.disable"},
+                                    {"Child.enable"},
+                                    false},
+                      OutOfPlayCase{"DisableComponent",
+                                    [](engine::World& w) { w.find("Parent/Child")->getComponent<Probe>()->setEnabled(false); },
+                                    [](engine::World& w) { w.find("Parent/Child")->getComponent<Probe>()->setEnabled(true); },
+                                    {"Child.disable"},
+                                    {"Child.enable"},
+                                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Activation, ImmediateDestroyDisablesAtOnceAndDestroysAtTheEndOfTheFrame) {

@@ -4,11 +4,11 @@
 
 #include <bit>
 #include <climits>
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <utility>
-#include <clocale>
 
 #include "engine/format.h"
 
@@ -29,10 +29,24 @@ TEST(NumbersAsText, OneDecimalRoundsToSevenDigitsThenHalvesAwayFromZero) {
         const char* text;
     };
     const Case cases[] = {
-        {0.35f, "0.4"},   {0.45f, "0.5"},     {2.55f, "2.6"},   {0.95f, "1.0"},   {9.96f, "10.0"},
-        {3.04f, "3.0"},   {-0.04f, "0.0"},    {-0.0f, "0.0"},   {0.0f, "0.0"},    {-0.05f, "-0.1"},
-        {-2.55f, "-2.6"}, {-1.25f, "-1.3"},   {0.25f, "0.3"},   {1.0f, "1.0"},    {12.34f, "12.3"},
-        {99.95f, "100.0"}, {1e-9f, "0.0"},    {123456.7f, "123456.7"},
+        {0.35f, "0.4"},
+        {0.45f, "0.5"},
+        {2.55f, "2.6"},
+        {0.95f, "1.0"},
+        {9.96f, "10.0"},
+        {3.04f, "3.0"},
+        {-0.04f, "0.0"},
+        {-0.0f, "0.0"},
+        {0.0f, "0.0"},
+        {-0.05f, "-0.1"},
+        {-2.55f, "-2.6"},
+        {-1.25f, "-1.3"},
+        {0.25f, "0.3"},
+        {1.0f, "1.0"},
+        {12.34f, "12.3"},
+        {99.95f, "100.0"},
+        {1e-9f, "0.0"},
+        {123456.7f, "123456.7"},
         {16777216.0f, "16777220.0"},  // seven significant digits first
         {1e10f, "10000000000.0"},
     };
@@ -72,11 +86,26 @@ TEST(NumbersAsText, ReadingAnIntegerAcceptsWhiteSpaceAndOneSign) {
         std::optional<int> value;
     };
     const Case cases[] = {
-        {" 12", 12},          {"+3", 3},         {"-7", -7},           {"\t42 \n", 42},   {"0", 0},
-        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
-        {"1,000", {}},        {"", {}},          {"   ", {}},           {"+", {}},         {"-", {}},
-        {"+-3", {}},          {"1 2", {}},       {"12a", {}},          {"0x10", {}},      {"1.0", {}},
-        {"2147483648", {}},   {"-2147483649", {}}, {"99999999999999999999", {}},
+        {" 12", 12},
+        {"+3", 3},
+        {"-7", -7},
+        {"\t42 \n", 42},
+        {"0", 0},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"1,000", {}},
+        {"", {}},
+        {"   ", {}},
+        {"+", {}},
+        {"-", {}},
+        {"+-3", {}},
+        {"1 2", {}},
+        {"12a", {}},
+        {"0x10", {}},
+        {"1.0", {}},
+        {"2147483648", {}},
+        {"-2147483649", {}},
+        {"99999999999999999999", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(engine::parseInt(c.text), c.value) << '"' << c.text << '"';
 }
@@ -85,10 +114,9 @@ TEST(NumbersAsText, ShortestTextReadsBackToTheSameFloat) {
     const float fixed[] = {0.0f, -0.0f, 0.1f, 1.0f, 2.5e-7f, 3.4028235e38f, 1.17549435e-38f, 1e-45f, 16777217.0f, -123.456f};
     for (float v : fixed) EXPECT_EQ(std::strtof(engine::shortestText(v).c_str(), nullptr), v) << engine::shortestText(v);
     // Plainly or with an exponent, whichever is shorter (plainly on a tie).
-    const std::pair<float, const char*> texts[] = {{0.1f, "0.1"},    {0.75f, "0.75"},     {90.0f, "90"},
-                                                   {-0.0f, "-0"},    {1e10f, "1e+10"},    {123456.0f, "123456"},
-                                                   {0.001f, "0.001"}, {1.5e-7f, "1.5e-07"}, {100.0f, "100"},
-                                                   {1e5f, "1e+05"}, {-2.5f, "-2.5"},      {3e38f, "3e+38"}};
+    const std::pair<float, const char*> texts[] = {
+        {0.1f, "0.1"},     {0.75f, "0.75"},      {90.0f, "90"},   {-0.0f, "-0"},   {1e10f, "1e+10"}, {123456.0f, "123456"},
+        {0.001f, "0.001"}, {1.5e-7f, "1.5e-07"}, {100.0f, "100"}, {1e5f, "1e+05"}, {-2.5f, "-2.5"},  {3e38f, "3e+38"}};
     for (const auto& [v, text] : texts) EXPECT_EQ(engine::shortestText(v), text);
     // Every 4099th bit pattern of the finite floats, both signs.
     for (uint32_t bits = 0; bits < 0x7f800000u; bits += 4099u) {
@@ -114,15 +142,34 @@ TEST(NumbersAsText, DecimalsReadStrictly) {
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"0", 0.0},        {"-1.5", -1.5},   {"2.", 2.0},        {".5", 0.5},        {"1e3", 1000.0},
-        {"1E-2", 0.01},    {"-0", -0.0},     {"007", 7.0},       {"1.5e+2", 150.0},  {"", std::nullopt},
-        {"-", std::nullopt}, {".", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"+1", std::nullopt},
-        {"0x10", std::nullopt}, {"1e", std::nullopt}, {"1e+", std::nullopt}, {"inf", std::nullopt},
-        {"nan", std::nullopt}, {"1e400", std::nullopt}, {"1,5", std::nullopt}, {"--1", std::nullopt},
+        {"0", 0.0},
+        {"-1.5", -1.5},
+        {"2.", 2.0},
+        {".5", 0.5},
+        {"1e3", 1000.0},
+        {"1E-2", 0.01},
+        {"-0", -0.0},
+        {"007", 7.0},
+        {"1.5e+2", 150.0},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"+1", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e+", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e400", std::nullopt},
+        {"1,5", std::nullopt},
+        {"--1", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(engine::parseDecimal(c.text), c.value) << '"' << c.text << '"';
     // What the shortest text writes, the reader reads back.
-    for (float v : {0.1f, -3.75f, 1e-30f, 12345.678f}) EXPECT_EQ(static_cast<float>(engine::parseDecimal(engine::shortestText(v)).value()), v);
+    for (float v : {0.1f, -3.75f, 1e-30f, 12345.678f})
+        EXPECT_EQ(static_cast<float>(engine::parseDecimal(engine::shortestText(v)).value()), v);
 }
 
 }  // namespace

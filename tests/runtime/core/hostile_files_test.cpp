@@ -120,11 +120,11 @@ TEST(JsonDepth, CountsBracketsOutsideStrings) {
         {nested(65), true},
         {"{\"a\": " + nested(63) + "}", false},
         {"{\"a\": " + nested(64) + "}", true},
-        {"[\"" + std::string(500, '[') + "\"]", false},           // brackets inside a text
-        {"[\"\\\"" + std::string(500, '{') + "\"]", false},       // after an escaped quote, still a text
-        {"[\"\\\\\", " + nested(64) + "]", true},                 // an escaped backslash ends the text
-        {std::string(100000, '['), true},                         // never closed: refused all the same
-        {"]]]]" + nested(64), false},                             // stray closers do not go below zero
+        {"[\"" + std::string(500, '[') + "\"]", false},      // brackets inside a text
+        {"[\"\\\"" + std::string(500, '{') + "\"]", false},  // after an escaped quote, still a text
+        {"[\"\\\\\", " + nested(64) + "]", true},            // an escaped backslash ends the text
+        {std::string(100000, '['), true},                    // never closed: refused all the same
+        {"]]]]" + nested(64), false},                        // stray closers do not go below zero
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
@@ -152,7 +152,8 @@ protected:
 TEST_P(HostileFile, DeploymentSettingsFallBackToTheDefaults) {
     make(GetParam(), folder.path() + "/settings.json");
     engine::Log log;
-    if (GetParam() == Hostile::DeepJson) write(folder.path() + "/settings.json", R"({"networks": {"x": )" + nested(100000) + "}}");
+    if (GetParam() == Hostile::DeepJson)
+        write(folder.path() + "/settings.json", R"({"networks": {"x": )" + nested(100000) + "}}");
     runtime::DeploymentSettings s = runtime::DeploymentSettings::read(folder.path(), log);
     ASSERT_EQ(log.lines().size(), 1u);
     const std::string& line = log.lines()[0].text;
@@ -180,8 +181,7 @@ TEST_P(HostileFile, ScenesByNameAndByFileAreRefused) {
     std::string error;
     // As --scene FILE names it (the game's line names the file before this error).
     EXPECT_FALSE(runtime::loadSceneOrFile(game.world(), scenes + "/Bad.json", error));
-    EXPECT_NE(error.find(GetParam() == Hostile::DeepJson ? "scene 'Bad': " : scenes + "/Bad.json: "), std::string::npos)
-        << error;
+    EXPECT_NE(error.find(GetParam() == Hostile::DeepJson ? "scene 'Bad': " : scenes + "/Bad.json: "), std::string::npos) << error;
     EXPECT_NE(error.find(sayingOf(GetParam())), std::string::npos) << error;
     runtime::resetGameStatics();
 }

@@ -2,8 +2,8 @@
 // steps, the phases of a frame, scene load requests and the services a component reaches.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <stdlib.h>
+#include <cmath>
 
 #include <cctype>
 #include <filesystem>
@@ -106,13 +106,13 @@ TEST_F(Lifecycle, FramePhasesRunInOrder) {
         world.destroy(world.find("B"), kFrame);
     };
     world.frame(kFrame);
-    Lines frame0{"A.create", "A.enable", "B.create", "B.enable", "input",    "A.start", "B.start",
+    Lines frame0{"A.create", "A.enable", "B.create", "B.enable", "input",   "A.start", "B.start",
                  "A.fixed",  "physics",  "A.update", "B.update", "systems", "A.late",  "draw"};
     EXPECT_EQ(lines(), frame0);
     ctx.log.clear();
     world.frame(kFrame);
-    Lines frame1{"input",  "A.fixed", "physics",   "A.update",  "B.update", "A.resume",
-                 "A.Ping", "systems", "A.late",    "B.disable", "B.destroy", "draw"};
+    Lines frame1{"input",  "A.fixed", "physics", "A.update",  "B.update",  "A.resume",
+                 "A.Ping", "systems", "A.late",  "B.disable", "B.destroy", "draw"};
     EXPECT_EQ(lines(), frame1);
     world.removeSystem(&system);
 }
@@ -122,8 +122,8 @@ TEST_F(Lifecycle, FramePhasesRunInOrder) {
 // destroy and a system in it; two systems added in reverse order run in phase order.
 TEST_F(Lifecycle, TheWrittenFrameOrderIsTheOrderTheFrameRuns) {
     const Lines written = writtenFrameOrder();
-    ASSERT_EQ(written, (Lines{"load", "begin", "starts", "fixed", "update", "starts", "sequences", "systems", "late",
-                              "destroys", "end"}))
+    ASSERT_EQ(written,
+              (Lines{"load", "begin", "starts", "fixed", "update", "starts", "sequences", "systems", "late", "destroys", "end"}))
         << "runtime/core/world_core.h: the numbered frame order";
     LoggingSystem drawing(ctx.log, "late"), input(ctx.log, "early");
     world.addSystem(&drawing, runtime::FramePhase::Drawing);
@@ -138,10 +138,10 @@ TEST_F(Lifecycle, TheWrittenFrameOrderIsTheOrderTheFrameRuns) {
     // Each line's stage, in the words of the header.
     auto stageOf = [](const std::string& line) -> std::string {
         static const std::vector<std::pair<std::string, std::string>> stages = {
-            {"unloading", "load"},    {"loaded", "load"},     {".create", "load"},     {".enable", "load"},
-            {"input", "begin"},       {".start", "starts"},   {"physics", "fixed"},    {".fixed", "fixed"},
-            {".update", "update"},    {".resume", "sequences"}, {".Ping", "sequences"}, {"systems", "systems"},
-            {".late", "late"},        {".disable", "destroys"}, {".destroy", "destroys"}, {"draw", "end"}};
+            {"unloading", "load"}, {"loaded", "load"},       {".create", "load"},      {".enable", "load"},
+            {"input", "begin"},    {".start", "starts"},     {"physics", "fixed"},     {".fixed", "fixed"},
+            {".update", "update"}, {".resume", "sequences"}, {".Ping", "sequences"},   {"systems", "systems"},
+            {".late", "late"},     {".disable", "destroys"}, {".destroy", "destroys"}, {"draw", "end"}};
         for (const auto& [ending, stage] : stages)
             if (line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0)
                 return stage;
@@ -213,10 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Frames, FixedSteps,
                                            FixedCase{0.01f, 1, 1, 0},     // a 0.01 s frame: 0 ...
                                            FixedCase{0.01f, 1, 2, 1},     // ... or 1
                                            FixedCase{0.01f, 1, 100, 50},  // and no drift
-                                           FixedCase{1.0f / 60, 1, 600, 500},
-                                           FixedCase{1.0f, 1, 1, 5},       // capped at 0.1 s
-                                           FixedCase{0.1f, 0.5f, 2, 5},    // scaled time
-                                           FixedCase{0.1f, 0, 10, 0}),     // none at time scale 0
+                                           FixedCase{1.0f / 60, 1, 600, 500}, FixedCase{1.0f, 1, 1, 5},  // capped at 0.1 s
+                                           FixedCase{0.1f, 0.5f, 2, 5},                                  // scaled time
+                                           FixedCase{0.1f, 0, 10, 0}),                                   // none at time scale 0
                          [](const auto& info) {
                              // "Frames600Of16667usAtScale100": the case, in whole numbers.
                              const FixedCase& c = info.param;
@@ -262,19 +261,15 @@ TEST_P(MidFrame, CreatedAtOnceStartedThisFrameSteppedNextFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, MidFrame,
-    ::testing::Values(MidFrameCase{"CopyOfTemplate",
-                                   [](engine::World& w) {
-                                       return w.instantiate(*w.find("T"))->getComponent<Probe>();
-                                   },
-                                   "T"},
-                      MidFrameCase{"AddedComponent",
-                                   [](engine::World& w) { return w.createObject("N")->addComponent<Probe>(); }, "P"},
-                      MidFrameCase{"ActivatedObject",
-                                   [](engine::World& w) {
-                                       w.find("H")->setActive(true);
-                                       return w.find("H")->getComponent<Probe>();
-                                   },
-                                   "H"}),
+    ::testing::Values(
+        MidFrameCase{"CopyOfTemplate", [](engine::World& w) { return w.instantiate(*w.find("T"))->getComponent<Probe>(); }, "T"},
+        MidFrameCase{"AddedComponent", [](engine::World& w) { return w.createObject("N")->addComponent<Probe>(); }, "P"},
+        MidFrameCase{"ActivatedObject",
+                     [](engine::World& w) {
+                         w.find("H")->setActive(true);
+                         return w.find("H")->getComponent<Probe>();
+                     },
+                     "H"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Scene load requests, with the build's scene list in a folder of scene files.
@@ -300,9 +295,7 @@ protected:
         ctx.log.clear();
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
-    void write(const std::string& name, const std::string& json) {
-        std::ofstream(folder / (name + ".json")) << json;
-    }
+    void write(const std::string& name, const std::string& json) { std::ofstream(folder / (name + ".json")) << json; }
 };
 
 TEST_F(SceneRequests, CodeAfterTheRequestSeesTheOldScene) {
@@ -319,8 +312,8 @@ TEST_F(SceneRequests, LoadHappensAtTheStartOfTheNextFrame) {
     world.loadScene(1);
     EXPECT_EQ(world.activeSceneName(), "Old");
     world.frame(kFrame);
-    Lines want{"Keep.disable", "Child.disable", "Old.disable", "Keep.destroy", "Child.destroy", "Old.destroy",
-               "New.create",   "New.enable",    "New.start",   "New.update"};
+    Lines want{"Keep.disable", "Child.disable", "Old.disable", "Keep.destroy", "Child.destroy",
+               "Old.destroy",  "New.create",    "New.enable",  "New.start",    "New.update"};
     EXPECT_EQ(lines(), want);
     EXPECT_EQ(world.activeSceneName(), "New");
     EXPECT_EQ(world.activeSceneBuildIndex(), 1);
@@ -380,10 +373,14 @@ TEST_F(SceneRequests, BrokenOrUnknownSceneLeavesTheOldSceneRunning) {
 
 // The backends a component reaches, by name, each null or not.
 std::vector<std::pair<std::string, bool>> backendsOf(const engine::Component& c) {
-    return {{"physics", c.physics() != nullptr},         {"navigation", c.navigation() != nullptr},
-            {"animation", c.animation() != nullptr},     {"audioDevice", c.audioDevice() != nullptr},
-            {"input", c.input() != nullptr},             {"ui", c.ui() != nullptr},
-            {"web", c.web() != nullptr},                 {"ads", c.ads() != nullptr}};
+    return {{"physics", c.physics() != nullptr},
+            {"navigation", c.navigation() != nullptr},
+            {"animation", c.animation() != nullptr},
+            {"audioDevice", c.audioDevice() != nullptr},
+            {"input", c.input() != nullptr},
+            {"ui", c.ui() != nullptr},
+            {"web", c.web() != nullptr},
+            {"ads", c.ads() != nullptr}};
 }
 
 // A bare world has no backends: every backend accessor reads null, and the runtime's own

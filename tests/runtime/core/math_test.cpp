@@ -24,7 +24,7 @@ TEST(Rotations, AxesAndTurnDirections) {
         Vec3 in, out;
     };
     const Case cases[] = {
-        {engine::angleAxis(90, {0, 1, 0}), {0, 0, 1}, {1, 0, 0}},   // seen from above: to the right
+        {engine::angleAxis(90, {0, 1, 0}), {0, 0, 1}, {1, 0, 0}},  // seen from above: to the right
         {engine::angleAxis(-90, {0, 1, 0}), {0, 0, 1}, {-1, 0, 0}},
         {engine::angleAxis(90, {1, 0, 0}), {0, 0, 1}, {0, -1, 0}},  // positive pitch looks down
         {engine::angleAxis(90, {0, 0, 1}), {1, 0, 0}, {0, 1, 0}},   // positive roll lifts the right
@@ -45,9 +45,14 @@ TEST(Rotations, EulerOrderAndReadBack) {
         Vec3 set, read;
     };
     const Case cases[] = {
-        {{-10, 0, 0}, {350, 0, 0}},   {{0, -90, 0}, {0, 270, 0}},  {{10, 20, 30}, {10, 20, 30}},
-        {{0, 360, 0}, {0, 0, 0}},     {{0, 725, 0}, {0, 5, 0}},    {{30, 200, 300}, {30, 200, 300}},
-        {{90, 30, 0}, {90, 30, 0}},   {{-90, 45, 0}, {270, 45, 0}},  // straight up or down: the turn goes to y
+        {{-10, 0, 0}, {350, 0, 0}},
+        {{0, -90, 0}, {0, 270, 0}},
+        {{10, 20, 30}, {10, 20, 30}},
+        {{0, 360, 0}, {0, 0, 0}},
+        {{0, 725, 0}, {0, 5, 0}},
+        {{30, 200, 300}, {30, 200, 300}},
+        {{90, 30, 0}, {90, 30, 0}},
+        {{-90, 45, 0}, {270, 45, 0}},  // straight up or down: the turn goes to y
         {{100, 0, 0}, {80, 180, 180}},
         {{89.5f, 30, 20}, {89.5f, 30, 20}},  // close to straight up, z is kept
         {{-89.7f, 30, 20}, {270.3f, 30, 20}},
@@ -127,8 +132,8 @@ TEST(Rotations, MoveTowardsNeverOvershoots) {
     expectNear(engine::moveTowards(Vec3(0), Vec3(3, 4, 0), 1), {0.6f, 0.8f, 0});
     Quat to = engine::euler(0, 90, 0);
     EXPECT_TRUE(engine::sameRotation(engine::rotateTowards(engine::identityRotation(), to, 500), to));
-    EXPECT_NEAR(engine::angleBetween(engine::rotateTowards(engine::identityRotation(), to, 30), engine::identityRotation()),
-                30, 0.01f);
+    EXPECT_NEAR(engine::angleBetween(engine::rotateTowards(engine::identityRotation(), to, 30), engine::identityRotation()), 30,
+                0.01f);
 }
 
 }  // namespace

@@ -86,12 +86,16 @@ TEST_F(SceneFiles, ErrorsNameTheSceneTheObjectAndTheField) {
     const Case cases[] = {
         {"UnknownType", one(R"({"type":"Nope"})"), {"object 'A/B'", "field 'components'", "unknown component type 'Nope'"}},
         {"UnknownField", one(R"({"type":"Probe","colour":1})"), {"object 'A/B'", "component Probe", "unknown field 'colour'"}},
-        {"WrongType", one(R"({"type":"Probe","number":"seven"})"), {"object 'A/B'", "field 'number'", "expected integer, got text"}},
+        {"WrongType",
+         one(R"({"type":"Probe","number":"seven"})"),
+         {"object 'A/B'", "field 'number'", "expected integer, got text"}},
         {"FloatForInteger", one(R"({"type":"Probe","number":1.5})"), {"object 'A/B'", "field 'number'", "expected integer"}},
         {"ShortVector", one(R"({"type":"Probe","offset":[1,2]})"), {"field 'offset'", "list of 3 numbers"}},
         {"WrongListEntry", one(R"({"type":"Probe","numbers":[1,"x"]})"), {"field 'numbers'", "entry 1"}},
         {"ObjectAsValue", one(R"({"type":"Probe","label":{"text":"x"}})"), {"field 'label'", "expected text"}},
-        {"MissingObject", one(R"({"type":"Probe","target":"@Nowhere/X"})"), {"object 'A/B'", "field 'target'", "no object 'Nowhere/X'"}},
+        {"MissingObject",
+         one(R"({"type":"Probe","target":"@Nowhere/X"})"),
+         {"object 'A/B'", "field 'target'", "no object 'Nowhere/X'"}},
         {"MissingComponent", one(R"({"type":"Probe","buddy":"@A"})"), {"field 'buddy'", "object 'A' has no component Probe"}},
         {"EmptyReference", one(R"({"type":"Probe","target":"@"})"), {"field 'target'", "empty object reference"}},
         {"BadEnabled", one(R"({"type":"Probe","enabled":"yes"})"), {"object 'A/B'", "field 'enabled'"}},
@@ -124,9 +128,23 @@ std::string nested(const std::string& open, const std::string& close, int depth,
 TEST_F(SceneFiles, MalformedInputFailsWithoutCrashing) {
     const std::string valid = probeScene({"A", "B"}, R"("number":3,"target":"@B")");
     std::vector<std::string> cases{
-        "", " ", "null", "[]", "42", "\"objects\"", "{", "}", "{\"objects\":", "{\"objects\":[", "\x01\x02\xff",
-        R"({"objects":[null]})", R"({"objects":[1,2]})", R"({"objects":[{"name":""}]})", R"({"objects":[{"name":7}]})",
-        R"({"objects":[{"name":"A","children":[1]}]})", R"({"objects":[{"name":"A","children":{}}]})",
+        "",
+        " ",
+        "null",
+        "[]",
+        "42",
+        "\"objects\"",
+        "{",
+        "}",
+        "{\"objects\":",
+        "{\"objects\":[",
+        "\x01\x02\xff",
+        R"({"objects":[null]})",
+        R"({"objects":[1,2]})",
+        R"({"objects":[{"name":""}]})",
+        R"({"objects":[{"name":7}]})",
+        R"({"objects":[{"name":"A","children":[1]}]})",
+        R"({"objects":[{"name":"A","children":{}}]})",
         R"({"objects":[{"name":"A","components":[{"type":["Probe"]}]}]})",
         R"({"objects":[{"name":"A","components":{"type":"Probe"}}]})",
         R"({"objects":[{"name":"A","components":[{"type":"Probe","number":1e400}]}]})",
@@ -156,8 +174,8 @@ TEST_F(SceneFiles, RandomMutationsNeverCrashNorHalfLoad) {
          "components":[{"type":"Probe","label":"A","number":3,"speed":1.5,"offset":[1,2,3],
                         "target":"@B/C","buddy":"@B/C#Probe","numbers":[1,2],"targets":["@A",null]}]},
         {"name":"B","active":false,"children":[{"name":"C","components":[{"type":"Probe","label":"C"}]}]}]})";
-    const std::string tokens[] = {"{", "}", "[", "]", ",", ":", "\"", "@", "#", "null", "true", "1e999", "-1",
-                                  "\"@A\"", "{\"a\":1}", "[[]]", "\\u0000", "\xc3", "0.5"};
+    const std::string tokens[] = {"{",    "}",     "[",  "]",      ",",         ":",    "\"",      "@",    "#",  "null",
+                                  "true", "1e999", "-1", "\"@A\"", "{\"a\":1}", "[[]]", "\\u0000", "\xc3", "0.5"};
     std::mt19937 rng(20261223);
     int loaded = 0;
     for (int iteration = 0; iteration < 3000; ++iteration) {
@@ -270,7 +288,8 @@ TEST_F(SceneFiles, TheLoaderBuildsDetachedAndLeavesTheWorldAlone) {
 
     runtime::SceneBuild broken;
     EXPECT_FALSE(runtime::buildScene(world, R"({"objects":[{"name":"A","components":[{"type":"Probe"}]},
-        {"name":"B","components":[{"type":"Probe","number":"seven"}]}]})", "scene 'Broken'", broken, error));
+        {"name":"B","components":[{"type":"Probe","number":"seven"}]}]})",
+                                     "scene 'Broken'", broken, error));
     EXPECT_NE(error.find("object 'B': component Probe: field 'number'"), std::string::npos) << error;
     EXPECT_TRUE(broken.objects.empty() && broken.components.empty());
     EXPECT_EQ(world.objectCount(), 1u);
@@ -292,7 +311,9 @@ TEST_F(SceneFiles, OperationsAreCalledByNameWithCheckedArguments) {
         {"Pong", {engine::Value(3), engine::Value(0.5), engine::Value("x")}, ""},
         {"Pong", {engine::Value(3), engine::Value(2), engine::Value("x")}, ""},  // an integer is a number
         {"Pong", {engine::Value(3)}, "Probe.Pong: expects 3 argument(s), got 1"},
-        {"Pong", {engine::Value("3"), engine::Value(0.5), engine::Value("x")}, "Probe.Pong: argument: expected integer, got text"},
+        {"Pong",
+         {engine::Value("3"), engine::Value(0.5), engine::Value("x")},
+         "Probe.Pong: argument: expected integer, got text"},
         {"Nope", {}, "component Probe has no operation 'Nope'"},
     };
     for (const Case& c : cases) EXPECT_EQ(engine::callMethod(a, c.method, c.args, world.liveResolver()), c.error);
@@ -302,7 +323,6 @@ TEST_F(SceneFiles, OperationsAreCalledByNameWithCheckedArguments) {
     ASSERT_NE(engine::Registry::instance().find("Probe"), nullptr);
     EXPECT_EQ(engine::Registry::instance().find("Probe")->field("number")->kind, "integer");
 }
-
 
 // A shelf whose prices are indexed like its items and whose operation takes an object: the
 // load-time checks of lists indexed together and of handler arguments.
@@ -326,8 +346,8 @@ VORMEL_REGISTER(Shelf) {
 // component named; the same scene with the data put right loads.
 TEST_F(SceneFiles, ErrorsFoundOnlyWhenUsedAreFoundAtLoad) {
     auto shelf = [](const std::string& fields, const std::string& button = "") {
-        return R"({"objects":[{"name":"A"},{"name":"B"},{"name":"S","components":[{"type":"Shelf","items":["@A","@B"])" +
-               fields + "}" + (button.empty() ? "" : R"(,{"type":"Button","onClick":[)" + button + "]}") + "]}]}";
+        return R"({"objects":[{"name":"A"},{"name":"B"},{"name":"S","components":[{"type":"Shelf","items":["@A","@B"])" + fields +
+               "}" + (button.empty() ? "" : R"(,{"type":"Button","onClick":[)" + button + "]}") + "]}]}";
     };
     const std::string show = R"({"target":"@S#Shelf","method":"Show","args":)";
     struct Case {
@@ -362,11 +382,10 @@ TEST_F(SceneFiles, ErrorsFoundOnlyWhenUsedAreFoundAtLoad) {
     }
 }
 
-
 // A component that counts its own frame steps: run-time state beside a scene field.
 class Tally : public engine::Component {
 public:
-    int step = 1;    // added each frame step
+    int step = 1;     // added each frame step
     int counted = 0;  // run-time state
     void update() override { counted += step; }
 };

@@ -86,28 +86,27 @@ TEST_P(SequenceStops, OnlyHidingOrDestroyingTheObjectStopsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, SequenceStops,
-    ::testing::Values(
-        StopCase{"HideObject", [](engine::World&, Probe& p) { p.sceneObject().setActive(false); }, false},
-        StopCase{"HideThenShow",
-                 [](engine::World&, Probe& p) {
-                     p.sceneObject().setActive(false);
-                     p.sceneObject().setActive(true);
-                 },
-                 false},
-        StopCase{"HideParent",
-                 [](engine::World& w, Probe& p) {
-                     auto* parent = w.createObject("Parent");
-                     p.sceneObject().setParent(parent);
-                     parent->setActive(false);
-                     parent->setActive(true);
-                 },
-                 false},
-        StopCase{"DestroyObject", [](engine::World& w, Probe& p) { w.destroy(&p.sceneObject()); }, false},
-        StopCase{"DestroyComponent", [](engine::World& w, Probe& p) { w.destroy(&p); }, false},
-        StopCase{"StopAll", [](engine::World&, Probe& p) { p.stopAllSequences(); }, false},
-        StopCase{"DisableComponent", [](engine::World&, Probe& p) { p.setEnabled(false); }, true},
-        StopCase{"Reparent", [](engine::World& w, Probe& p) { p.sceneObject().setParent(w.createObject("Other")); },
-                 true}),
+    ::testing::Values(StopCase{"HideObject", [](engine::World&, Probe& p) { p.sceneObject().setActive(false); }, false},
+                      StopCase{"HideThenShow",
+                               [](engine::World&, Probe& p) {
+                                   p.sceneObject().setActive(false);
+                                   p.sceneObject().setActive(true);
+                               },
+                               false},
+                      StopCase{"HideParent",
+                               [](engine::World& w, Probe& p) {
+                                   auto* parent = w.createObject("Parent");
+                                   p.sceneObject().setParent(parent);
+                                   parent->setActive(false);
+                                   parent->setActive(true);
+                               },
+                               false},
+                      StopCase{"DestroyObject", [](engine::World& w, Probe& p) { w.destroy(&p.sceneObject()); }, false},
+                      StopCase{"DestroyComponent", [](engine::World& w, Probe& p) { w.destroy(&p); }, false},
+                      StopCase{"StopAll", [](engine::World&, Probe& p) { p.stopAllSequences(); }, false},
+                      StopCase{"DisableComponent", [](engine::World&, Probe& p) { p.setEnabled(false); }, true},
+                      StopCase{"Reparent", [](engine::World& w, Probe& p) { p.sceneObject().setParent(w.createObject("Other")); },
+                               true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Waits count scaled game time from the frame that started them.
@@ -115,13 +114,15 @@ struct WaitCase {
     const char* name;
     float timeScale;
     float frameSeconds;
-    float wait;            // scaled seconds; negative: a real-time wait of -wait
-    int endsInFrame;       // counted from the frame that started it; -1: never (within 200 frames)
+    float wait;       // scaled seconds; negative: a real-time wait of -wait
+    int endsInFrame;  // counted from the frame that started it; -1: never (within 200 frames)
 };
 
 engine::Sequence waitThenMark(float wait, int* endedAt, engine::Time& time) {
-    if (wait >= 0) co_await engine::seconds(wait);
-    else co_await engine::realSeconds(-wait);
+    if (wait >= 0)
+        co_await engine::seconds(wait);
+    else
+        co_await engine::realSeconds(-wait);
     *endedAt = static_cast<int>(time.frameCount());
 }
 
@@ -144,13 +145,10 @@ TEST_P(Waits, EndInTheFirstFrameAfterTheirTimeHasPassed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Waits,
-    ::testing::Values(WaitCase{"ZeroWaitEndsNextFrame", 1, 0.1f, 0, 1},
-                      WaitCase{"ShortWaitEndsNextFrame", 1, 0.1f, 0.05f, 1},
-                      WaitCase{"ExactMultiple", 1, 0.1f, 0.3f, 3},
-                      WaitCase{"OneSecondAt60", 1, 1.0f / 60, 1, 60},
+    ::testing::Values(WaitCase{"ZeroWaitEndsNextFrame", 1, 0.1f, 0, 1}, WaitCase{"ShortWaitEndsNextFrame", 1, 0.1f, 0.05f, 1},
+                      WaitCase{"ExactMultiple", 1, 0.1f, 0.3f, 3}, WaitCase{"OneSecondAt60", 1, 1.0f / 60, 1, 60},
                       WaitCase{"HalfSpeedTakesTwoRealSeconds", 0.5f, 0.1f, 1, 20},
-                      WaitCase{"NeverAtTimeScaleZero", 0, 0.1f, 1, -1},
-                      WaitCase{"ZeroWaitNeverAtTimeScaleZero", 0, 0.1f, 0, -1},
+                      WaitCase{"NeverAtTimeScaleZero", 0, 0.1f, 1, -1}, WaitCase{"ZeroWaitNeverAtTimeScaleZero", 0, 0.1f, 0, -1},
                       WaitCase{"RealTimeWaitIgnoresTimeScale", 0, 0.1f, -1, 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -255,11 +253,15 @@ TEST(DelayedCalls, FireInTheFirstFrameTheyAreDueUnlessCancelled) {
     const Case cases[] = {
         {"Plain", 1, [](engine::World&, Probe&) {}, {{"A.Ping", 5}, {"A.Ding", 7}, {"A.Ping", 10}}},
         {"TimeScaleZero", 0, [](engine::World&, Probe&) {}, {}},
-        {"Hidden", 1, [](engine::World&, Probe& p) { p.sceneObject().setActive(false); },
+        {"Hidden",
+         1,
+         [](engine::World&, Probe& p) { p.sceneObject().setActive(false); },
          {{"A.disable", 0}, {"A.Ping", 5}, {"A.Ding", 7}, {"A.Ping", 10}}},
         {"CancelByName", 1, [](engine::World&, Probe& p) { p.cancelInvoke("Ping"); }, {{"A.Ding", 7}}},
         {"CancelAll", 1, [](engine::World&, Probe& p) { p.cancelInvoke(); }, {}},
-        {"DestroyObject", 1, [](engine::World& w, Probe& p) { w.destroy(&p.sceneObject()); },
+        {"DestroyObject",
+         1,
+         [](engine::World& w, Probe& p) { w.destroy(&p.sceneObject()); },
          {{"A.disable", 0}, {"A.destroy", 1}}},
     };
     for (const Case& c : cases) {

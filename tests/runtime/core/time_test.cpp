@@ -35,13 +35,13 @@ TEST_P(FrameTime, IsScaledAndCappedWhileUnscaledTimeIsSeparate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrameTime,
-                         ::testing::Values(FrameTimeCase{1, 0.02f, 0.02f},      //
-                                           FrameTimeCase{1, 0.1f, 0.1f},        // five fixed steps
-                                           FrameTimeCase{0.5f, 0.1f, 0.05f},    //
-                                           FrameTimeCase{0, 0.05f, 0},          // stopped
-                                           FrameTimeCase{1, 2.0f, 0.1f},        // capped
-                                           FrameTimeCase{1, 0.25f, 0.1f},       // a hitch of a quarter second
-                                           FrameTimeCase{0.5f, 2.0f, 0.05f},    // capped, then scaled
+                         ::testing::Values(FrameTimeCase{1, 0.02f, 0.02f},    //
+                                           FrameTimeCase{1, 0.1f, 0.1f},      // five fixed steps
+                                           FrameTimeCase{0.5f, 0.1f, 0.05f},  //
+                                           FrameTimeCase{0, 0.05f, 0},        // stopped
+                                           FrameTimeCase{1, 2.0f, 0.1f},      // capped
+                                           FrameTimeCase{1, 0.25f, 0.1f},     // a hitch of a quarter second
+                                           FrameTimeCase{0.5f, 2.0f, 0.05f},  // capped, then scaled
                                            FrameTimeCase{1, 0, 0}),
                          [](const auto& info) {
                              // "Real100000usAtScale50": the case, in whole numbers.

@@ -62,15 +62,47 @@ TEST_F(WorldPoses, AKeptPoseFollowsEveryMoveAbove) {
         bool siblingStays;  // the move is below the root: Other's pose does not change
     };
     const Case cases[] = {
-        {"root placed", [&] { root->setPosition({-6, 0, 7.5f}); }, false},
+        {"root placed",
+         [&] {
+             root->setPosition({-6, 0, 7.5f});
+         },
+         false},
         {"root turned", [&] { root->setRotation(engine::euler(0, 135, 0)); }, false},
-        {"root scaled", [&] { root->setLocalScale({1.5f, 1.5f, 1.5f}); }, false},
-        {"mid moved in world space", [&] { mid->setPosition({4, 0, -2}); }, true},
-        {"mid turned about a point", [&] { mid->rotateAround({0, 0, 0}, {0, 1, 0}, 30); }, true},
-        {"root looks at a point", [&] { root->lookAt({10, 0, 3}); }, false},
-        {"root translated along itself", [&] { root->translate({0, 0, 0.5f}); }, false},
-        {"mid turned about its own axes", [&] { mid->rotate({0, 45, 0}); }, true},
-        {"leaf moved itself", [&] { leaf->setPosition({2, 2, 2}); }, true},
+        {"root scaled",
+         [&] {
+             root->setLocalScale({1.5f, 1.5f, 1.5f});
+         },
+         false},
+        {"mid moved in world space",
+         [&] {
+             mid->setPosition({4, 0, -2});
+         },
+         true},
+        {"mid turned about a point",
+         [&] {
+             mid->rotateAround({0, 0, 0}, {0, 1, 0}, 30);
+         },
+         true},
+        {"root looks at a point",
+         [&] {
+             root->lookAt({10, 0, 3});
+         },
+         false},
+        {"root translated along itself",
+         [&] {
+             root->translate({0, 0, 0.5f});
+         },
+         false},
+        {"mid turned about its own axes",
+         [&] {
+             mid->rotate({0, 45, 0});
+         },
+         true},
+        {"leaf moved itself",
+         [&] {
+             leaf->setPosition({2, 2, 2});
+         },
+         true},
     };
     for (const Case& c : cases) {
         leaf->position();  // kept

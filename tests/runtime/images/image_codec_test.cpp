@@ -21,7 +21,7 @@ std::vector<uint8_t> corpusFile(const std::string& name) {
 
 struct Case {
     const char* file;
-    int width;          // the decoded picture's sides, when it decodes
+    int width;  // the decoded picture's sides, when it decodes
     int height;
     const char* error;  // what the refusal says, when it does not
 };

@@ -20,15 +20,16 @@ protected:
     // The player at the origin facing +z, eyes 1.6 m up; a wall whose near face is at z = 3.
     void loadHouse() {
         json player = object("Player", vec(0, 0, 0),
-                             json::array({json{{"type", "CharacterController"}},
-                                          json{{"type", "FirstPersonController"},
-                                               {"controls", "@Canvas/TouchControls"},
-                                               {"eyes", "@Player/Eyes"},
-                                               {"walkSpeed", 3}}}),
-                             json::array({json{{"name", "Eyes"}, {"tag", "MainCamera"}, {"position", vec(0, 1.6f, 0)},
+                             json::array({json{{"type", "CharacterController"}}, json{{"type", "FirstPersonController"},
+                                                                                      {"controls", "@Canvas/TouchControls"},
+                                                                                      {"eyes", "@Player/Eyes"},
+                                                                                      {"walkSpeed", 3}}}),
+                             json::array({json{{"name", "Eyes"},
+                                               {"tag", "MainCamera"},
+                                               {"position", vec(0, 1.6f, 0)},
                                                {"components", json::array({json{{"type", "Camera"}, {"fieldOfView", 60}}})}}}));
-        load(json::array({scene::floor(), scene::wall("Wall", vec(0, 1.5f, 3.25f), vec(10, 3, 0.5f)), player,
-                          scene::overlayCanvas()}));
+        load(json::array(
+            {scene::floor(), scene::wall("Wall", vec(0, 1.5f, 3.25f), vec(10, 3, 0.5f)), player, scene::overlayCanvas()}));
         player_ = &find("Player");
         fpc_ = player_->getComponent<engine::FirstPersonController>();
         ASSERT_NE(fpc_, nullptr);
@@ -117,10 +118,7 @@ TEST_F(FirstPersonTest, TheMainCameraIsTheTaggedOneOfHighestDepthElseAnyShownCam
         const char* main;
     };
     const Row rows[] = {
-        {"", "", "High"},
-        {"High", "", "Low"},
-        {"Low", "", "Deepest"},
-        {"Deepest", "HideCam", "HideCam"},
+        {"", "", "High"},         {"High", "", "Low"}, {"Low", "", "Deepest"}, {"Deepest", "HideCam", "HideCam"},
         {"HideCam", "", nullptr},
     };
     for (const Row& r : rows) {

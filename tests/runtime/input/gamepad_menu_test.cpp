@@ -56,12 +56,9 @@ TEST_F(GamepadMenu, TheFocusWalksToAButtonAPressesItAndBComesBack) {
         const char* button;  // on the main menu
         const char* panel;   // what it opens
     } trips[] = {
-        {"Canvas/MainMenu/BtnHelp", "Canvas/HelpScreen"},
-        {"Canvas/MainMenu/BtnPlay", "Canvas/GameType"},
-        {"Canvas/MainMenu/BtnStore", "Canvas/Store"},
-        {"Canvas/MainMenu/BtnCharacters", "Canvas/ItemSelection"},
-        {"Canvas/MainMenu/BtnSettings", "Canvas/Settings"},
-        {"Canvas/MainMenu/BtnExit", "Canvas/ExitPanel"},
+        {"Canvas/MainMenu/BtnHelp", "Canvas/HelpScreen"},   {"Canvas/MainMenu/BtnPlay", "Canvas/GameType"},
+        {"Canvas/MainMenu/BtnStore", "Canvas/Store"},       {"Canvas/MainMenu/BtnCharacters", "Canvas/ItemSelection"},
+        {"Canvas/MainMenu/BtnSettings", "Canvas/Settings"}, {"Canvas/MainMenu/BtnExit", "Canvas/ExitPanel"},
     };
     for (const Trip& t : trips) {
         SCOPED_TRACE(t.button);

@@ -10,8 +10,8 @@
 namespace scene {
 
 inline json rect(json anchorMin, json anchorMax, json pivot, json size, json position) {
-    return json{{"type", "RectTransform"}, {"anchorMin", anchorMin}, {"anchorMax", anchorMax}, {"pivot", pivot},
-                {"size", size}, {"position", position}};
+    return json{{"type", "RectTransform"}, {"anchorMin", anchorMin}, {"anchorMax", anchorMax},
+                {"pivot", pivot},          {"size", size},           {"position", position}};
 }
 
 // "Canvas/TouchControls" filling the 1280 x 720 screen, its stick "JoyStick" 240 units wide

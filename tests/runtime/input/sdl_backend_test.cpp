@@ -17,12 +17,11 @@ namespace {
 
 // The player standing on a floor with the overlay on the canvas.
 json playerScene() {
-    json player = scene::object("Player", scene::vec(0, 0, 0),
-                                json::array({json{{"type", "CharacterController"}},
-                                             json{{"type", "FirstPersonController"},
-                                                  {"controls", "@Canvas/TouchControls"},
-                                                  {"eyes", "@Player/Eyes"}}}),
-                                json::array({scene::object("Eyes", scene::vec(0, 1.6f, 0))}));
+    json player = scene::object(
+        "Player", scene::vec(0, 0, 0),
+        json::array({json{{"type", "CharacterController"}},
+                     json{{"type", "FirstPersonController"}, {"controls", "@Canvas/TouchControls"}, {"eyes", "@Player/Eyes"}}}),
+        json::array({scene::object("Eyes", scene::vec(0, 1.6f, 0))}));
     return json::array({scene::floor(), player, scene::overlayCanvas()});
 }
 

@@ -7,8 +7,8 @@
 
 #include "engine/store.h"
 #include "engine/time.h"
-#include "game/player/Detection.h"
 #include "game/house/Door.h"
+#include "game/player/Detection.h"
 #include "runtime/input/first_person_controller.h"
 #include "runtime/ui/ui_system.h"
 #include "tests/runtime/input/sdl_events.h"

@@ -46,8 +46,10 @@ TEST_F(TouchControlsTest, KeyEIsHeldFromEachSourceOnlyWhileItLasts) {
         bool viaZone = false;
     };
     auto zone = [this](bool down) {
-        if (down) press(0, kActionX, kActionY);
-        else release(0, kActionX, kActionY);
+        if (down)
+            press(0, kActionX, kActionY);
+        else
+            release(0, kActionX, kActionY);
     };
     auto key = [this](bool down) { host().input().postKey(engine::Key::E, down); };
     const Case cases[] = {
@@ -57,8 +59,7 @@ TEST_F(TouchControlsTest, KeyEIsHeldFromEachSourceOnlyWhileItLasts) {
         {"zone 5 off: the press reaches the look zone", false, false, zone, false, true},
         {"hardware key E, zone off", false, false, key, true},
         {"gamepad A, zone off", false, false,
-         [this](bool down) { InputAccess::postGamepadButton(controls(), engine::GamepadButton::A, down); },
-         true},
+         [this](bool down) { InputAccess::postGamepadButton(controls(), engine::GamepadButton::A, down); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
@@ -96,7 +97,8 @@ TEST_F(TouchControlsTest, ATapBetweenTwoFramesIsHeldForOneFrame) {
     };
     const Case cases[] = {
         {"hardware key E", ControlKey::E, [this](bool down) { host().input().postKey(engine::Key::E, down); }},
-        {"gamepad A", ControlKey::E, [this](bool down) { InputAccess::postGamepadButton(controls(), engine::GamepadButton::A, down); }},
+        {"gamepad A", ControlKey::E,
+         [this](bool down) { InputAccess::postGamepadButton(controls(), engine::GamepadButton::A, down); }},
         {"posted Shift", ControlKey::Shift, [this](bool down) { InputAccess::postKey(controls(), ControlKey::Shift, down); }},
         {"a finger on the action zone", ControlKey::E,
          [this](bool down) { down ? press(3, kActionX, kActionY) : release(3, kActionX, kActionY); }},
@@ -140,10 +142,9 @@ TEST_F(TouchControlsTest, SwitchingZone5OffWhilePressedStopsTheKeyAndOnBringsItB
 }
 
 TEST_F(TouchControlsTest, APressOnAButtonAboveTheOverlayBelongsToTheButton) {
-    json button = scene::object(
-        "HideBtn", scene::vec(0, 0, 0),
-        json::array({scene::rect({0, 0}, {0, 0}, {0.5, 0.5}, {100, 100}, {kActionX, kActionY}), json{{"type", "Image"}},
-                     json{{"type", "Button"}}}));
+    json button = scene::object("HideBtn", scene::vec(0, 0, 0),
+                                json::array({scene::rect({0, 0}, {0, 0}, {0.5, 0.5}, {100, 100}, {kActionX, kActionY}),
+                                             json{{"type", "Image"}}, json{{"type", "Button"}}}));
     load(json::array({scene::overlayCanvas(json::array({button}))}));
     press(0, kActionX, kActionY);
     frames(2);
@@ -170,9 +171,21 @@ TEST_F(TouchControlsTest, StickKeysAndGamepadMove) {
         {"drag a radius up", [this] { drag(3, 180, 300); }, {0, 1}},
         {"drag past the rim to the right", [this] { drag(3, 480, 180); }, {1, 0}},
         {"release", [this] { release(3, 480, 180); }, {0, 0}},
-        {"W and D", [this] { InputAccess::postKey(controls(), ControlKey::W, true), InputAccess::postKey(controls(), ControlKey::D, true); }, {h, h}},
-        {"W and D up, S down", [this] { InputAccess::postKey(controls(), ControlKey::W, false), InputAccess::postKey(controls(), ControlKey::D, false), InputAccess::postKey(controls(), ControlKey::S, true); }, {0, -1}},
-        {"S up, gamepad half left", [this] { InputAccess::postKey(controls(), ControlKey::S, false), InputAccess::postGamepadSticks(controls(), {-0.5f, 0}, {0, 0}); }, {-0.5f, 0}},
+        {"W and D",
+         [this] { InputAccess::postKey(controls(), ControlKey::W, true), InputAccess::postKey(controls(), ControlKey::D, true); },
+         {h, h}},
+        {"W and D up, S down",
+         [this] {
+             InputAccess::postKey(controls(), ControlKey::W, false), InputAccess::postKey(controls(), ControlKey::D, false),
+                 InputAccess::postKey(controls(), ControlKey::S, true);
+         },
+         {0, -1}},
+        {"S up, gamepad half left",
+         [this] {
+             InputAccess::postKey(controls(), ControlKey::S, false),
+                 InputAccess::postGamepadSticks(controls(), {-0.5f, 0}, {0, 0});
+         },
+         {-0.5f, 0}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);

@@ -66,7 +66,8 @@ TEST_F(WindowInput, TheWindowsLoopHandsKeysAndClicksToThePlayer) {
     step(1);
     push(sdl::key(false, SDLK_w));
     step();
-    EXPECT_NEAR(startX - find("FPSPlayer/Player").position().x, player.walkSpeed, 0.2f) << "W walks 3 m in a second (west, to the door)";
+    EXPECT_NEAR(startX - find("FPSPlayer/Player").position().x, player.walkSpeed, 0.2f)
+        << "W walks 3 m in a second (west, to the door)";
     keep("window_walked");
 
     bool light = window_->renderer().flashlight();

@@ -35,11 +35,13 @@ TEST_F(NavBakeFuzz, RandomBoxSetsNeverCrash) {
         bool anyStatic = false;
         const int boxes = 1 + static_cast<int>(rng() % 6);
         for (int i = 0; i < boxes; ++i) {
-            json box = json{{"type", "BoxCollider"}, {"size", vec(side(), side(), side())}, {"isStatic", chance(0.85f)},
-                            {"navWalkable", chance(0.8f)}, {"isTrigger", chance(0.05f)}};
+            json box = json{{"type", "BoxCollider"},
+                            {"size", vec(side(), side(), side())},
+                            {"isStatic", chance(0.85f)},
+                            {"navWalkable", chance(0.8f)},
+                            {"isTrigger", chance(0.05f)}};
             anyStatic = anyStatic || (box["isStatic"] && !box["isTrigger"]);
-            json o = object("Box" + std::to_string(i), vec(uniform(-6, 6), uniform(-2, 3), uniform(-6, 6)),
-                            json::array({box}));
+            json o = object("Box" + std::to_string(i), vec(uniform(-6, 6), uniform(-2, 3), uniform(-6, 6)), json::array({box}));
             if (chance(0.3f)) o["rotation"] = vec(uniform(-90, 90), uniform(0, 360), uniform(-90, 90));
             objects.push_back(o);
         }

@@ -112,14 +112,12 @@ const NoMeshCase kNoMeshCases[] = {
     {"ThinBoxAlongZ", json::array({scene::wall("Box", vec(0, 1, 2), vec(0.09f, 3, 1))}),
      "nothing to walk on: the static geometry spans 0.1 x 1.0 m, less than one 0.20 m cell across"},
     {"TooSmallToStandOn", json::array({scene::wall("Box", vec(0, 0.5f, 0), vec(1, 1, 1))}), "nothing walkable"},
-    {"OneWallKilometresAway",
-     json::array({scene::floor(), scene::wall("Wall", vec(5000, 1.5f, 5000), vec(1, 3, 1))}),
+    {"OneWallKilometresAway", json::array({scene::floor(), scene::wall("Wall", vec(5000, 1.5f, 5000), vec(1, 3, 1))}),
      "the static geometry spans 5020.5 x 5020.5 m (25102 x 25102 cells of 0.20 m); a bake takes at most 4096 "
      "cells per side and 4194304 in all"},
     {"AWallBeyondTheIntegers", json::array({scene::floor(), scene::wall("Wall", vec(1e12f, 1.5f, 0), vec(1, 3, 1))}),
      "the static geometry spans "},
-    {"APillarBeyondTheSpanHeight",
-     json::array({scene::floor(), scene::wall("Pillar", vec(0, 5e4f, 0), vec(1, 1e5f, 1))}),
+    {"APillarBeyondTheSpanHeight", json::array({scene::floor(), scene::wall("Pillar", vec(0, 5e4f, 0), vec(1, 1e5f, 1))}),
      "the static geometry spans 100004.0 m in height; a bake takes at most 819.1 m"},
 };
 
@@ -149,6 +147,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneWithoutMesh, testing::ValuesIn(kNoMeshCases
 TEST_F(NavigationTest, ASceneWithoutStaticCollidersStaysSilent) {
     load(json::array({object("Agent", vec(0, 0, 0), json::array({json{{"type", "NavMeshAgent"}}}))}));
     EXPECT_FALSE(navigation().hasMesh());
-    for (const auto& line : context().log.lines())
-        EXPECT_EQ(line.text.find("Navigation"), std::string::npos) << line.text;
+    for (const auto& line : context().log.lines()) EXPECT_EQ(line.text.find("Navigation"), std::string::npos) << line.text;
 }

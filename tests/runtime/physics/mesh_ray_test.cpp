@@ -5,9 +5,9 @@
 #include <cmath>
 #include <random>
 
-#include "tests/support/enemy_house.h"
 #include "engine/physics.h"
 #include "runtime/physics/bullet_world.h"
+#include "tests/support/enemy_house.h"
 
 namespace {
 
@@ -101,9 +101,12 @@ TEST(MeshRayTest, RaysAmongManyLooseCollidersMatchBulletsOwnWalk) {
             o->setPosition({across(random), height(random), across(random)});
             o->setRotation(engine::euler(turn(random), turn(random), 0));
             o->setLocalScale(engine::Vec3(size(random), size(random), size(random)));
-            if (i % 3 == 0) o->addComponent<engine::BoxCollider>();
-            else if (i % 3 == 1) o->addComponent<engine::SphereCollider>();
-            else o->addComponent<engine::CapsuleCollider>();
+            if (i % 3 == 0)
+                o->addComponent<engine::BoxCollider>();
+            else if (i % 3 == 1)
+                o->addComponent<engine::SphereCollider>();
+            else
+                o->addComponent<engine::CapsuleCollider>();
             props.push_back(o);
         }
         int ray = 0, met = 0;

@@ -54,7 +54,11 @@ TEST_F(PhysicsTest, RayReportsColliderObjectPointAndDistance) {
 }
 
 TEST_F(PhysicsTest, TriggersAreSeenUnlessOnTheIgnoreRaysLayer) {
-    struct Case { int layer; bool hitTriggers; const char* expected; };
+    struct Case {
+        int layer;
+        bool hitTriggers;
+        const char* expected;
+    };
     for (Case c : {Case{0, true, "Trigger"}, Case{2, true, "Wall"}, Case{0, false, "Wall"}}) {
         json trigger = object("Trigger", vec(0, 0, 2), json::array({json{{"type", "BoxCollider"}, {"isTrigger", true}}}));
         trigger["layer"] = c.layer;
@@ -71,7 +75,8 @@ TEST_F(PhysicsTest, TriggersAreSeenUnlessOnTheIgnoreRaysLayer) {
 
 TEST_F(PhysicsTest, RayFromInsideAColliderSkipsIt) {
     for (bool isStatic : {true, false}) {
-        json box = object("Box", vec(0, 0, 0), json::array({json{{"type", "BoxCollider"}, {"size", vec(2, 2, 2)}, {"isStatic", isStatic}}}));
+        json box = object("Box", vec(0, 0, 0),
+                          json::array({json{{"type", "BoxCollider"}, {"size", vec(2, 2, 2)}, {"isStatic", isStatic}}}));
         load(json::array({box, scene::wall("Wall", vec(0, 0, 5.5f), vec(4, 4, 1))}));
         engine::RaycastHit hit;
         ASSERT_TRUE(ray(engine::Vec3(0), {0, 0, 1}, hit)) << "static " << isStatic;
@@ -90,7 +95,9 @@ TEST_F(PhysicsTest, RaysMeetBoxesSpheresAndCapsulesExactlyOnTheirSurface) {
     json door = object("Door", vec(0, 0, 10), json::array({json{{"type", "BoxCollider"}}}));
     door["scale"] = vec(1.2f, 2, 0.1f);
     json ball = object("Ball", vec(10, 0, 0), json::array({json{{"type", "SphereCollider"}, {"radius", 0.5f}}}));
-    json body = object("Body", vec(20, 0, 0), json::array({json{{"type", "CapsuleCollider"}, {"radius", 0.3f}, {"height", 1.8f}, {"center", vec(0, 0.9f, 0)}}}));
+    json body =
+        object("Body", vec(20, 0, 0),
+               json::array({json{{"type", "CapsuleCollider"}, {"radius", 0.3f}, {"height", 1.8f}, {"center", vec(0, 0.9f, 0)}}}));
     load(json::array({box, door, ball, body}));
     const engine::Vec3 turned = engine::angleAxis(30.0f, engine::Vec3(0, 1, 0)) * engine::Vec3(0, 0, 1);
     const float never = std::numeric_limits<float>::infinity();
@@ -145,9 +152,12 @@ TEST_F(PhysicsTest, MovingAndHiddenCollidersLeaveAndRejoinRays) {
 }
 
 TEST_F(PhysicsTest, TriggerEnterStayExitAndNoExitWhenHiddenInside) {
-    json zone = object("Zone", vec(0, 0, 0), json::array({json{{"type", "BoxCollider"}, {"size", vec(2, 2, 2)}, {"isTrigger", true}}, json{{"type", "ContactLog"}}}));
-    json mover = object("Mover", vec(-5, 0, 0), json::array({json{{"type", "SphereCollider"}, {"radius", 0.25f}},
-                                                             json{{"type", "Rigidbody"}, {"isKinematic", true}}}));
+    json zone = object(
+        "Zone", vec(0, 0, 0),
+        json::array({json{{"type", "BoxCollider"}, {"size", vec(2, 2, 2)}, {"isTrigger", true}}, json{{"type", "ContactLog"}}}));
+    json mover = object(
+        "Mover", vec(-5, 0, 0),
+        json::array({json{{"type", "SphereCollider"}, {"radius", 0.25f}}, json{{"type", "Rigidbody"}, {"isKinematic", true}}}));
     load(json::array({zone, mover}));
     host().frame(0.02f);
     EXPECT_FALSE(logged("Zone: enter Mover"));
@@ -172,10 +182,15 @@ TEST_F(PhysicsTest, TriggerEnterStayExitAndNoExitWhenHiddenInside) {
 }
 
 TEST_F(PhysicsTest, VelocityChangeIgnoresMassAndKinematicSwitchLetsABodyFall) {
-    json a = object("A", vec(0, 5, 0), json::array({json{{"type", "SphereCollider"}}, json{{"type", "Rigidbody"}, {"mass", 1}, {"useGravity", false}}}));
-    json b = object("B", vec(5, 5, 0), json::array({json{{"type", "SphereCollider"}}, json{{"type", "Rigidbody"}, {"mass", 10}, {"useGravity", false}}}));
-    json lock = object("Lock", vec(-5, 3, 0), json::array({json{{"type", "BoxCollider"}, {"size", vec(0.3f, 0.3f, 0.3f)}},
-                                                            json{{"type", "Rigidbody"}, {"isKinematic", true}}, json{{"type", "ContactLog"}}}));
+    json a =
+        object("A", vec(0, 5, 0),
+               json::array({json{{"type", "SphereCollider"}}, json{{"type", "Rigidbody"}, {"mass", 1}, {"useGravity", false}}}));
+    json b =
+        object("B", vec(5, 5, 0),
+               json::array({json{{"type", "SphereCollider"}}, json{{"type", "Rigidbody"}, {"mass", 10}, {"useGravity", false}}}));
+    json lock = object("Lock", vec(-5, 3, 0),
+                       json::array({json{{"type", "BoxCollider"}, {"size", vec(0.3f, 0.3f, 0.3f)}},
+                                    json{{"type", "Rigidbody"}, {"isKinematic", true}}, json{{"type", "ContactLog"}}}));
     load(json::array({scene::floor(), a, b, lock}));
     get<engine::Rigidbody>("A").addVelocityChange({0, 0, 2});
     get<engine::Rigidbody>("B").addVelocityChange({0, 0, 2});
@@ -192,7 +207,8 @@ TEST_F(PhysicsTest, VelocityChangeIgnoresMassAndKinematicSwitchLetsABodyFall) {
 }
 
 TEST_F(PhysicsTest, CharacterControllerSlidesAlongWallsAndReportsEachContact) {
-    json player = object("Player", vec(0, 0.02f, 0), json::array({json{{"type", "CharacterController"}}, json{{"type", "ContactLog"}}}));
+    json player =
+        object("Player", vec(0, 0.02f, 0), json::array({json{{"type", "CharacterController"}}, json{{"type", "ContactLog"}}}));
     load(json::array({scene::floor(), scene::wall("Wall", vec(0, 1, 2), vec(10, 2, 0.5f)), player}));
     frames(1);
     auto& cc = get<engine::CharacterController>("Player");
@@ -215,8 +231,10 @@ TEST_F(PhysicsTest, CharacterControllerSlidesAlongWallsAndReportsEachContact) {
 }
 
 TEST_F(PhysicsTest, AKinematicBodyPushesDynamicBodies) {
-    json pusher = object("Pusher", vec(-2, 0.5f, 0), json::array({json{{"type", "BoxCollider"}}, json{{"type", "Rigidbody"}, {"isKinematic", true}}}));
-    json ball = object("Ball", vec(0, 0.5f, 0), json::array({json{{"type", "SphereCollider"}}, json{{"type", "Rigidbody"}, {"mass", 1}}}));
+    json pusher = object("Pusher", vec(-2, 0.5f, 0),
+                         json::array({json{{"type", "BoxCollider"}}, json{{"type", "Rigidbody"}, {"isKinematic", true}}}));
+    json ball = object("Ball", vec(0, 0.5f, 0),
+                       json::array({json{{"type", "SphereCollider"}}, json{{"type", "Rigidbody"}, {"mass", 1}}}));
     load(json::array({scene::floor(), pusher, ball}));
     for (int i = 0; i < 60; ++i) {
         find("Pusher").setPosition({-2 + 0.05f * i, 0.5f, 0});
@@ -229,7 +247,9 @@ TEST_F(PhysicsTest, AKinematicBodyPushesDynamicBodies) {
 // A pair reports while one side moves: a rigid body on an object makes its collider report,
 // and the collider stops reporting once that body is destroyed (the collider stays).
 TEST_F(PhysicsTest, AColliderReportsWhileItsObjectHasARigidBody) {
-    json zone = object("Zone", vec(0, 0, 0), json::array({json{{"type", "BoxCollider"}, {"size", vec(2, 2, 2)}, {"isTrigger", true}}, json{{"type", "ContactLog"}}}));
+    json zone = object(
+        "Zone", vec(0, 0, 0),
+        json::array({json{{"type", "BoxCollider"}, {"size", vec(2, 2, 2)}, {"isTrigger", true}}, json{{"type", "ContactLog"}}}));
     json mover = object("Mover", vec(-5, 0, 0), json::array({json{{"type", "SphereCollider"}, {"radius", 0.25f}}}));
     load(json::array({zone, mover}));
     auto step = [&](engine::Vec3 at) {

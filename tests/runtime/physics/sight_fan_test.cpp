@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "tests/support/enemy_house.h"
 #include "engine/physics.h"
 #include "game/enemy/VormelDetection.h"
 #include "runtime/core/core_access.h"
+#include "tests/support/enemy_house.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include "engine/context.h"
 #include "engine/input.h"
 #include "engine/object.h"
+#include "engine/texture.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "engine/texture.h"
 #include "runtime/host/window_host.h"
+#include "runtime/input/input_queue.h"
 #include "runtime/render/canvas_painter.h"
 #include "runtime/render/gl.h"
-#include "runtime/input/input_queue.h"
 #include "runtime/render/texture_cache.h"
 #include "runtime/ui/ui_backend.h"
 #include "tests/support/host_fixture.h"
@@ -147,9 +147,9 @@ protected:
     }
     static void writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
         std::ofstream out(path, std::ios::binary);
-        stbi_write_png_to_func(
-            [](void* ctx, void* data, int size) { static_cast<std::ofstream*>(ctx)->write(static_cast<const char*>(data), size); },
-            &out, width, height, 4, rgba.data(), width * 4);
+        stbi_write_png_to_func([](void* ctx, void* data,
+                                  int size) { static_cast<std::ofstream*>(ctx)->write(static_cast<const char*>(data), size); },
+                               &out, width, height, 4, rgba.data(), width * 4);
     }
     // The painter drawing pictures from `folder` instead of the game's textures.
     void useTextures(const std::string& folder) {

@@ -12,11 +12,11 @@
 #include <iterator>
 #include <map>
 
+#include "engine/application.h"
 #include "engine/touch_controls.h"
 #include "game/control/GameManager.h"
 #include "game/enemy/VormelDetection.h"
 #include "game/player/Detection.h"
-#include "engine/application.h"
 #include "runtime/audio/captions.h"
 #include "runtime/host/temp_folder.h"
 #include "runtime/input/first_person_controller.h"
@@ -307,7 +307,8 @@ TEST_F(CanvasTest, DrawOrderIsTheHitTestsOrder) {
                                          {"type": "Image", "color": [1, 1, 1, 1]}]}]}]})";
     ASSERT_TRUE(world().loadSceneTextNow("Order", scene)) << world().lastLoadError();
     Shot s = shot("draw_order");
-    std::map<std::string, Pixel> colours{{"Red", {255, 0, 0}}, {"Blue", {0, 0, 255}}, {"Green", {0, 255, 0}}, {"White", {255, 255, 255}}};
+    std::map<std::string, Pixel> colours{
+        {"Red", {255, 0, 0}}, {"Blue", {0, 0, 255}}, {"Green", {0, 255, 0}}, {"White", {255, 255, 255}}};
     Vec2 c(kWidth / 2.0f, kHeight / 2.0f);
     int checked = 0;
     for (float x = c.x - 335; x <= c.x + 245; x += 20)  // off the rectangles' edges
@@ -320,7 +321,7 @@ TEST_F(CanvasTest, DrawOrderIsTheHitTestsOrder) {
             ++checked;
         }
     EXPECT_GT(checked, 100);
-    EXPECT_EQ(context().ui->hitTest(c + Vec2(-100, 0))->name(), "Red");    // above the other canvas
+    EXPECT_EQ(context().ui->hitTest(c + Vec2(-100, 0))->name(), "Red");   // above the other canvas
     EXPECT_EQ(context().ui->hitTest(c + Vec2(200, 0))->name(), "White");  // the later sibling over the child
 }
 
@@ -487,8 +488,9 @@ TEST_F(CanvasTest, CaptionsAtTheBottomCentreWhenOn) {
 TEST_F(CanvasTest, NoticeAtTheTopCentreWhileThereIsOne) {
     intoTheHouse();
     context().settings.captions = false;
-    context().app.setNotice("Your progress cannot be saved (database or disk is full). The game keeps trying; "
-                            "quitting now would lose it.");
+    context().app.setNotice(
+        "Your progress cannot be saved (database or disk is full). The game keeps trying; "
+        "quitting now would lose it.");
     ScreenRect band{Vec2(kWidth * 0.5f - 300, kHeight - 134), Vec2(kWidth * 0.5f + 300, kHeight - 10)};
     auto red = [](const Pixel& p) { return p.r > 90 && p.g < 30 && p.b < 30; };
     Shot on = shot("notice_on");
@@ -522,7 +524,8 @@ TEST_F(CanvasTest, PanelsShowWhenTheGameShowsThem) {
     ASSERT_TRUE(shown("Canvas/PausePanel"));
     Shot paused = shot("pause_panel");
     EXPECT_GT(paused.count(light, rect("Canvas/PausePanel/Title")), 200);
-    EXPECT_TRUE(buttonRed(paused.at(rect("Canvas/PausePanel/BtnResume").min.x + 12, rect("Canvas/PausePanel/BtnResume").centre().y)));
+    EXPECT_TRUE(
+        buttonRed(paused.at(rect("Canvas/PausePanel/BtnResume").min.x + 12, rect("Canvas/PausePanel/BtnResume").centre().y)));
     Vec2 resume = rect("Canvas/PausePanel/BtnResume").centre();
     pointer(PointerPhase::Down, resume);
     frames(1);
@@ -635,10 +638,11 @@ TEST(CanvasFonts, BadFontFilesArePassedOver) {
         std::string bytes;
         const char* why;  // nullptr: the file is used
     };
-    for (const Case& c : {Case{"garbage.ttf", std::string(4000, '\x5a'), "not a font file"}, Case{"empty.ttf", "", "an empty file"},
-                          Case{"truncated.ttf", font.substr(0, 4000), "not a font file"},
-                          Case{"flipped.ttf", flippedIndexFormat(font), "is damaged"},
-                          Case{"squashed.ttf", squashedLine(font), "larger than its lines allow"}, Case{"whole.ttf", font, nullptr}}) {
+    for (const Case& c :
+         {Case{"garbage.ttf", std::string(4000, '\x5a'), "not a font file"}, Case{"empty.ttf", "", "an empty file"},
+          Case{"truncated.ttf", font.substr(0, 4000), "not a font file"},
+          Case{"flipped.ttf", flippedIndexFormat(font), "is damaged"},
+          Case{"squashed.ttf", squashedLine(font), "larger than its lines allow"}, Case{"whole.ttf", font, nullptr}}) {
         SCOPED_TRACE(c.name);
         std::string path = folder.path() + "/" + c.name;
         std::ofstream(path, std::ios::binary) << c.bytes;

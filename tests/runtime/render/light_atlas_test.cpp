@@ -39,7 +39,8 @@ TEST(LightAtlas, LayoutsAreReadBackOrRefusedWithTheReason) {
         {"{\"height\": 8, \"lights\": \"\", \"boxes\": {}}", "not a light atlas layout"},
         {"{\"width\": 16, \"height\": 8, \"lights\": \"\", \"boxes\": {\"k\": [[1, 1, 15, 2]]}}", "outside the atlas"},
         {"{\"width\": 16, \"height\": 8, \"lights\": \"\", \"boxes\": {\"k\": [[0, 1, 2, 2]]}}", "outside the atlas"},
-        {"{\"width\": 16, \"height\": 8, \"lights\": \"\", \"boxes\": {\"k\": [[1, 1, 2, 2], [1, 1, 2, 2]]}}", "neither six faces nor one"},
+        {"{\"width\": 16, \"height\": 8, \"lights\": \"\", \"boxes\": {\"k\": [[1, 1, 2, 2], [1, 1, 2, 2]]}}",
+         "neither six faces nor one"},
         {"{\"width\": 16, \"height\": 8, \"lights\": \"\", \"boxes\": {\"k\": [[1, 1, 2]]}}", "[x, y, width, height]"},
         {"{\"width\": 9000, \"height\": 8, \"lights\": \"\", \"boxes\": {}}", "9000 x 8 texels"},
         {"{\"width\": \"wide\", \"height\": 8, \"lights\": \"\", \"boxes\": {}}", "not a light atlas layout"},
@@ -72,7 +73,8 @@ protected:
         meshes.collect(world(), view);
         std::vector<std::string> out;
         for (size_t i = first; i < context().log.lines().size(); ++i)
-            if (context().log.lines()[i].text.find("light atlas") != std::string::npos) out.push_back(context().log.lines()[i].text);
+            if (context().log.lines()[i].text.find("light atlas") != std::string::npos)
+                out.push_back(context().log.lines()[i].text);
         engine::Texture taken;
         EXPECT_TRUE(meshes.takeAtlasPicture(taken));  // what the renderer draws with: black when refused
         withAtlas_ = taken.width > 0;

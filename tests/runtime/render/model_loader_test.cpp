@@ -49,8 +49,10 @@ std::string chain(int depth) {
     std::string nodes = "[";
     for (int i = 0; i < depth; ++i) {
         nodes.append(i ? "," : "");
-        if (i + 1 < depth) nodes.append(R"({"children":[)").append(std::to_string(i + 1)).append("]}");
-        else nodes.append(R"({"mesh":0})");
+        if (i + 1 < depth)
+            nodes.append(R"({"children":[)").append(std::to_string(i + 1)).append("]}");
+        else
+            nodes.append(R"({"mesh":0})");
     }
     return nodes + "]";
 }
@@ -81,7 +83,8 @@ TEST_F(ModelLoaderTest, HostileModelsAreRefusedWithTheFileAndTheReason) {
         Model model;
         const char* error;
     } cases[] = {
-        {"missing_buffer.gltf", with(&Model::views, R"([{"buffer":3,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6}])"),
+        {"missing_buffer.gltf",
+         with(&Model::views, R"([{"buffer":3,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6}])"),
          "buffer view 0 names buffer 3, which does not exist"},
         {"no_buffers.gltf", with(&Model::buffers, "[]"), "names buffer 0, which does not exist"},
         {"count_2_63.gltf", with(&Model::count, "9223372036854775808"), "accessor 0 (9223372036854775808 elements) reads past"},
@@ -89,14 +92,17 @@ TEST_F(ModelLoaderTest, HostileModelsAreRefusedWithTheFileAndTheReason) {
         {"count_4.gltf", with(&Model::count, "4"), "accessor 0 (4 elements) reads past its buffer view"},
         {"view_past.gltf", with(&Model::views, R"([{"buffer":0,"byteOffset":40,"byteLength":36},{"buffer":0,"byteLength":6}])"),
          "buffer view 0 reaches past its buffer"},
-        {"up.gltf", with(&Model::buffers, R"([{"byteLength":42,"uri":"../secret.bin"}])"), "'../secret.bin' leaves the model's folder"},
-        {"absolute.gltf", with(&Model::buffers, R"([{"byteLength":42,"uri":")" + outside + R"("}])"), "leaves the model's folder"},
+        {"up.gltf", with(&Model::buffers, R"([{"byteLength":42,"uri":"../secret.bin"}])"),
+         "'../secret.bin' leaves the model's folder"},
+        {"absolute.gltf", with(&Model::buffers, R"([{"byteLength":42,"uri":")" + outside + R"("}])"),
+         "leaves the model's folder"},
         {"link.gltf", with(&Model::buffers, R"([{"byteLength":42,"uri":"link.bin"}])"), "'link.bin' leaves the model's folder"},
         {"no_mesh.gltf", with(&Model::nodes, R"([{"mesh":4}])"), "node 0 names mesh 4, which does not exist"},
         {"no_child.gltf", with(&Model::nodes, R"([{"mesh":0,"children":[7]}])"), "node 0 names child 7, which does not exist"},
         {"no_root.gltf", with(&Model::scenes, R"("scenes":[{"nodes":[2]}],)"), "scene 0 names node 2, which does not exist"},
         {"cycle.gltf", with(&Model::nodes, R"([{"mesh":0,"children":[1]},{"children":[0]}])"), "node 0 is reached twice"},
-        {"two_parents.gltf", with(&Model::nodes, R"([{"children":[1,2]},{"children":[2]},{"mesh":0}])"), "node 2 is reached twice"},
+        {"two_parents.gltf", with(&Model::nodes, R"([{"children":[1,2]},{"children":[2]},{"mesh":0}])"),
+         "node 2 is reached twice"},
         {"deep.gltf", with(&Model::nodes, chain(200)), "nodes nest deeper than 128"},
         {"deep_json.gltf", with(&Model::scenes, R"("scene":0,"scenes":[{"nodes":[0]}],"extras":)" + deepJson + ","),
          "its JSON nests deeper than 64"},
@@ -153,11 +159,18 @@ TEST_F(ModelLoaderTest, TheGltfCorpusLoadsOrIsRefusedWithTheReason) {
         size_t triangles;   // when it loads
         const char* error;  // nullptr: loads
     } cases[] = {
-        {"tri.gltf", 1, nullptr}, {"tri_inline.gltf", 1, nullptr}, {"tri.glb", 1, nullptr}, {"sceneless.gltf", 2, nullptr},
-        {"nodes_10000.gltf", 10000, nullptr}, {"missing_buffer.gltf", 0, "names buffer 3, which does not exist"},
-        {"no_buffers.gltf", 0, "names buffer 0, which does not exist"}, {"count_2_63.gltf", 0, "reads past its buffer view"},
-        {"up_uri.gltf", 0, "'../secret.bin' leaves the model's folder"}, {"absolute_uri.gltf", 0, "leaves the model's folder"},
-        {"cycle.gltf", 0, "is reached twice"}, {"deep_200.gltf", 0, "nest deeper than 128"},
+        {"tri.gltf", 1, nullptr},
+        {"tri_inline.gltf", 1, nullptr},
+        {"tri.glb", 1, nullptr},
+        {"sceneless.gltf", 2, nullptr},
+        {"nodes_10000.gltf", 10000, nullptr},
+        {"missing_buffer.gltf", 0, "names buffer 3, which does not exist"},
+        {"no_buffers.gltf", 0, "names buffer 0, which does not exist"},
+        {"count_2_63.gltf", 0, "reads past its buffer view"},
+        {"up_uri.gltf", 0, "'../secret.bin' leaves the model's folder"},
+        {"absolute_uri.gltf", 0, "leaves the model's folder"},
+        {"cycle.gltf", 0, "is reached twice"},
+        {"deep_200.gltf", 0, "nest deeper than 128"},
         {"deep_json_100000.gltf", 0, "its JSON nests deeper than 64"},
     };
     for (const Case& c : cases) {
@@ -167,8 +180,10 @@ TEST_F(ModelLoaderTest, TheGltfCorpusLoadsOrIsRefusedWithTheReason) {
         runtime::MeshData m;
         std::string error;
         EXPECT_EQ(runtime::loadGltfModel(path, m, error), c.error == nullptr) << error;
-        if (c.error) EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        else EXPECT_EQ(m.triangles(), c.triangles);
+        if (c.error)
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        else
+            EXPECT_EQ(m.triangles(), c.triangles);
     }
 }
 

@@ -24,7 +24,8 @@ std::vector<Region> grid() {
     std::vector<Region> out;
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
-            out.push_back(Region{0.25f + 0.75f * x / 4, 0.3f + 0.7f * y / 3, 0.25f + 0.75f * (x + 1) / 4, 0.3f + 0.7f * (y + 1) / 3});
+            out.push_back(
+                Region{0.25f + 0.75f * x / 4, 0.3f + 0.7f * y / 3, 0.25f + 0.75f * (x + 1) / 4, 0.3f + 0.7f * (y + 1) / 3});
     return out;
 }
 
@@ -85,9 +86,9 @@ protected:
 };
 
 const View kViews[] = {
-    {"start", {8, 1.6f, -7.5f}, 0, -90},       // where the player starts, towards the hall
-    {"hall", {0, 1.6f, -9.2f}, 5, 0},          // down the hall from its south end
-    {"library", {4.2f, 1.6f, 5.6f}, 12, 63},   // a lit room with furniture
+    {"start", {8, 1.6f, -7.5f}, 0, -90},      // where the player starts, towards the hall
+    {"hall", {0, 1.6f, -9.2f}, 5, 0},         // down the hall from its south end
+    {"library", {4.2f, 1.6f, 5.6f}, 12, 63},  // a lit room with furniture
 };
 
 // Region by region the atlas is as bright as light per vertex (a little darker where a wall
@@ -96,7 +97,7 @@ const View kViews[] = {
 // dining room stops the hall's lamp, which light per vertex let through.
 TEST_F(RenderLightTest, BakedLightKeepsTheLookAndShadowsWhatStandsInTheWay) {
     const View underTable{"under_table", {5.2f, 0.7f, 8.7f}, 20, 90};  // the library table, from low down
-    const View dining{"dining", {-6.5f, 1.6f, -3.5f}, 30, 90};  // the dining room's floor along the hall's wall
+    const View dining{"dining", {-6.5f, 1.6f, -3.5f}, 30, 90};         // the dining room's floor along the hall's wall
     std::vector<engine::Texture> baked, perVertex;
     openHouse(runtime::findContentDir(nullptr));
     for (const View& v : kViews) baked.push_back(look(std::string("light_atlas_") + v.name, v));
@@ -115,7 +116,8 @@ TEST_F(RenderLightTest, BakedLightKeepsTheLookAndShadowsWhatStandsInTheWay) {
             float was = meanLuminance(perVertex[i], r), is = meanLuminance(baked[i], r);
             EXPECT_GT(is, 0.5f * was) << "region at " << r.x0 << ", " << r.y0;
             if (was > 0.02f) {
-                EXPECT_LT(blotchiness(baked[i], r), 1.25f * blotchiness(perVertex[i], r) + 0.02f) << "region at " << r.x0 << ", " << r.y0;
+                EXPECT_LT(blotchiness(baked[i], r), 1.25f * blotchiness(perVertex[i], r) + 0.02f)
+                    << "region at " << r.x0 << ", " << r.y0;
             }
         }
     }
@@ -153,9 +155,12 @@ TEST_F(RenderLightTest, WhatTheAtlasDoesNotKnowIsLitPerVertex) {
     box->addComponent<engine::Material>()->color = engine::Color(0.9f, 0.9f, 0.9f, 1);
     engine::Texture crate = look("light_unknown_crate", library);
     const Region where{0.3f, 0.35f, 0.75f, 1.0f};
-    int bright = countPixels(crate, [](const Rgb& p) { return p.luminance() > 0.2f; }, where);
+    int bright = countPixels(
+        crate, [](const Rgb& p) { return p.luminance() > 0.2f; }, where);
     EXPECT_GT(bright, 500);  // the crate's lit top and sides
-    EXPECT_LT(countPixels(before, [](const Rgb& p) { return p.luminance() > 0.2f; }, where), bright / 10);
+    EXPECT_LT(countPixels(
+                  before, [](const Rgb& p) { return p.luminance() > 0.2f; }, where),
+              bright / 10);
 
     world().destroy(box);
     engine::SceneObject* lamp = findLamp(world(), "Library");

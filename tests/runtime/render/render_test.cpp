@@ -34,7 +34,7 @@ TEST_F(RenderTest, LitRoomShowsLitWallsTheFlashlightAndGlow) {
     float centre = meanLuminance(on, kCentre);
     EXPECT_GT(centre, 0.12f);
     EXPECT_GT(centre, 2 * meanLuminance(on, {0, 0, 0.1f, 0.1f}));  // the far corner of the ceiling stays dark
-    EXPECT_GT(countPixels(on, glowing), 20);                         // the emissive spark
+    EXPECT_GT(countPixels(on, glowing), 20);                       // the emissive spark
     renderer().setFlashlight(false);
     engine::Texture off = shot("lit_room_torch_off");
     EXPECT_LT(meanLuminance(off, kCentre), centre * 0.7f);
@@ -65,8 +65,9 @@ TEST_F(RenderTest, DeveloperViewDrawsGreenSightRays) {
     EXPECT_EQ(countPixels(shot("developer_off"), green), 0);
     renderer().setDeveloperView(true);
     engine::Texture on = shot("developer_on");
-    EXPECT_GT(countPixels(on, green), 60);                                               // the watcher's fan of rays
-    EXPECT_GT(countPixels(on, [](const Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; }, {0, 0, 0.6f, 0.06f}), 30);  // the readout
+    EXPECT_GT(countPixels(on, green), 60);  // the watcher's fan of rays
+    EXPECT_GT(countPixels(on, [](const Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; }, {0, 0, 0.6f, 0.06f}),
+              30);  // the readout
     // Once it has profiled a half second of frames, the times per stage and phase show
     // under the readout; off again, the world stops profiling.
     auto pale = [](const Rgb& p) { return p.b > 200 && p.g > 180 && p.r > 150 && p.r < p.b - 20; };
@@ -185,7 +186,8 @@ TEST_F(RenderTest, HouseAfterTheIntroShowsLitWalls) {
     // Walls lit by the flashlight and the room lights, between the UI's corners.
     const Region view{0.15f, 0.12f, 0.85f, 0.75f};
     EXPECT_GT(meanLuminance(house, view), 0.04f);
-    int lit = countPixels(house, [](const Rgb& p) { return p.luminance() > 0.12f; }, view);
+    int lit = countPixels(
+        house, [](const Rgb& p) { return p.luminance() > 0.12f; }, view);
     EXPECT_GT(lit, static_cast<int>(0.05f * 0.7f * 0.63f * kWidth * kHeight));
 }
 
@@ -250,8 +252,8 @@ TEST_F(RenderTest, HostileTexturesAreTheChecker) {
     open("lit_room.json");
     std::string folder = dataDir() + "/textures";
     std::filesystem::create_directories(folder);
-    const char* files[] = {"radiance_49_bytes.hdr", "pnm16_82_bytes.pnm", "png_sides_100000.png", "png_cut_in_pixels.png",
-                           "jpeg_cut_in_pixels.jpg", "jpeg_sides_60000.jpg"};
+    const char* files[] = {"radiance_49_bytes.hdr", "pnm16_82_bytes.pnm",     "png_sides_100000.png",
+                           "png_cut_in_pixels.png", "jpeg_cut_in_pixels.jpg", "jpeg_sides_60000.jpg"};
     for (const char* file : files)
         std::filesystem::copy_file(std::string(VORMEL_IMAGE_CORPUS) + "/" + file, folder + "/" + file + ".png");
     runtime::TextureCache cache(folder, context().log);

@@ -45,8 +45,8 @@ protected:
     }
     RoomMask seen(Vec3 eye, Vec3 towards) {
         culling.gather(world());
-        glm::mat4 viewProj = glm::perspective(glm::radians(60.0f), 16.0f / 9, 0.05f, 50.0f) *
-                             glm::lookAt(eye, eye + towards, Vec3(0, 1, 0));
+        glm::mat4 viewProj =
+            glm::perspective(glm::radians(60.0f), 16.0f / 9, 0.05f, 50.0f) * glm::lookAt(eye, eye + towards, Vec3(0, 1, 0));
         return culling.visible(eye, viewProj);
     }
 

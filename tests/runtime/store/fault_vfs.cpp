@@ -48,9 +48,7 @@ int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
 int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
     return strike() ? SQLITE_IOERR_TRUNCATE : inner(f)->pMethods->xTruncate(inner(f), size);
 }
-int xSync(sqlite3_file* f, int flags) {
-    return strike() ? SQLITE_IOERR_FSYNC : inner(f)->pMethods->xSync(inner(f), flags);
-}
+int xSync(sqlite3_file* f, int flags) { return strike() ? SQLITE_IOERR_FSYNC : inner(f)->pMethods->xSync(inner(f), flags); }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) { return inner(f)->pMethods->xFileSize(inner(f), size); }
 int xLock(sqlite3_file* f, int level) { return inner(f)->pMethods->xLock(inner(f), level); }
 int xUnlock(sqlite3_file* f, int level) { return inner(f)->pMethods->xUnlock(inner(f), level); }
@@ -61,9 +59,7 @@ int xDeviceCharacteristics(sqlite3_file* f) { return inner(f)->pMethods->xDevice
 int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
     return strike() ? SQLITE_IOERR_SHMMAP : inner(f)->pMethods->xShmMap(inner(f), region, size, extend, out);
 }
-int xShmLock(sqlite3_file* f, int offset, int n, int flags) {
-    return inner(f)->pMethods->xShmLock(inner(f), offset, n, flags);
-}
+int xShmLock(sqlite3_file* f, int offset, int n, int flags) { return inner(f)->pMethods->xShmLock(inner(f), offset, n, flags); }
 void xShmBarrier(sqlite3_file* f) { inner(f)->pMethods->xShmBarrier(inner(f)); }
 int xShmUnmap(sqlite3_file* f, int deleteFlag) { return inner(f)->pMethods->xShmUnmap(inner(f), deleteFlag); }
 // No memory mapping: every read goes through xRead.
@@ -99,10 +95,25 @@ void install(int callAt, Act what) {
     wrapper.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
     wrapper.xOpen = xOpen;
     wrapper.xDelete = xDelete;
-    methods = sqlite3_io_methods{3,          xClose,        xRead,         xWrite,      xTruncate,
-                                 xSync,      xFileSize,     xLock,         xUnlock,     xCheckReservedLock,
-                                 xFileControl, xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock,
-                                 xShmBarrier, xShmUnmap,    xFetch,        xUnfetch};
+    methods = sqlite3_io_methods{3,
+                                 xClose,
+                                 xRead,
+                                 xWrite,
+                                 xTruncate,
+                                 xSync,
+                                 xFileSize,
+                                 xLock,
+                                 xUnlock,
+                                 xCheckReservedLock,
+                                 xFileControl,
+                                 xSectorSize,
+                                 xDeviceCharacteristics,
+                                 xShmMap,
+                                 xShmLock,
+                                 xShmBarrier,
+                                 xShmUnmap,
+                                 xFetch,
+                                 xUnfetch};
     at = callAt;
     act = what;
     count = 0;

@@ -23,15 +23,15 @@ namespace {
 
 // What a child saw, sent back through a pipe.
 struct Report {
-    int coins = -1;           // read as the store opened
-    bool persistent = false;  // as it opened
-    int openLines = 0;        // log lines as it opened
-    bool damagedLine = false; // any line calling the file damaged
-    bool readFailed = false;  // the opening line says the file could not be read
-    bool saved = false;       // the first save() after writing coins
-    bool savedLater = false;  // a later save(), when the case asks for one
-    bool fileKept = false;    // the database file's bytes were unchanged before the later save
-    int calls = 0;            // file calls the fault VFS counted
+    int coins = -1;            // read as the store opened
+    bool persistent = false;   // as it opened
+    int openLines = 0;         // log lines as it opened
+    bool damagedLine = false;  // any line calling the file damaged
+    bool readFailed = false;   // the opening line says the file could not be read
+    bool saved = false;        // the first save() after writing coins
+    bool savedLater = false;   // a later save(), when the case asks for one
+    bool fileKept = false;     // the database file's bytes were unchanged before the later save
+    int calls = 0;             // file calls the fault VFS counted
 };
 
 struct ChildResult {
@@ -98,8 +98,8 @@ int coinsOnNextStart(const std::string& path, bool& quiet) {
 struct LimitCase {
     const char* name;
     rlim_t limitBytes;
-    size_t textBytes;         // written with coins = 6 (room needed in the WAL)
-    bool persistentAtStart;   // the limit leaves room to open the file
+    size_t textBytes;        // written with coins = 6 (room needed in the WAL)
+    bool persistentAtStart;  // the limit leaves room to open the file
 };
 
 const LimitCase kLimitCases[] = {
@@ -247,9 +247,12 @@ TEST(FaultFromEachFileCall, NeverMovesTheFileAsideNorLosesACommit) {
         EXPECT_TRUE(movedAsideFiles(dir.path()).empty());
         bool quiet = false;
         const int coins = coinsOnNextStart(path, quiet);
-        if (r.saved) EXPECT_EQ(coins, 6);
-        else if (r.coins == 0) EXPECT_EQ(coins, 5) << "a store that could not read the file wrote to it";
-        else EXPECT_TRUE(coins == 5 || coins == 6) << coins;  // a failed sync may still have landed
+        if (r.saved)
+            EXPECT_EQ(coins, 6);
+        else if (r.coins == 0)
+            EXPECT_EQ(coins, 5) << "a store that could not read the file wrote to it";
+        else
+            EXPECT_TRUE(coins == 5 || coins == 6) << coins;  // a failed sync may still have landed
         if (HasFailure()) break;
     }
     EXPECT_GT(points, 10);

@@ -75,21 +75,11 @@ bool apply(SqliteStore& store, const std::vector<Op>& ops) {
     bool saved = true;
     for (const Op& op : ops) {
         switch (op.kind) {
-            case Op::SetInt:
-                store.setInt(op.key, op.number);
-                break;
-            case Op::SetString:
-                store.setString(op.key, op.text);
-                break;
-            case Op::Delete:
-                store.deleteKey(op.key);
-                break;
-            case Op::DeleteAll:
-                store.deleteAll();
-                break;
-            case Op::Save:
-                saved = store.save() && saved;
-                break;
+            case Op::SetInt: store.setInt(op.key, op.number); break;
+            case Op::SetString: store.setString(op.key, op.text); break;
+            case Op::Delete: store.deleteKey(op.key); break;
+            case Op::DeleteAll: store.deleteAll(); break;
+            case Op::Save: saved = store.save() && saved; break;
         }
     }
     return saved;
@@ -145,10 +135,7 @@ const BehaviourCase kBehaviourCases[] = {
      {setInt("hp", 3), setString("name", "Ilse"), setInt("hp", 2)},
      Then::ReadAtOnce,
      {{"hp", 2}, {"name", std::string("Ilse")}}},
-    {"TextReplacesIntUnderTheSameKey",
-     {setInt("k", 1), setString("k", "one")},
-     Then::ReadAtOnce,
-     {{"k", std::string("one")}}},
+    {"TextReplacesIntUnderTheSameKey", {setInt("k", 1), setString("k", "one")}, Then::ReadAtOnce, {{"k", std::string("one")}}},
     {"IntReplacesTextUnderTheSameKey", {setString("k", "one"), setInt("k", 1)}, Then::ReadAtOnce, {{"k", 1}}},
     {"DeleteKeyRemovesOnlyThatKey",
      {setInt("a", 1), setString("b", "x"), erase("a"), erase("never-set")},
@@ -206,9 +193,7 @@ TEST_P(StoreBehaviour, ReadsMatch) {
             expectReads(store, c.expect);
             break;
         }
-        case Then::CloseAndReopen:
-            EXPECT_TRUE(apply(*std::make_unique<SqliteStore>(path, log), c.ops));
-            break;
+        case Then::CloseAndReopen: EXPECT_TRUE(apply(*std::make_unique<SqliteStore>(path, log), c.ops)); break;
         case Then::CrashAndReopen:
             ASSERT_EQ(inCrashingChild([&] { return apply(*new SqliteStore(path, log), c.ops); }), 0);
             break;
@@ -281,7 +266,7 @@ struct DamageCase {
     std::function<std::string(const TempDir& scratch)> makeFile;  // returns the file's bytes
     std::optional<std::string> walBytes;                          // a -wal file next to it
     bool damaged;
-    std::optional<std::string> shmBytes = std::nullopt;           // a -shm file next to it
+    std::optional<std::string> shmBytes = std::nullopt;  // a -shm file next to it
 };
 
 const DamageCase kDamageCases[] = {
@@ -295,8 +280,8 @@ const DamageCase kDamageCases[] = {
          return bytes.substr(0, bytes.size() / 2);
      },
      std::nullopt, true},
-    {"DatabaseCutInsideItsHeader",
-     [](const TempDir& scratch) { return readBytes(realStoreFile(scratch)).substr(0, 60); }, std::nullopt, true},
+    {"DatabaseCutInsideItsHeader", [](const TempDir& scratch) { return readBytes(realStoreFile(scratch)).substr(0, 60); },
+     std::nullopt, true},
     {"TextFile", [](const TempDir&) { return std::string("slot 1: chapter 3, 2 keys\n"); }, std::nullopt, true},
     {"ForeignDatabase",
      [](const TempDir& scratch) {
@@ -388,8 +373,11 @@ TEST(BadRow, CostsThatKeyAloneAndIsLogged) {
     {
         SqliteStore store(path, log);
         EXPECT_TRUE(store.isPersistent());
-        expectReads(store, {{"key4", std::string(200, 'v')}, {"key5", Absent{}}, {"key6", Absent{}},
-                            {"key7", Absent{}}, {"key8", std::string(200, 'v')}});
+        expectReads(store, {{"key4", std::string(200, 'v')},
+                            {"key5", Absent{}},
+                            {"key6", Absent{}},
+                            {"key7", Absent{}},
+                            {"key8", std::string(200, 'v')}});
         ASSERT_EQ(log.lines().size(), 3u);
         for (const auto& [key, line] : {std::pair{"key5", 0}, {"key6", 1}, {"key7", 2}}) {
             const std::string& text = log.lines()[static_cast<size_t>(line)].text;
@@ -595,9 +583,7 @@ TEST_P(KilledWhileCommitting, ReopensOnExactlyTheLastCommittedState) {
     std::printf("[          ] %d commits reported, %d committed over 200 kills\n", commits, observed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sync, KilledWhileCommitting,
-                         testing::Values(SqliteStore::Sync::Full, SqliteStore::Sync::Normal), [](const auto& info) {
-                             return std::string(info.param == SqliteStore::Sync::Full ? "Full" : "Normal");
-                         });
+INSTANTIATE_TEST_SUITE_P(Sync, KilledWhileCommitting, testing::Values(SqliteStore::Sync::Full, SqliteStore::Sync::Normal),
+                         [](const auto& info) { return std::string(info.param == SqliteStore::Sync::Full ? "Full" : "Normal"); });
 
 }  // namespace

@@ -202,7 +202,8 @@ TEST_F(Pointer, ACopiedButtonCallsTheCopyOfItsTarget) {
                  {"type": "Button", "onClick": [{"target": "@Canvas/Card", "method": "Ping"},
                                                 {"target": "@Canvas/Card/Btn", "method": "SetActive", "args": [false]}]}]}]}]}]})"))
         << world().lastLoadError();
-    engine::SceneObject* copy = world().instantiate(object("Canvas/Card"), {0, 0, 0}, engine::identityRotation(), &object("Canvas"));
+    engine::SceneObject* copy =
+        world().instantiate(object("Canvas/Card"), {0, 0, 0}, engine::identityRotation(), &object("Canvas"));
     copy->getComponent<Probe>()->label = "Copy";
     copy->getComponent<engine::RectTransform>()->position = {300, 0};
     frame();
@@ -230,7 +231,8 @@ TEST_F(Pointer, BadHandlersAreSceneErrors) {
         {R"("Ping")", "expected handler"},
     };
     for (const Case& c : cases) {
-        std::string children = R"({"name": "B", "components": [{"type": "Button", "onClick": [)" + std::string(c.handler) + "]}]}";
+        std::string children =
+            R"({"name": "B", "components": [{"type": "Button", "onClick": [)" + std::string(c.handler) + "]}]}";
         EXPECT_FALSE(loadCanvas(children, kProbe)) << c.handler;
         const std::string& e = world().lastLoadError();
         EXPECT_NE(e.find("object 'Canvas/B': component Button: field 'onClick'"), std::string::npos) << e;

@@ -103,8 +103,8 @@ TEST(DeploymentSettings, WrongKindsAreLeftOutWithOneLineEach) {
             EXPECT_EQ(log.lines()[i].text.rfind("settings.json: " + c.lines[i], 0), 0u) << log.lines()[i].text;
         EXPECT_EQ(s.problem(), log.lines()[0].text);
         std::map<std::string, std::string> flat = s.flatten();
-        for (const char* setting : {"links.appDetails", "links.incentiveStorePage", "promotion.listUrl", "rating.listUrl",
-                                    "network.reachability"})
+        for (const char* setting :
+             {"links.appDetails", "links.incentiveStorePage", "promotion.listUrl", "rating.listUrl", "network.reachability"})
             EXPECT_EQ(flat.count(setting), 0u) << setting;
     }
     // The game's own link from the store page and the identifier: never "0com.vormel.game".

@@ -33,9 +33,8 @@ protected:
         });
         server.http.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         server.http.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/list"); });
-        server.http.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/hostname");
-        });
+        server.http.Get("/to-file",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
         server.http.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(100000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
                 if (offset > 0) return false;  // the connection drops mid-body
@@ -64,9 +63,8 @@ protected:
                 return sink.write("x", 1);  // a byte at a time, never done
             });
         });
-        server.http.Get("/icon.png", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(pngBytes(3, 2), "image/png");
-        });
+        server.http.Get("/icon.png",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_content(pngBytes(3, 2), "image/png"); });
         server.http.Get("/bad.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("this is not a picture", "image/png");
         });
@@ -200,7 +198,8 @@ TEST_F(Download, ServedOnlyNeverTransfers) {
     host().web().setOptions(o);
     host().web().serve("https://lists.example/a", {200, "body", ""});
     EXPECT_EQ(fetch("https://lists.example/a").text(), "body");
-    for (const std::string& url : {server.url("/list"), std::string("https://lists.example/b"), std::string("file:///etc/hostname")})
+    for (const std::string& url :
+         {server.url("/list"), std::string("https://lists.example/b"), std::string("file:///etc/hostname")})
         EXPECT_NE(fetch(url).error().find("not served here"), std::string::npos) << url;
     engine::WebRequest bundled = fetch("content:promo/rating.plist");
     EXPECT_EQ(bundled.error(), "");

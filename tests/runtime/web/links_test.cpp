@@ -160,8 +160,9 @@ TEST_F(Links, AnOpenerThatCannotStartIsReportedAsItIs) {
     ASSERT_EQ(app.refusedLinks().size(), 1u);
     EXPECT_EQ(app.refusedLinks()[0].why, "the desktop's opener xdg-open could not be started (No such file or directory)");
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].text, "Cannot open link 'https://games.example/c': the desktop's opener xdg-open could not be "
-                                   "started (No such file or directory).");
+    EXPECT_EQ(log.lines()[0].text,
+              "Cannot open link 'https://games.example/c': the desktop's opener xdg-open could not be "
+              "started (No such file or directory).");
 }
 
 TEST_F(Links, RecordedOnlyWithoutHandOff) {

@@ -59,8 +59,11 @@ std::string pcm(const Format& f, uint32_t frames) {
     for (uint32_t i = 0; i < frames; ++i) {
         double v = std::sin(i * 440.0 * 2 * M_PI / f.rate) * 0.5;
         for (uint32_t c = 0; c < f.channels; ++c) {
-            if (f.bits == 8) put(data, static_cast<uint32_t>(128 + v * 127), 1);
-            else put(data, static_cast<uint32_t>(static_cast<int32_t>(v * ((1u << (f.bits - 1)) - 1))), static_cast<int>(f.bits / 8));
+            if (f.bits == 8)
+                put(data, static_cast<uint32_t>(128 + v * 127), 1);
+            else
+                put(data, static_cast<uint32_t>(static_cast<int32_t>(v * ((1u << (f.bits - 1)) - 1))),
+                    static_cast<int>(f.bits / 8));
         }
     }
     return data;
@@ -88,15 +91,17 @@ int main(int argc, char** argv) {
         float v = static_cast<float>(std::sin(i * 0.1));
         put(floats, *reinterpret_cast<uint32_t*>(&v), 4);
     }
-    save("float32_mono_48000.wav", riff(fmt({3, 1, 48000, 32, std::string(2, '\0')}, 4) + chunk("fact", std::string("\xe0\1\0\0", 4)) + chunk("data", floats)));
+    save("float32_mono_48000.wav", riff(fmt({3, 1, 48000, 32, std::string(2, '\0')}, 4) +
+                                        chunk("fact", std::string("\xe0\1\0\0", 4)) + chunk("data", floats)));
     save("alaw_mono_8000.wav", riff(fmt({6, 1, 8000, 8, std::string(2, '\0')}, 1) + chunk("data", std::string(400, '\xd5'))));
     // IMA ADPCM: one 256-byte block of 505 samples (a 4-byte header, then nibbles).
     std::string ima = std::string("\0\0\0\0", 4) + std::string(252, '\x17');
-    save("ima_adpcm_mono_22050.wav", riff(fmt({0x11, 1, 22050, 4, std::string("\2\0\xf9\1", 4)}, 256) + chunk("fact", std::string("\xf9\1\0\0", 4)) +
-                                          chunk("data", ima)));
+    save("ima_adpcm_mono_22050.wav", riff(fmt({0x11, 1, 22050, 4, std::string("\2\0\xf9\1", 4)}, 256) +
+                                          chunk("fact", std::string("\xf9\1\0\0", 4)) + chunk("data", ima)));
     // The extensible format: 16-bit stereo PCM named by its sub-format's GUID.
     std::string extensible("\x16\0\x10\0\3\0\0\0\1\0\0\0\0\0\x10\0\x80\0\0\xaa\0\x38\x9b\x71", 24);
-    save("extensible_pcm16_stereo.wav", riff(fmt({0xFFFE, 2, 44100, 16, extensible}, 4) + chunk("data", pcm({1, 2, 44100, 16, ""}, 441))));
+    save("extensible_pcm16_stereo.wav",
+         riff(fmt({0xFFFE, 2, 44100, 16, extensible}, 4) + chunk("data", pcm({1, 2, 44100, 16, ""}, 441))));
     // Hostile: the click's 2,205 frames (4,454 bytes) at 1 sample a second.
     save("click_1_hz.wav", pcmWav({1, 1, 1, 16, ""}, 2205));
     save("channels_0.wav", riff(fmt({1, 0, 22050, 16, ""}, 2) + chunk("data", pcm({1, 1, 22050, 16, ""}, 100))));

@@ -50,7 +50,10 @@ Bytes png(unsigned w, unsigned h, int depth, int colour, bool interlaced = false
     png_set_write_fn(p, &out, appendPng, nullptr);
     png_set_IHDR(p, info, w, h, depth, colour, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    int channels = colour == PNG_COLOR_TYPE_RGBA ? 4 : colour == PNG_COLOR_TYPE_RGB ? 3 : colour == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+    int channels = colour == PNG_COLOR_TYPE_RGBA         ? 4
+                   : colour == PNG_COLOR_TYPE_RGB        ? 3
+                   : colour == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                         : 1;
     if (colour == PNG_COLOR_TYPE_PALETTE) {
         png_color palette[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
         png_set_PLTE(p, info, palette, 4);

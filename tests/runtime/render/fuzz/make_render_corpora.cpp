@@ -92,7 +92,8 @@ std::string glb() {
 void models(const std::string& folder) {
     save(folder, "tri.gltf", Model{}.text());
     save(folder, "tri_inline.gltf",
-         with(&Model::buffers, R"([{"byteLength":42,"uri":"data:application/octet-stream;base64,)" + base64(triangleBin()) + R"("}])")
+         with(&Model::buffers,
+              R"([{"byteLength":42,"uri":"data:application/octet-stream;base64,)" + base64(triangleBin()) + R"("}])")
              .text());
     save(folder, "tri.glb", glb());
     save(folder, "missing_buffer.gltf",
@@ -106,10 +107,12 @@ void models(const std::string& folder) {
     sceneless.scenes = "";
     save(folder, "sceneless.gltf", sceneless.text());
     std::string chain = "[";
-    for (int i = 0; i < 200; ++i) chain.append(i ? "," : "").append(R"({"mesh":0,"children":[)").append(std::to_string(i + 1)).append("]}");
+    for (int i = 0; i < 200; ++i)
+        chain.append(i ? "," : "").append(R"({"mesh":0,"children":[)").append(std::to_string(i + 1)).append("]}");
     save(folder, "deep_200.gltf", with(&Model::nodes, chain + R"(,{"mesh":0}])").text());
     save(folder, "deep_json_100000.gltf",
-         with(&Model::scenes, R"("scene":0,"scenes":[{"nodes":[0]}],"extras":)" + std::string(100000, '[') + std::string(100000, ']') + ",")
+         with(&Model::scenes,
+              R"("scene":0,"scenes":[{"nodes":[0]}],"extras":)" + std::string(100000, '[') + std::string(100000, ']') + ",")
              .text());
     std::string many = "[", roots;
     for (int i = 0; i < 10000; ++i) {
