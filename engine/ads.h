@@ -4,8 +4,8 @@
 //   engine ads        the engine's own ad service: a default (interstitial) placement and
 //                     the rewarded placement "rewardedVideo", with a result callback
 //   event network     interstitials, a rewarded interstitial and a banner; it reports by
-//                     event texts handed to the operation "onNetworkEventReceived" of the
-//                     components of a named scene object
+//                     event texts handed to the components of a named scene object that
+//                     are EventNetworkReceivers
 //   video network     videos by placement identifier; started and finished events
 //   banner network    a banner view and interstitials by unit identifier
 //
@@ -95,6 +95,13 @@ public:
 
 enum class BannerHorizontal { Left, Center, Right };
 enum class BannerVertical { Top, Center, Bottom };
+
+// A component that takes the event network's texts (its object named as the receiver).
+class EventNetworkReceiver {
+public:
+    virtual ~EventNetworkReceiver() = default;
+    virtual void onNetworkEventReceived(std::string ev) = 0;
+};
 
 class EventNetwork {
 public:

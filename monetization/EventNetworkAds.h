@@ -8,14 +8,15 @@
 
 #include <string>
 
+#include "engine/ads.h"
 #include "engine/component.h"
 
-class EventNetworkAds : public engine::Component {
+class EventNetworkAds : public engine::Component, public engine::EventNetworkReceiver {
 public:
     static std::string sdkKey;  // given by AdsIds
 
     void start() override;
-    void onNetworkEventReceived(std::string ev);
+    void onNetworkEventReceived(std::string ev) override;
 
     // The amount of a reward event: its second "|" field as a decimal number, with a
     // third field after it. False for a text that lacks either or whose amount is not a number.

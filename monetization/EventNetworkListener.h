@@ -7,12 +7,13 @@
 
 #include <string>
 
+#include "engine/ads.h"
 #include "engine/component.h"
 #include "monetization/AdCover.h"
 
-class EventNetworkListener : public engine::Component {
+class EventNetworkListener : public engine::Component, public engine::EventNetworkReceiver {
 public:
-    void onNetworkEventReceived(std::string ev);
+    void onNetworkEventReceived(std::string ev) override;
 
 private:
     AdCover cover_;  // stopped while the network's ad is up

@@ -174,7 +174,7 @@ void EventNetworkSim::send(const std::string& text) {
 }
 
 // The receiver is a scene object by name (a root's path, else any object of that name);
-// every component of it with the operation "onNetworkEventReceived" gets the text.
+// every component of it that is an engine::EventNetworkReceiver gets the text.
 void EventNetworkSim::deliver(const std::string& text) {
     if (receiver_.empty()) return;
     engine::World& world = ads_.world();
@@ -189,14 +189,10 @@ void EventNetworkSim::deliver(const std::string& text) {
         }
     }
     if (!target || target->destroyed()) return;
-    std::vector<engine::Component*> receivers;
+    std::vector<engine::EventNetworkReceiver*> receivers;
     for (const auto& c : target->components())
-        if (c->typeInfo() && c->typeInfo()->method("onNetworkEventReceived")) receivers.push_back(c.get());
-    for (engine::Component* c : receivers) {
-        std::string e =
-            engine::callMethod(*c, "onNetworkEventReceived", {engine::Value(text)}, WorldCore::of(world).liveResolver());
-        if (!e.empty()) ads_.log().error("event network: " + e);
-    }
+        if (auto* r = dynamic_cast<engine::EventNetworkReceiver*>(c.get())) receivers.push_back(r);
+    for (engine::EventNetworkReceiver* r : receivers) r->onNetworkEventReceived(text);
 }
 
 void EventNetworkSim::report(const std::string& unit, AdLoad::Change change) {

@@ -36,10 +36,10 @@ struct Recorder : engine::LocationNetworkListener, engine::VideoNetworkListener 
 }  // namespace
 
 // Receives the event network's texts in a test scene.
-class EventTextProbe : public engine::Component {
+class EventTextProbe : public engine::Component, public engine::EventNetworkReceiver {
 public:
     std::vector<std::string> texts;
-    void onNetworkEventReceived(std::string ev) { texts.push_back(ev); }
+    void onNetworkEventReceived(std::string ev) override { texts.push_back(ev); }
 };
 VORMEL_REGISTER(EventTextProbe) { type.method("onNetworkEventReceived", &EventTextProbe::onNetworkEventReceived); }
 
