@@ -129,6 +129,21 @@ bool compare(benchmark::State& state, const std::vector<std::string>& gameArgs, 
     return true;
 }
 
+// The medians of one figure of the game's runs, of the empty window's, and of the game's
+// over the empty window's in the same round, as the three counters named.
+void count(benchmark::State& state, const std::vector<Run>& game, const std::vector<Run>& empty, double Run::*figure,
+           const char* gameName, const char* emptyName, const char* overName) {
+    std::vector<double> g, e, over;
+    for (size_t i = 0; i < game.size(); ++i) {
+        g.push_back(game[i].*figure);
+        e.push_back(empty[i].*figure);
+        over.push_back(game[i].*figure - empty[i].*figure);
+    }
+    state.counters[gameName] = median(g);
+    state.counters[emptyName] = median(e);
+    state.counters[overName] = median(over);
+}
+
 void BM_ColdStart(benchmark::State& state) {
     runtime::TempFolder store("vormel-start");
     const std::string size = "1280x720";
@@ -147,15 +162,7 @@ void BM_ColdStart(benchmark::State& state) {
     std::vector<Run> game, empty;
     for (auto _ : state)
         if (!compare(state, gameArgs, emptyArgs, rounds(7), game, empty)) return;
-    std::vector<double> g, e, over;
-    for (size_t i = 0; i < game.size(); ++i) {
-        g.push_back(game[i].firstFrameMs);
-        e.push_back(empty[i].firstFrameMs);
-        over.push_back(game[i].firstFrameMs - empty[i].firstFrameMs);
-    }
-    state.counters["start_ms"] = median(g);
-    state.counters["empty_window_ms"] = median(e);
-    state.counters["start_over_empty_ms"] = median(over);
+    count(state, game, empty, &Run::firstFrameMs, "start_ms", "empty_window_ms", "start_over_empty_ms");
 }
 BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -177,15 +184,7 @@ void BM_PlayMemory(benchmark::State& state) {
     std::vector<Run> game, empty;
     for (auto _ : state)
         if (!compare(state, gameArgs, emptyArgs, rounds(3), game, empty)) return;
-    std::vector<double> g, e, over;
-    for (size_t i = 0; i < game.size(); ++i) {
-        g.push_back(game[i].peakMb);
-        e.push_back(empty[i].peakMb);
-        over.push_back(game[i].peakMb - empty[i].peakMb);
-    }
-    state.counters["peak_mb"] = median(g);
-    state.counters["empty_window_peak_mb"] = median(e);
-    state.counters["peak_over_empty_mb"] = median(over);
+    count(state, game, empty, &Run::peakMb, "peak_mb", "empty_window_peak_mb", "peak_over_empty_mb");
 }
 BENCHMARK(BM_PlayMemory)->Unit(benchmark::kSecond)->Iterations(1);
 

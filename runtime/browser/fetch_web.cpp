@@ -82,16 +82,7 @@ void FetchWeb::begin(std::shared_ptr<engine::DownloadResult> result) {
     ++pending_;
     active_.push_back(std::move(owned));
     if (auto it = served_.find(job->url); it != served_.end()) {
-        const ServedResponse& s = it->second;
-        if (!s.error.empty()) {
-            job->error = s.error;
-        } else if (s.body.size() > job->cap) {
-            job->error = capText(job->cap);
-        } else {
-            job->status = s.status;
-            job->body = s.body;
-            if (s.status >= 400) job->error = "HTTP/1.1 " + std::to_string(s.status);
-        }
+        answerServed(*job, it->second);
         finish(job);
         return;
     }

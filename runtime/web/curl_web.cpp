@@ -201,16 +201,7 @@ void CurlWeb::run() {
         }
         for (auto& job : fresh) {
             if (auto it = served.find(job->url); it != served.end()) {
-                const ServedResponse& s = it->second;
-                if (!s.error.empty()) {
-                    job->error = s.error;
-                } else if (s.body.size() > job->cap) {
-                    job->error = capText(job->cap);
-                } else {
-                    job->status = s.status;
-                    job->body = s.body;
-                    if (s.status >= 400) job->error = "HTTP/1.1 " + std::to_string(s.status);
-                }
+                answerServed(*job, it->second);
                 finish(std::move(job));
                 continue;
             }

@@ -10,6 +10,18 @@ namespace runtime {
 
 std::string capText(size_t cap) { return "the body is larger than " + std::to_string(cap) + " bytes"; }
 
+void answerServed(Transfer& transfer, const ServedResponse& served) {
+    if (!served.error.empty()) {
+        transfer.error = served.error;
+    } else if (served.body.size() > transfer.cap) {
+        transfer.error = capText(transfer.cap);
+    } else {
+        transfer.status = served.status;
+        transfer.body = served.body;
+        if (served.status >= 400) transfer.error = "HTTP/1.1 " + std::to_string(served.status);
+    }
+}
+
 bool hasScheme(const std::string& url, const std::string& scheme) {
     return url.size() >= scheme.size() && std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));

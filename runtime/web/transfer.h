@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/web.h"
+#include "runtime/web/web_service.h"
 
 namespace runtime {
 
@@ -28,6 +29,8 @@ struct Transfer {
 
 // "the body is larger than N bytes"
 std::string capText(size_t cap);
+// Fills `transfer` from a canned answer, through the same cap and status texts as a transfer.
+void answerServed(Transfer& transfer, const ServedResponse& served);
 // Whether `url` starts with `scheme` ("http://"), in any letter case.
 bool hasScheme(const std::string& url, const std::string& scheme);
 // A successful picture transfer: decodes its body into `texture` (or sets the decoder's error);
